@@ -1,0 +1,164 @@
+#include "console/console.h"
+
+#include "console/failure.h"
+
+namespace kaldra {
+
+Console::Console(ConsoleOutput& output, KeyboardInput& keyboard)
+    : output_(&output), keyboard_(&keyboard) {}
+
+std::uint8_t Console::Attribute(int foreground, int background) {
+  const int blink = foreground >= 16 ? 0x80 : 0;
+  return static_cast<std::uint8_t>(blink + 16 * (background % 8) + foreground % 16);
+}
+
+std::string Console::NumberText(long number) {
+  if (number < 0) return "-" + std::to_string(-number) + " ";
+  return " " + std::to_string(number) + " ";
+}
+
+void Console::BlankRows(int first, int last) {
+  const ScreenCell blank{' ', CurrentAttribute()};
+  for (std::size_t i = Index(first, 1); i < Index(last, kCols) + 1; ++i) cells_[i] = blank;
+}
+
+void Console::Clear() {
+  BlankRows(1, kRows);
+  row_ = 1;
+  col_ = 1;
+  output_->Cleared();
+  output_->Changed(*this);
+}
+
+void Console::MoveCursor(int row, int col) {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) {
+    throw StepFailure{error::kIllegalFunctionCall, "placing the cursor"};
+  }
+  row_ = row;
+  col_ = col;
+  output_->CursorPlaced(row, col);
+  output_->Changed(*this);
+}
+
+void Console::SetColour(int foreground) { SetColour(foreground, background_); }
+
+void Console::SetColour(int foreground, int background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
+    throw StepFailure{error::kIllegalFunctionCall, "setting the colour"};
+  }
+  foreground_ = foreground;
+  background_ = background;
+}
+
+void Console::Scroll() {
+  for (std::size_t i = 0; i < Index(kWindowRows - 1, kCols) + 1; ++i) cells_[i] = cells_[i + kCols];
+  BlankRows(kWindowRows, kWindowRows);
+}
+
+void Console::LineEnd() {
+  if (row_ >= kWindowRows) {
+    Scroll();
+    row_ = kWindowRows;
+  } else {
+    ++row_;
+  }
+  col_ = 1;
+  output_->LineEnded();
+  output_->Changed(*this);
+}
+
+void Console::PutCharacter(std::uint8_t c) {
+  if (col_ > kCols) LineEnd();
+  cells_[Index(row_, col_)] = ScreenCell{c, CurrentAttribute()};
+  output_->Put(row_, col_, c);
+  ++col_;
+}
+
+void Console::WriteCharacter(std::uint8_t c) {
+  switch (c) {
+    case 7:
+      Beep();
+      break;
+    case 9:
+      do {
+        PutCharacter(' ');
+      } while ((col_ - 1) % 8 != 0 && col_ <= kCols);
+      break;
+    case 10:
+    case 13:
+      LineEnd();
+      break;
+    case 11:
+      row_ = 1;
+      col_ = 1;
+      output_->CursorPlaced(row_, col_);
+      break;
+    case 12:
+      BlankRows(1, kWindowRows);
+      row_ = 1;
+      col_ = 1;
+      output_->Cleared();
+      break;
+    case 28:
+      if (col_ < kCols) ++col_;
+      output_->CursorPlaced(row_, col_);
+      break;
+    case 29:
+      if (col_ > 1) --col_;
+      output_->CursorPlaced(row_, col_);
+      break;
+    case 30:
+      if (row_ > 1) --row_;
+      output_->CursorPlaced(row_, col_);
+      break;
+    case 31:
+      if (row_ < kWindowRows) ++row_;
+      output_->CursorPlaced(row_, col_);
+      break;
+    default:
+      PutCharacter(c);
+  }
+}
+
+void Console::Write(std::string_view text) {
+  const auto space_left = static_cast<std::size_t>(kCols - col_ + 1);
+  if (text.size() > space_left && col_ != 1) LineEnd();
+  for (const char c : text) WriteCharacter(static_cast<std::uint8_t>(c));
+  output_->Changed(*this);
+}
+
+void Console::WriteLine(std::string_view text) {
+  Write(text);
+  LineEnd();
+}
+
+void Console::WriteNumber(long number) { Write(NumberText(number)); }
+
+void Console::Beep() {
+  output_->Sync(*this);
+  output_->Tone();
+}
+
+int Console::WaitForKey() {
+  output_->Sync(*this);
+  return keyboard_->WaitForKey();
+}
+
+std::optional<int> Console::LookForKey() {
+  output_->Sync(*this);
+  return keyboard_->LookForKey();
+}
+
+void Console::DiscardTypedKeys() { keyboard_->DiscardTypedKeys(); }
+
+void Console::Sync() { output_->Sync(*this); }
+
+void Console::Finish() { output_->Finish(*this); }
+
+std::string Console::RowText(int row) const {
+  std::string text;
+  for (int col = 1; col <= kCols; ++col) text.push_back(static_cast<char>(At(row, col).character));
+  return text;
+}
+
+}  // namespace kaldra

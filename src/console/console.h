@@ -1,0 +1,122 @@
+// The 80 by 25 text screen of the program, with its keyboard and tone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kaldra {
+
+class Console;
+
+// Where the screen is shown: a real terminal, plain lines on a pipe, or nothing in tests.
+class ConsoleOutput {
+ public:
+  virtual ~ConsoleOutput() = default;
+  // The screen changed; an output may bring itself up to date now or a little later.
+  virtual void Changed(const Console&) {}
+  // Brings the output fully up to date (before a key wait, a tone, the end of the run).
+  virtual void Sync(const Console&) {}
+  // Sounds the 800 Hz, 250 ms tone and returns when it has ended.
+  virtual void Tone() {}
+  // The run is over: leave the screen showing what was drawn.
+  virtual void Finish(const Console&) {}
+  // Text events, for outputs that write plain lines instead of a screen.
+  virtual void Put(int /*row*/, int /*col*/, std::uint8_t /*character*/) {}
+  virtual void LineEnded() {}
+  virtual void CursorPlaced(int /*row*/, int /*col*/) {}
+  virtual void Cleared() {}
+};
+
+// Keys of the operator. A key is a byte value; a multi-byte key sequence (an arrow, a
+// function key) is the single key kSequenceKey.
+class KeyboardInput {
+ public:
+  static constexpr int kEsc = 27;
+  static constexpr int kSequenceKey = 256;
+  virtual ~KeyboardInput() = default;
+  // Blocks until a key is pressed and takes it.
+  virtual int WaitForKey() = 0;
+  // Takes a waiting key, if there is one, without waiting.
+  virtual std::optional<int> LookForKey() = 0;
+  // Drops every key typed so far.
+  virtual void DiscardTypedKeys() = 0;
+  // Whether keys come from the operator at a terminal (not from a redirected input).
+  virtual bool IsInteractive() const { return false; }
+};
+
+struct ScreenCell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+  bool operator==(const ScreenCell&) const = default;
+};
+
+// The screen model: cells of a code page 850 byte and an attribute, a cursor that may stand
+// one past column 80, a text window of rows 1 to 24 that scrolls, and row 25 that never moves.
+class Console {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+  static constexpr int kWindowRows = 24;
+
+  Console(ConsoleOutput& output, KeyboardInput& keyboard);
+
+  // Every cell becomes a blank in the current colour; the cursor goes to row 1, column 1.
+  void Clear();
+  // Row 1 to 25, column 1 to 80; anything else fails with 5.
+  void MoveCursor(int row, int col);
+  // Foreground 0 to 31 (16 to 31 blink), background 0 to 15; out of range fails with 5.
+  void SetColour(int foreground);
+  void SetColour(int foreground, int background);
+  // Writes text at the cursor; a text longer than the rest of the row starts on the next row
+  // unless the cursor is in column 1. Control codes act instead of being shown.
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});
+  // A number as one text: a blank or "-", the digits, one blank.
+  void WriteNumber(long number);
+  // The cursor goes to column 1 of the next row; on rows 24 and 25 the window scrolls.
+  void LineEnd();
+  void Beep();
+  int WaitForKey();
+  std::optional<int> LookForKey();
+  void DiscardTypedKeys();
+  bool KeysAreInteractive() const { return keyboard_->IsInteractive(); }
+  // Brings the shown screen up to date.
+  void Sync();
+  // The run is over.
+  void Finish();
+
+  static std::string NumberText(long number);
+  static std::uint8_t Attribute(int foreground, int background);
+
+  const ScreenCell& At(int row, int col) const { return cells_[Index(row, col)]; }
+  // The characters of a row as code page 850 bytes.
+  std::string RowText(int row) const;
+  int CursorRow() const { return row_; }
+  // 81 after a character was written in column 80.
+  int CursorCol() const { return col_; }
+  int Foreground() const { return foreground_; }
+  int Background() const { return background_; }
+  std::uint8_t CurrentAttribute() const { return Attribute(foreground_, background_); }
+
+ private:
+  static std::size_t Index(int row, int col) {
+    return static_cast<std::size_t>((row - 1) * kCols + (col - 1));
+  }
+  void PutCharacter(std::uint8_t c);
+  void WriteCharacter(std::uint8_t c);
+  void BlankRows(int first, int last);
+  void Scroll();
+
+  ConsoleOutput* output_;
+  KeyboardInput* keyboard_;
+  std::array<ScreenCell, kRows * kCols> cells_{};
+  int row_ = 1;
+  int col_ = 1;
+  int foreground_ = 7;
+  int background_ = 0;
+};
+
+}  // namespace kaldra

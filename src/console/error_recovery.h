@@ -1,0 +1,83 @@
+// The program's single error handler: it skips a failing step, retries it after an operator
+// prompt, retries it until the operator presses Esc, or reports the error and ends the run.
+#pragma once
+
+#include <string>
+
+#include "console/failure.h"
+
+namespace kaldra {
+
+class Console;
+class FileTable;
+
+enum class Recovery { kSkip, kRetry };
+
+class ErrorRecovery {
+ public:
+  ErrorRecovery(Console& console, FileTable& files);
+
+  // From here on failures are handled; before, every failure is fatal.
+  void Install() { installed_ = true; }
+  bool Installed() const { return installed_; }
+  bool Handling() const { return handling_; }
+  int CurrentNumber() const { return number_; }
+
+  // Runs one step of a sequence. A failure goes to the handler, which retries the step from
+  // its beginning or skips it; returns whether the step completed.
+  template <class StepFn>
+  bool Step(StepFn&& step) {
+    for (;;) {
+      try {
+        step();
+        return true;
+      } catch (const StepFailure& failure) {
+        if (Handle(failure) == Recovery::kSkip) return false;
+      }
+    }
+  }
+
+  // The test of a conditional: a test that fails and is skipped counts as a test that holds.
+  template <class TestFn>
+  bool Test(TestFn&& test) {
+    bool holds = true;
+    Step([&] { holds = test(); });
+    return holds;
+  }
+
+  // The test of a loop. A skipped failure enters the body for that one iteration, except that
+  // a loop over a file that never opened ends at its test instead of running without end.
+  template <class TestFn>
+  bool LoopTest(TestFn&& test) {
+    bool holds = true;
+    for (;;) {
+      try {
+        holds = test();
+        return holds;
+      } catch (const StepFailure& failure) {
+        if (Handle(failure) == Recovery::kSkip) return failure.number != error::kBadFileNumber;
+      }
+    }
+  }
+
+  // Carries out the branch for the failure: returns skip or retry, or ends the run by
+  // throwing ProgramEnd.
+  Recovery Handle(const StepFailure& failure);
+
+  // A failure that cannot be handled: before installation or while handling.
+  [[noreturn]] void Fatal(const StepFailure& failure);
+
+ private:
+  Recovery RunBranch(int number);
+  void Prompt(int row, int col, const char* text);
+  void ThreeBeeps();
+  [[noreturn]] void EndRun();
+
+  Console* console_;
+  FileTable* files_;
+  bool installed_ = false;
+  bool handling_ = false;
+  int number_ = 0;
+};
+
+}  // namespace kaldra

@@ -1,0 +1,49 @@
+// How a failing step reaches the error facility, and how the program ends.
+#pragma once
+
+#include <string>
+
+namespace kaldra {
+
+// Thrown by an operation that failed; carries the facility's error number and, for the
+// fatal message, the operation in plain words.
+struct StepFailure {
+  int number = 0;
+  std::string place;
+};
+
+// Unwinds the whole run to the entry point, which closes what is still open and exits.
+struct ProgramEnd {
+  int exit_code = 0;
+};
+
+// Unwinds the run after SIGINT, SIGTERM or SIGHUP; the entry point re-raises the signal.
+struct Interrupted {
+  int signal_number = 0;
+};
+
+// Error numbers the program produces.
+namespace error {
+inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kOverflow = 6;
+inline constexpr int kOutOfMemory = 7;
+inline constexpr int kDeviceTimeout = 24;
+inline constexpr int kDeviceFault = 25;
+inline constexpr int kOutOfPaper = 27;
+inline constexpr int kBadFileNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kBadFileMode = 54;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kDiskNotReady = 71;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+}  // namespace error
+
+// The English text of an error number, shown only on the fatal path.
+const char* ErrorText(int number);
+
+}  // namespace kaldra

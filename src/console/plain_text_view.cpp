@@ -1,0 +1,78 @@
+#include "console/plain_text_view.h"
+
+#include <chrono>
+#include <thread>
+
+#include "console/cp850.h"
+
+namespace kaldra {
+
+void PlainTextView::Put(int row, int col, std::uint8_t character) {
+  if (!current_started_) {
+    current_started_ = true;
+    current_.placed = placed_ && placed_row_ == row && placed_col_ == col;
+    current_.row = row;
+    current_.col = col;
+  }
+  placed_ = false;
+  current_.text.push_back(static_cast<char>(character));
+}
+
+void PlainTextView::CursorPlaced(int row, int col) {
+  if (current_started_) Complete();
+  placed_ = true;
+  placed_row_ = row;
+  placed_col_ = col;
+}
+
+void PlainTextView::LineEnded() {
+  current_started_ = true;
+  Complete();
+}
+
+void PlainTextView::Cleared() {
+  if (current_started_) Complete();
+  EmitHeld();
+}
+
+void PlainTextView::Complete() {
+  Line line = std::move(current_);
+  current_ = Line{};
+  current_started_ = false;
+  placed_ = false;
+  if (!line.text.empty() && line.text.find_first_not_of(' ') == std::string::npos) return;
+  if (has_held_ && !(line.placed && held_.placed && line.row == held_.row && line.col == held_.col)) {
+    EmitHeld();
+  }
+  held_ = std::move(line);
+  has_held_ = true;
+}
+
+void PlainTextView::EmitHeld() {
+  if (!has_held_) return;
+  has_held_ = false;
+  Emit(held_);
+}
+
+void PlainTextView::Emit(const Line& line) {
+  std::string_view text = line.text;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::string out;
+  for (const char c : text) out += Cp850Glyph(static_cast<std::uint8_t>(c));
+  out.push_back('\n');
+  writer_(out);
+}
+
+void PlainTextView::Sync(const Console&) {
+  // A prompt shows before the program waits, even without its line end.
+  if (current_started_ && !current_.text.empty()) Complete();
+  EmitHeld();
+}
+
+void PlainTextView::Tone() {
+  if (really_sleep_) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
+void PlainTextView::Finish(const Console& console) { Sync(console); }
+
+}  // namespace kaldra

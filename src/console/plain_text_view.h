@@ -1,0 +1,53 @@
+// Shows the screen as plain lines when standard output is not a terminal (a pipe, a file, cron).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace kaldra {
+
+// Every message becomes one line in the order written, without escape sequences and in UTF-8.
+// A line written where the previous one was placed (a progress count) replaces it until
+// something else is shown, so counts come out condensed to their last value. Lines of blanks
+// that wipe a prompt are dropped, and trailing blanks are cut.
+class PlainTextView : public ConsoleOutput {
+ public:
+  using Writer = std::function<void(std::string_view)>;
+  PlainTextView(Writer writer, bool really_sleep = true)
+      : writer_(std::move(writer)), really_sleep_(really_sleep) {}
+
+  void Changed(const Console&) override {}
+  void Sync(const Console&) override;
+  void Tone() override;
+  void Finish(const Console&) override;
+  void Put(int row, int col, std::uint8_t character) override;
+  void LineEnded() override;
+  void CursorPlaced(int row, int col) override;
+  void Cleared() override;
+
+ private:
+  struct Line {
+    std::string text;  // code page 850
+    bool placed = false;
+    int row = 0;
+    int col = 0;
+  };
+  void Complete();
+  void EmitHeld();
+  void Emit(const Line& line);
+
+  Writer writer_;
+  bool really_sleep_;
+  Line current_;
+  bool current_started_ = false;
+  Line held_;
+  bool has_held_ = false;
+  bool placed_ = false;
+  int placed_row_ = 0;
+  int placed_col_ = 0;
+};
+
+}  // namespace kaldra

@@ -1,0 +1,52 @@
+// Shows the screen model on a real terminal with escape sequences and UTF-8 glyphs.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace kaldra {
+
+// Draws only the cells that changed since the last refresh, and refreshes at a bounded rate,
+// so a run of a hundred thousand progress counts writes little to the terminal. The terminal
+// receives nothing but this view's own sequences and the glyphs of the cells.
+class TerminalView : public ConsoleOutput {
+ public:
+  struct Options {
+    int rows = Console::kRows;  // size of the terminal; cells outside it are never drawn
+    int cols = Console::kCols;
+    bool linux_console = false;  // set the bell to 800 Hz and 250 ms first
+    bool really_sleep = true;    // the tone lasts 250 ms
+  };
+  using Writer = std::function<void(std::string_view)>;
+
+  TerminalView(Writer writer, Options options);
+
+  void Changed(const Console& console) override;
+  void Sync(const Console& console) override;
+  void Tone() override;
+  void Finish(const Console& console) override;
+
+  // The escape sequence that selects an attribute: blink, 16 foregrounds, 8 backgrounds.
+  static std::string AttributeSequence(std::uint8_t attribute);
+
+ private:
+  void Refresh(const Console& console);
+
+  Writer writer_;
+  Options options_;
+  std::array<ScreenCell, Console::kRows * Console::kCols> shown_{};
+  bool shown_known_ = false;
+  int terminal_row_ = -1;  // where the terminal's cursor stands; -1 when not known
+  int terminal_col_ = -1;
+  int terminal_attribute_ = -1;
+  bool dirty_ = false;
+  std::chrono::steady_clock::time_point last_refresh_{};
+  bool started_ = false;
+};
+
+}  // namespace kaldra

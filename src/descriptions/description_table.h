@@ -1,0 +1,33 @@
+// The description list in memory: the lines of the echolist, sorted by bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kaldra {
+
+// Up to 2000 stored lines, numbered from 1. An entry number above the count reads as the
+// empty text.
+class DescriptionTable {
+ public:
+  static constexpr int kCapacity = 2000;
+
+  int Count() const { return static_cast<int>(entries_.size()); }
+  const std::string& Entry(int k) const {
+    static const std::string kEmpty;
+    return (k >= 1 && k <= Count()) ? entries_[static_cast<std::size_t>(k - 1)] : kEmpty;
+  }
+  // Stores a line as the next entry; false (nothing stored) when the table is full.
+  bool Add(std::string line) {
+    if (Count() >= kCapacity) return false;
+    entries_.push_back(std::move(line));
+    return true;
+  }
+  void Clear() { entries_.clear(); }
+  std::vector<std::string>& Entries() { return entries_; }
+
+ private:
+  std::vector<std::string> entries_;
+};
+
+}  // namespace kaldra

@@ -1,0 +1,66 @@
+#include "platform/terminal.h"
+
+#include <errno.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "console/failure.h"
+#include "platform/signals.h"
+
+namespace kaldra::platform {
+namespace {
+
+struct SavedMode {
+  int fd = -1;
+  struct termios modes {};
+};
+SavedMode g_saved;
+
+}  // namespace
+
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+TerminalSize QueryTerminalSize(int fd) {
+  struct winsize size {};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_row, size.ws_col};
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;  // the signal is honoured at the next step
+    throw StepFailure{57, "writing to the screen"};
+  }
+}
+
+void EnterKeyMode(int fd) {
+  struct termios modes {};
+  if (::tcgetattr(fd, &modes) != 0) return;
+  g_saved.modes = modes;
+  g_saved.fd = fd;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  ::tcsetattr(fd, TCSANOW, &modes);
+}
+
+void RestoreKeyMode() {
+  if (g_saved.fd < 0) return;
+  ::tcsetattr(g_saved.fd, TCSANOW, &g_saved.modes);
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace kaldra::platform

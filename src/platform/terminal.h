@@ -1,0 +1,29 @@
+// The terminal the program runs in: its size, its modes and raw output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kaldra::platform {
+
+bool IsTerminal(int fd);
+
+struct TerminalSize {
+  int rows = 0;
+  int cols = 0;
+};
+// The size of the terminal on `fd`, or 0 by 0 when it cannot be told.
+TerminalSize QueryTerminalSize(int fd);
+
+// Writes all bytes; a failure is a device I/O error (57).
+void WriteAll(int fd, std::string_view bytes);
+
+// Turns echo and line buffering off on a terminal for the rest of the run. Restore puts the
+// saved modes back; it is safe from every way out, signal handlers included.
+void EnterKeyMode(int fd);
+void RestoreKeyMode();
+
+// The value of an environment variable, or the empty text.
+std::string Environment(const char* name);
+
+}  // namespace kaldra::platform

@@ -1,0 +1,18 @@
+// The order of the whole run, and the entry point that sets the run up on this machine.
+#pragma once
+
+#include <string_view>
+
+namespace kaldra {
+
+struct Run;
+enum class Request;
+
+// Runs the program's sequence from the first screen clear to the end of the last pass.
+// Ends only by throwing ProgramEnd (or Interrupted).
+[[noreturn]] void RunProgram(Run& run, std::string_view command_tail, bool help_requested);
+
+// The program: sets up the terminal, runs, restores the terminal, returns the exit code.
+int KaldraMain(int argc, const char* const* argv);
+
+}  // namespace kaldra

@@ -1,0 +1,90 @@
+// Sets the run up on this machine: the terminal or plain output, the keyboard, the signals.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/plain_text_view.h"
+#include "console/terminal_view.h"
+#include "platform/keyboard.h"
+#include "platform/signals.h"
+#include "platform/system_command_processor.h"
+#include "platform/terminal.h"
+#include "program.h"
+#include "run.h"
+
+#ifndef KALDRA_VERSION
+#define KALDRA_VERSION "unknown"
+#endif
+
+namespace kaldra {
+namespace {
+
+constexpr int kStdin = 0;
+constexpr int kStdout = 1;
+
+std::unique_ptr<ConsoleOutput> MakeOutput() {
+  const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
+  const std::string term = platform::Environment("TERM");
+  if (!platform::IsTerminal(kStdout) || term.empty() || term == "dumb") {
+    return std::make_unique<PlainTextView>(write);
+  }
+  TerminalView::Options options;
+  const platform::TerminalSize size = platform::QueryTerminalSize(kStdout);
+  if (size.rows > 0 && size.cols > 0) {
+    options.rows = size.rows;
+    options.cols = size.cols;
+  }
+  options.linux_console = term == "linux" || term.starts_with("linux-");
+  return std::make_unique<TerminalView>(write, options);
+}
+
+}  // namespace
+
+int KaldraMain(int argc, const char* const* argv) {
+  bool help_requested = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--version") {
+      platform::WriteAll(kStdout, std::string("kaldra ") + KALDRA_VERSION + "\n");
+      return 0;
+    }
+    if (argument == "--help") help_requested = true;
+  }
+
+  const bool keys_from_terminal = platform::IsTerminal(kStdin);
+  platform::InstallSignalHandlers();
+  if (keys_from_terminal) platform::EnterKeyMode(kStdin);
+
+  std::unique_ptr<ConsoleOutput> output = MakeOutput();
+  platform::StdinKeyboard keyboard(kStdin, keys_from_terminal,
+                                   keys_from_terminal && platform::IsTerminal(kStdout));
+  Console console(*output, keyboard);
+  platform::SystemCommandProcessor command_processor;
+  Run run(console, command_processor);
+
+  int exit_code = 0;
+  int signal_number = 0;
+  try {
+    try {
+      RunProgram(run, CommandTail(argc, argv), help_requested);
+    } catch (const StepFailure& failure) {
+      // A failure outside every step (the screen itself) cannot be handled.
+      run.errors.Fatal(failure);
+    }
+  } catch (const ProgramEnd& end) {
+    exit_code = end.exit_code;
+  } catch (const Interrupted& interrupted) {
+    signal_number = interrupted.signal_number;
+  }
+  run.files.CloseAllQuietly();
+  try {
+    console.Finish();
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the terminal may be gone
+  }
+  platform::RestoreKeyMode();
+  if (signal_number == 0) signal_number = platform::PendingSignal();
+  if (signal_number != 0) platform::DieBySignal(signal_number);
+  return exit_code;
+}
+
+}  // namespace kaldra

@@ -1,0 +1,27 @@
+// The division list DIVISION.LST: the MsgDivisionBegin lines, in file order.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace kaldra {
+
+struct Run;
+
+// Up to 50 lines, numbered from 1, each stored unchanged; slots past the last line read as
+// the empty text.
+class DivisionList {
+ public:
+  static constexpr int kCapacity = 50;
+  // Line k of the list, or the empty text past the end (k from 1 up, any value).
+  const std::string& Line(int k) const;
+  void Store(int k, std::string line);
+
+ private:
+  std::array<std::string, kCapacity + 1> lines_{};
+};
+
+// Reads DIVISION.LST from the current directory; a missing or empty file leaves the list empty.
+void ReadDivisionList(Run& run);
+
+}  // namespace kaldra

@@ -1,0 +1,43 @@
+// The Maximus privilege levels by name, and the access lines of one area.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kaldra {
+
+struct Run;
+struct AreaBlock;
+struct Settings;
+
+// 26 slots: 0 empty, 1 to 12 the Maximus levels from "Transient" to "Hidden", 13 to 25 "Hidden".
+class PrivilegeNames {
+ public:
+  static constexpr int kSlots = 26;
+  // Fills the table from the built-in list of names.
+  void Fill();
+  // The name of a level; the level is rounded half to even first. Below 0 names slot 0 (the
+  // empty name), above 25 names "Hidden".
+  const std::string& NameOf(float level) const;
+
+ private:
+  std::array<std::string, kSlots> names_{};
+};
+
+// The level a division line names and how many characters stand in front of that name.
+struct DivisionLevel {
+  int level = 11;
+  std::optional<int> position;  // empty when no name occurs
+};
+
+// The first of the twelve names, in table order, that occurs anywhere in the line (any case);
+// level 11 and no position when none does.
+DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeNames& names);
+
+// Fills the ACS and the three Override lines of the area block for the area level.
+void BuildAccessLines(float area_level, const Settings& settings, const PrivilegeNames& names,
+                      AreaBlock& block);
+
+}  // namespace kaldra

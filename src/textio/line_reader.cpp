@@ -1,0 +1,84 @@
+#include "textio/line_reader.h"
+
+#include <cstring>
+
+#include "console/failure.h"
+
+namespace kaldra {
+namespace {
+constexpr char kCtrlZ = 26;
+constexpr char kCr = 13;
+constexpr char kLf = 10;
+}  // namespace
+
+std::size_t MemoryByteSource::ReadSome(char* buffer, std::size_t capacity) {
+  const std::size_t left = bytes_.size() - position_;
+  const std::size_t count = left < capacity ? left : capacity;
+  if (count != 0) std::memcpy(buffer, bytes_.data() + position_, count);
+  position_ += count;
+  return count;
+}
+
+bool TextLineReader::Refill(std::size_t& keep) {
+  if (at_end_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    keep -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  const std::size_t count = source_->ReadSome(buffer_.data() + end_, buffer_.size() - end_);
+  if (count == 0) {
+    at_end_ = true;
+    return false;
+  }
+  end_ += count;
+  return true;
+}
+
+bool TextLineReader::LinesLeft() {
+  std::size_t position = begin_;
+  if (position == end_ && !Refill(position)) return false;
+  return buffer_[begin_] != kCtrlZ;
+}
+
+void TextLineReader::ReadTextLine(std::string& line) {
+  if (!LinesLeft()) throw StepFailure{error::kInputPastEnd, "reading a line"};
+  // Built in place: a read can only fail by retrying or ending the run, never by a skip that
+  // would have to leave the previous line in `line`.
+  std::string& result = line;
+  result.clear();
+  std::size_t position = begin_;
+  for (;;) {
+    if (position == end_ && !Refill(position)) break;
+    const char c = buffer_[position];
+    if (c == kCtrlZ) break;  // left unread: nothing after it is ever read
+    if (c == kCr) {
+      if (!result.empty() && result.back() == kLf) {
+        result.push_back(c);
+        ++position;
+        continue;
+      }
+      ++position;
+      if ((position < end_ || Refill(position)) && buffer_[position] == kLf) ++position;
+      break;
+    }
+    ++position;
+    if (c != 0) {
+      // Copy the run of ordinary bytes up to the next one that needs a decision.
+      std::size_t run_end = position;
+      while (run_end < end_) {
+        const char d = buffer_[run_end];
+        if (d == kCr || d == kCtrlZ || d == 0) break;
+        ++run_end;
+      }
+      result.push_back(c);
+      result.append(buffer_.data() + position, run_end - position);
+      position = run_end;
+    }
+  }
+  begin_ = position;
+}
+
+}  // namespace kaldra

@@ -1,0 +1,60 @@
+// The one way every input file is read: line by line, DOS style.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaldra {
+
+// Where a reader takes its bytes from. ReadSome returns 0 at the end of the data and throws
+// StepFailure when the read fails.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::size_t ReadSome(char* buffer, std::size_t capacity) = 0;
+};
+
+// Bytes held in memory, for readers of text that is already loaded.
+class MemoryByteSource : public ByteSource {
+ public:
+  explicit MemoryByteSource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t ReadSome(char* buffer, std::size_t capacity) override;
+
+ private:
+  std::string_view bytes_;
+  std::size_t position_ = 0;
+};
+
+// Reads lines by the DOS text rules: a line ends at CR, and an LF right after that CR belongs
+// to the line end. A bare LF is an ordinary character, and so is a CR directly after it, so a
+// file with LF line ends reads as one long line. NUL bytes are dropped; Ctrl-Z ends the file;
+// the last line needs no line end. A line is never cut, however long it is.
+//
+// A failed read leaves the reader where it was, so the same line can be read again.
+class TextLineReader {
+ public:
+  explicit TextLineReader(ByteSource& source) : source_(&source) {}
+
+  // At least one byte is left and it is not Ctrl-Z.
+  bool LinesLeft();
+
+  // Reads the next line into `line` (its end not included). Fails with 62 when no line is left.
+  void ReadTextLine(std::string& line);
+
+ private:
+  // Brings more bytes in behind the unread ones; `keep` is an index into the unread bytes that
+  // must stay valid, and is moved along with them. Returns false at the end of the data.
+  bool Refill(std::size_t& keep);
+
+  ByteSource* source_;
+  std::vector<char> buffer_ = std::vector<char>(kInitialSize);
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+
+  static constexpr std::size_t kInitialSize = 64 * 1024;
+};
+
+}  // namespace kaldra

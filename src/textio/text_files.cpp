@@ -1,0 +1,127 @@
+#include "textio/text_files.h"
+
+#include <algorithm>
+
+#include "console/failure.h"
+#include "platform/posix_files.h"
+
+namespace kaldra {
+
+Channel::Channel(FileTable& table) : table_(&table) { table_->Add(this); }
+Channel::~Channel() { table_->Remove(this); }
+
+void FileTable::Remove(Channel* channel) {
+  channels_.erase(std::remove(channels_.begin(), channels_.end(), channel), channels_.end());
+}
+
+void FileTable::CloseAll() {
+  for (Channel* channel : channels_) {
+    if (channel->IsOpen()) channel->Close();
+  }
+}
+
+void FileTable::CloseAllQuietly() {
+  for (Channel* channel : channels_) {
+    if (!channel->IsOpen()) continue;
+    try {
+      channel->Close();
+    } catch (const StepFailure&) {
+      channel->Abandon();
+    }
+  }
+}
+
+InputTextFile::~InputTextFile() { Close(); }
+
+void InputTextFile::Open(const std::string& name) {
+  if (IsOpen()) Close();
+  fd_ = platform::OpenForReading(name);
+  name_ = name;
+  reader_ = std::make_unique<TextLineReader>(static_cast<ByteSource&>(*this));
+}
+
+void InputTextFile::RequireOpen() const {
+  if (!IsOpen()) throw StepFailure{error::kBadFileNumber, "using a file that is not open"};
+}
+
+std::size_t InputTextFile::ReadSome(char* buffer, std::size_t capacity) {
+  return platform::ReadBytes(fd_, buffer, capacity, name_);
+}
+
+bool InputTextFile::LinesLeft() {
+  RequireOpen();
+  return reader_->LinesLeft();
+}
+
+void InputTextFile::ReadTextLine(std::string& line) {
+  RequireOpen();
+  reader_->ReadTextLine(line);
+}
+
+void InputTextFile::Close() {
+  if (!IsOpen()) return;
+  platform::CloseFile(fd_);
+  fd_ = -1;
+  reader_.reset();
+}
+
+OutputTextFile::~OutputTextFile() { Abandon(); }
+
+void OutputTextFile::Create(const std::string& name) {
+  if (IsOpen()) Close();
+  fd_ = platform::CreateForWriting(name);
+  name_ = name;
+  buffer_.clear();
+  buffer_.reserve(kBufferSize);
+}
+
+void OutputTextFile::RequireOpen() const {
+  if (!IsOpen()) throw StepFailure{error::kBadFileNumber, "using a file that is not open"};
+}
+
+void OutputTextFile::FlushBuffer() {
+  std::size_t written = 0;
+  try {
+    platform::WriteBytes(fd_, buffer_.data(), buffer_.size(), written, name_);
+  } catch (...) {
+    buffer_.erase(0, written);  // what reached the file is never written twice
+    throw;
+  }
+  buffer_.clear();
+}
+
+void OutputTextFile::WriteLine(std::string_view line) {
+  RequireOpen();
+  // Flush before appending: when the flush fails the line is not in the buffer yet, and the
+  // retried write appends it exactly once.
+  if (buffer_.size() + line.size() + 2 > kBufferSize && !buffer_.empty()) FlushBuffer();
+  buffer_.append(line);
+  buffer_.append("\r\n");
+}
+
+void OutputTextFile::SyncToDisk() {
+  RequireOpen();
+  FlushBuffer();
+  platform::SyncToDisk(fd_, name_);
+}
+
+void OutputTextFile::Close() {
+  if (!IsOpen()) return;
+  FlushBuffer();
+  platform::CloseFile(fd_);
+  fd_ = -1;
+}
+
+void OutputTextFile::Abandon() {
+  if (!IsOpen()) return;
+  std::size_t written = 0;
+  try {
+    platform::WriteBytes(fd_, buffer_.data(), buffer_.size(), written, name_);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): an abandoned file keeps what reached it
+  }
+  buffer_.clear();
+  platform::CloseFile(fd_);
+  fd_ = -1;
+}
+
+}  // namespace kaldra

@@ -1,0 +1,98 @@
+// The program's files: each opened for reading or for writing, read and written by lines.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/line_reader.h"
+
+namespace kaldra {
+
+class FileTable;
+
+// One file the program may have open. Every operation throws StepFailure when it fails; an
+// operation on a file that is not open fails with 52.
+class Channel {
+ public:
+  explicit Channel(FileTable& table);
+  virtual ~Channel();
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  virtual bool IsOpen() const = 0;
+  // Closes the file, writing out what is buffered first; a closed file stays closed.
+  virtual void Close() = 0;
+  // Closes without writing anything more, for an end that cannot wait.
+  virtual void Abandon() = 0;
+
+ private:
+  FileTable* table_;
+};
+
+// Every file of the run, so that an end of the program can close them all.
+class FileTable {
+ public:
+  void Add(Channel* channel) { channels_.push_back(channel); }
+  void Remove(Channel* channel);
+  // Closes every open file; a file whose close fails stays open, so a retry goes on with it.
+  void CloseAll();
+  // Closes every open file, writing what it can and ignoring failures.
+  void CloseAllQuietly();
+
+ private:
+  std::vector<Channel*> channels_;
+};
+
+// A file open for reading, read by the DOS line rules.
+class InputTextFile : public Channel, private ByteSource {
+ public:
+  using Channel::Channel;
+  ~InputTextFile() override;
+
+  void Open(const std::string& name);
+  bool IsOpen() const override { return fd_ >= 0; }
+  // At least one line is left (52 when the file is not open).
+  bool LinesLeft();
+  void ReadTextLine(std::string& line);
+  void Close() override;
+  void Abandon() override { Close(); }
+
+ private:
+  std::size_t ReadSome(char* buffer, std::size_t capacity) override;
+  void RequireOpen() const;
+
+  int fd_ = -1;
+  std::string name_;
+  std::unique_ptr<TextLineReader> reader_;
+};
+
+// A file created (or emptied) for writing; every line ends with CR LF. Output is buffered;
+// a line is appended only once, so a write retried after a failure never doubles it.
+class OutputTextFile : public Channel {
+ public:
+  using Channel::Channel;
+  ~OutputTextFile() override;
+
+  void Create(const std::string& name);
+  bool IsOpen() const override { return fd_ >= 0; }
+  void WriteLine(std::string_view line);
+  // Writes the buffer out and forces it to the disk.
+  void SyncToDisk();
+  void Close() override;
+  void Abandon() override;
+  const std::string& Name() const { return name_; }
+
+ private:
+  void RequireOpen() const;
+  void FlushBuffer();
+
+  int fd_ = -1;
+  std::string name_;
+  std::string buffer_;
+
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+};
+
+}  // namespace kaldra

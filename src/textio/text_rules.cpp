@@ -1,0 +1,60 @@
+#include "textio/text_rules.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "console/failure.h"
+
+namespace kaldra {
+
+std::string ToCapitals(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ToCapital(c);
+  return out;
+}
+
+bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix) {
+  if (text.size() < capital_prefix.size()) return false;
+  for (std::size_t i = 0; i < capital_prefix.size(); ++i) {
+    if (ToCapital(text[i]) != capital_prefix[i]) return false;
+  }
+  return true;
+}
+
+bool ContainsInCapitals(std::string_view text, std::string_view capital_needle) {
+  if (capital_needle.empty()) return true;
+  if (text.size() < capital_needle.size()) return false;
+  for (std::size_t start = 0; start + capital_needle.size() <= text.size(); ++start) {
+    if (StartsWithInCapitals(text.substr(start), capital_needle)) return true;
+  }
+  return false;
+}
+
+int CompareBytes(std::string_view a, std::string_view b) {
+  const std::size_t shorter = a.size() < b.size() ? a.size() : b.size();
+  if (shorter != 0) {
+    const int order = std::memcmp(a.data(), b.data(), shorter);  // memcmp compares unsigned bytes
+    if (order != 0) return order < 0 ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+float RoundHalfEven(float value) {
+  // nearbyint follows the current rounding mode, which is round-to-nearest-even by default.
+  return std::nearbyint(value);
+}
+
+std::int16_t ToInt16(float value) {
+  const float rounded = RoundHalfEven(value);
+  if (!(rounded >= -32768.0f && rounded <= 32767.0f)) {
+    throw StepFailure{error::kOverflow, "converting a number to an integer"};
+  }
+  return static_cast<std::int16_t>(rounded);
+}
+
+std::string_view LastChars(std::string_view text, std::size_t width) {
+  return text.size() <= width ? text : text.substr(text.size() - width);
+}
+
+}  // namespace kaldra

@@ -1,0 +1,66 @@
+// A whole run in-process: the console model with scripted keys, no terminal, no tone.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/command_processor.h"
+#include "run.h"
+
+namespace kaldra::testing {
+
+// Keys typed in advance. When they are used up the input counts as ended, as a redirected
+// standard input at its end does: both the wait and the look for a key then fail with 62.
+class ScriptedKeyboard : public KeyboardInput {
+ public:
+  std::deque<int> keys;
+  int waits = 0;
+  int looks = 0;
+  int WaitForKey() override;
+  std::optional<int> LookForKey() override;
+  void DiscardTypedKeys() override { keys.clear(); }
+};
+
+// Counts tones and keeps the plain lines a pipe would have shown.
+class RecordingOutput : public ConsoleOutput {
+ public:
+  int tones = 0;
+  void Tone() override { ++tones; }
+};
+
+// Records the commands it is asked to run.
+class RecordingCommandProcessor : public CommandProcessor {
+ public:
+  std::vector<std::string> commands;
+  void RunCommand(const std::string& command, Console&) override { commands.push_back(command); }
+};
+
+// A run with the fakes above; the caller makes the current directory the run's folder.
+struct TestRun {
+  RecordingOutput output;
+  ScriptedKeyboard keyboard;
+  Console console{output, keyboard};
+  RecordingCommandProcessor command_processor;
+  Run run{console, command_processor};
+
+  TestRun() { run.privilege_names.Fill(); }
+  // Runs `body` with the handler installed and returns the exit code it ended with
+  // (-1 when it returned without ending the program).
+  template <class Body>
+  int Ends(Body&& body) {
+    run.errors.Install();
+    try {
+      body(run);
+    } catch (const ProgramEnd& end) {
+      run.files.CloseAllQuietly();
+      return end.exit_code;
+    }
+    return -1;
+  }
+  // A row of the screen without its trailing blanks.
+  std::string Row(int row) const;
+};
+
+}  // namespace kaldra::testing

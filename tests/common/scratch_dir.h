@@ -1,0 +1,43 @@
+// A temporary folder per test: removed when the test passed, kept (and named) when it failed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kaldra::testing {
+
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string PathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
+  // Writes the bytes exactly as given.
+  void Write(std::string_view name, std::string_view bytes) const;
+  std::string Read(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+  void MakeDir(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+// Joins lines with CR LF after each, as the program's DOS text files are written.
+std::string DosLines(std::initializer_list<std::string_view> lines);
+
+// Makes the current directory the given one for the life of the object.
+class ChangeDir {
+ public:
+  explicit ChangeDir(const std::string& path);
+  ~ChangeDir();
+  ChangeDir(const ChangeDir&) = delete;
+  ChangeDir& operator=(const ChangeDir&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+}  // namespace kaldra::testing

@@ -1,0 +1,70 @@
+// Start-up of the real binary with its output on a pipe: help, missing control file, version.
+#include <gtest/gtest.h>
+
+#include "process.h"
+#include "scratch_dir.h"
+
+namespace kaldra::testing {
+namespace {
+
+const char* const kHelpText =
+    "Conmutadores soportados.\n"
+    "\n"
+    "-I  Añade al comienzo de la denominación el nombre del grupo\n"
+    "    por defecto no lo pone.\n"
+    "\n"
+    "-D  Toma las denominacions del fichero definido en Fido_Path\n"
+    "    por defecto pone el TAG del área como denominación\n"
+    "\n"
+    "-F  Crea un  fichero al estilo BACKBONE.NA con los mismos da-\n"
+    "    tos utilizados para al crear el MSGAREA, llamado TITULOS.NA\n"
+    "    Por defecto no lo genera.\n";
+
+TEST(Startup, AQuestionMarkAnywhereShowsTheHelpAndTouchesNoFile) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"?"}, {"-D", "?"}, {"x?y"}, {"--help"}}) {
+    ScratchDir dir;
+    dir.MakeDir("KALDRA.CTL");  // would start the busy cycle if the help read it
+    const ProcessResult result = RunKaldra({.args = args, .cwd = dir.Path()});
+    EXPECT_EQ(result.ExitCode(), 0);
+    EXPECT_EQ(result.out, kHelpText) << args[0];
+    EXPECT_FALSE(dir.Exists("MSGAREA.PRO"));
+  }
+}
+
+TEST(Startup, MissingOrEmptyControlFileEndsWithItsMessage) {
+  for (const char* content : {static_cast<const char*>(nullptr), "", "\x1a" "Address 2:341/5\r\n"}) {
+    ScratchDir dir;
+    if (content != nullptr) dir.Write("KALDRA.CTL", content);
+    const ProcessResult result = RunKaldra({.cwd = dir.Path()});
+    EXPECT_EQ(result.ExitCode(), 0);
+    EXPECT_EQ(result.out, "FALTA EL FICHERO DE CONFIGURACION\n");
+  }
+}
+
+TEST(Startup, VersionIsOneLine) {
+  const ProcessResult result = RunKaldra({.args = {"--version"}});
+  EXPECT_EQ(result.ExitCode(), 0);
+  EXPECT_EQ(result.out, "kaldra " KALDRA_TEST_VERSION "\n");
+}
+
+TEST(Startup, DirectoryInPlaceOfTheControlFileWithEndedInputIsFatal) {
+  // The busy cycle looks for a key; an input that has ended can never give one.
+  ScratchDir dir;
+  dir.MakeDir("KALDRA.CTL");
+  const ProcessResult result = RunKaldra({.cwd = dir.Path()});
+  EXPECT_EQ(result.ExitCode(), 255);
+  EXPECT_EQ(result.out.substr(0, 8), "OCUPADO\n");
+  EXPECT_NE(result.out.find("Input past end of file"), std::string::npos) << result.out;
+}
+
+TEST(Startup, BusyCycleEndsOnEscFromARedirectedInput) {
+  ScratchDir dir;
+  dir.MakeDir("KALDRA.CTL");
+  const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "x\x1b"});
+  EXPECT_EQ(result.ExitCode(), 0);
+  EXPECT_EQ(result.out, "OCUPADO\nOCUPADO\n");
+}
+
+}  // namespace
+}  // namespace kaldra::testing

@@ -1,0 +1,77 @@
+#include "textio/number_from_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "console/failure.h"
+#include "textio/text_rules.h"
+
+namespace kaldra {
+namespace {
+
+TEST(NumberFromText, ReadsTheNumberTheTextBeginsWith) {
+  const struct {
+    std::string text;
+    float value;
+  } cases[] = {
+      {"", 0}, {"abc", 0}, {"2", 2}, {" 2", 2}, {"02", 2}, {"1 2", 12}, {"\t1\r\n5", 15},
+      {"-3", -3}, {"- 3", -3}, {"+4", 4}, {"0.5", 0.5f}, {".5", 0.5f}, {"1.", 1}, {"1.5.3", 1.5f},
+      {"1e2", 100}, {"1E2", 100}, {"1d2", 100}, {"1D-1", 0.1f}, {"2e", 2}, {"2e+", 2},
+      {"12abc", 12}, {"x12", 0}, {"--1", 0}, {".", 0}, {"&H1F", 31}, {"&hff", 255}, {"&O17", 15},
+      {"&o8", 0}, {"&Hx", 0}, {"&", 0}, {"&12", 0}, {" 2 x 3", 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberFromText(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumberFromText, ComputesInSinglePrecision) {
+  EXPECT_EQ(NumberFromText("16777217"), 16777216.0f);
+  EXPECT_EQ(NumberFromText("0.1"), 0.1f);
+}
+
+TEST(NumberFromText, ExaminesOnlyTheFirst128Characters) {
+  EXPECT_EQ(NumberFromText(std::string(127, ' ') + "7"), 7);
+  EXPECT_EQ(NumberFromText(std::string(128, ' ') + "7"), 0);
+  EXPECT_EQ(NumberFromText(std::string(127, '0') + "5"), 5);
+  EXPECT_EQ(NumberFromText(std::string(128, '0') + "5"), 0);
+}
+
+TEST(NumberFromText, AValueBeyondSinglePrecisionIsOverflow) {
+  for (const char* text : {"1e39", "-4e38", "1e99999", "&HFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}) {
+    try {
+      NumberFromText(text);
+      ADD_FAILURE() << text << " gave no failure";
+    } catch (const StepFailure& failure) {
+      EXPECT_EQ(failure.number, 6) << text;
+    }
+  }
+  EXPECT_EQ(NumberFromText("3e38"), 3e38f);
+  EXPECT_EQ(NumberFromText("1e-99999"), 0);
+}
+
+TEST(ToInt16, RoundsHalfToEvenAndOverflowsOutsideSixteenBits) {
+  const struct {
+    float value;
+    int result;
+  } cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {4.4f, 4}, {4.6f, 5}, {32767, 32767}, {-32768, -32768},
+               {32767.4f, 32767}, {-32768.5f, -32768}};
+  for (const auto& c : cases) EXPECT_EQ(ToInt16(c.value), c.result) << c.value;
+  for (const float value : {32767.6f, 32768.0f, -32769.0f, 1e9f, FLT_MAX}) {
+    EXPECT_THROW(ToInt16(value), StepFailure) << value;
+  }
+}
+
+TEST(TextRules, FoldOnlyAToZAndCompareUnsignedBytes) {
+  EXPECT_EQ(ToCapitals("echoArea \xA4z"), "ECHOAREA \xA4Z");
+  EXPECT_TRUE(StartsWithInCapitals("EchoArea  X", "ECHOAREA"));
+  EXPECT_FALSE(StartsWithInCapitals(" EchoArea", "ECHOAREA"));
+  EXPECT_TRUE(ContainsInCapitals("x msgdivisionbegin y", "MSGDIVISIONBEGIN"));
+  EXPECT_LT(CompareBytes("ALFA", "ALFA.B"), 0);
+  EXPECT_LT(CompareBytes("ZULU", "alfa"), 0);
+  EXPECT_LT(CompareBytes("a", "\xA4"), 0);  // bytes above 127 sort last
+  EXPECT_LT(CompareBytes(" ", "!"), 0);
+  EXPECT_EQ(CompareBytes("ab", "ab"), 0);
+}
+
+}  // namespace
+}  // namespace kaldra
