@@ -1,0 +1,81 @@
+#include "settings/privilege_names.h"
+
+#include <gtest/gtest.h>
+
+#include "areafile/area_block.h"
+#include "settings/settings.h"
+
+namespace kaldra {
+namespace {
+
+PrivilegeNames Filled() {
+  PrivilegeNames names;
+  names.Fill();
+  return names;
+}
+
+TEST(PrivilegeNames, NamesEveryLevelAndNeverFailsOutsideTheTable) {
+  const PrivilegeNames names = Filled();
+  const struct {
+    float level;
+    const char* name;
+  } cases[] = {{0, ""}, {1, "Transient"}, {4, "Normal"}, {6, "Privil"}, {10, "AsstSysop"},
+               {11, "Sysop"}, {12, "Hidden"}, {13, "Hidden"}, {25, "Hidden"}, {4.5f, "Normal"},
+               {5.5f, "Privil"}, {-0.4f, ""}, {-3, ""}, {26, "Hidden"}, {1e30f, "Hidden"},
+               {-1e30f, ""}};
+  for (const auto& c : cases) EXPECT_EQ(names.NameOf(c.level), c.name) << c.level;
+}
+
+TEST(FindDivisionLevel, TakesTheFirstNameInTableOrderInAnyCase) {
+  const PrivilegeNames names = Filled();
+  const struct {
+    const char* line;
+    int level;
+    std::optional<int> position;
+  } cases[] = {
+      {"MsgDivisionBegin ecos Normal Areas de ecos", 4, 22},
+      {"MsgDivisionBegin x Normal y Limited", 3, 28},   // table order, not place in the line
+      {"MsgDivisionBegin extras", 8, 17},               // found inside a longer word
+      {"MsgDivisionBegin local normal", 4, 23},
+      {"MsgDivisionBegin normal Worthy", 4, 17},
+      {"MsgDivisionBegin Normales Sysop", 4, 17},
+      {"MsgDivisionBegin secreta HIDDEN", 12, 25},
+      {"MsgDivisionBegin ninguna", 11, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const DivisionLevel found = FindDivisionLevel(c.line, names);
+    EXPECT_EQ(found.level, c.level) << c.line;
+    EXPECT_EQ(found.position, c.position) << c.line;
+  }
+}
+
+TEST(BuildAccessLines, OverridesAreTheCappedLevelPlusTheirOffsets) {
+  const PrivilegeNames names = Filled();
+  Settings settings;
+  settings.O_Enter = 1;
+  settings.O_Upload = 2;
+  settings.O_Reply = 0;
+  const struct {
+    float area_level;
+    const char* acs;
+    const char* enter;
+    const char* upload;
+    const char* reply;
+  } cases[] = {
+      {4, "ACS Normal", "Worthy", "Privil", "Normal"},
+      {7, "ACS Favored", "Extra", "Clerk", "Favored"},
+      {11, "ACS Sysop", "Hidden", "Hidden", "Sysop"},
+      {0, "ACS ", "Transient", "Demoted", ""},
+  };
+  for (const auto& c : cases) {
+    AreaBlock block;
+    BuildAccessLines(c.area_level, settings, names, block);
+    EXPECT_EQ(block.AcsLine, c.acs);
+    EXPECT_EQ(block.EnterLine, std::string("Override MESSAGE Msg_Enter ") + c.enter);
+    EXPECT_EQ(block.UploadLine, std::string("Override MESSAGE Msg_Upload ") + c.upload);
+    EXPECT_EQ(block.ReplyLine, std::string("Override MESSAGE Msg_Reply ") + c.reply);
+  }
+}
+
+}  // namespace
+}  // namespace kaldra
