@@ -6,6 +6,7 @@ namespace kaldra::testing {
 
 int ScriptedKeyboard::WaitForKey() {
   ++waits;
+  if (on_wait) on_wait();
   if (keys.empty()) throw StepFailure{error::kInputPastEnd, "waiting for a key (input has ended)"};
   const int key = keys.front();
   keys.pop_front();

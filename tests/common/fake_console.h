@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class ScriptedKeyboard : public KeyboardInput {
   std::deque<int> keys;
   int waits = 0;
   int looks = 0;
+  std::function<void()> on_wait;  // called at every key wait, before the key is taken
   int WaitForKey() override;
   std::optional<int> LookForKey() override;
   void DiscardTypedKeys() override { keys.clear(); }
