@@ -1,0 +1,159 @@
+// The two ways the screen is shown: a terminal drawn with escape sequences, or plain lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "console/plain_text_view.h"
+#include "console/terminal_view.h"
+#include "fake_console.h"
+
+namespace kaldra::testing {
+namespace {
+
+std::string Progress(long count) {
+  std::string digits = std::to_string(count);
+  return "Area " + std::string(6 - digits.size(), ' ') + digits;
+}
+
+struct Terminal {
+  std::string bytes;
+  ScriptedKeyboard keyboard;
+  TerminalView view;
+  Console console{view, keyboard};
+  explicit Terminal(TerminalView::Options options = {})
+      : view([this](std::string_view b) { bytes += b; }, WithoutSleep(options)) {}
+  static TerminalView::Options WithoutSleep(TerminalView::Options options) {
+    options.really_sleep = false;
+    return options;
+  }
+};
+
+// The bytes with the view's own sequences taken out.
+std::string WithoutSequences(const std::string& bytes) {
+  return std::regex_replace(bytes, std::regex("\x1b\\[[0-9;]*[Hm]|\x1b\\[1[01];[0-9]+\\]"), "");
+}
+
+TEST(TerminalView, ColoursBecomeSgrSequences) {
+  EXPECT_EQ(TerminalView::AttributeSequence(0x07), "\x1b[0;37;40m");
+  EXPECT_EQ(TerminalView::AttributeSequence(0x14), "\x1b[0;31;44m");    // red on blue
+  EXPECT_EQ(TerminalView::AttributeSequence(0x82), "\x1b[0;5;32;40m");  // blinking green
+  EXPECT_EQ(TerminalView::AttributeSequence(0x0E), "\x1b[0;93;40m");    // yellow
+  EXPECT_EQ(TerminalView::AttributeSequence(0x68), "\x1b[0;90;43m");    // dark grey on brown
+}
+
+TEST(TerminalView, TextFromFilesNeverReachesTheTerminalAsControlCodes) {
+  Terminal t;
+  t.console.Clear();
+  t.console.Write("\x1b]0;owned\x07\x1b[2J\x08\x7f\x9b\xa5");
+  t.console.Sync();
+  std::string text = WithoutSequences(t.bytes);
+  // The BEL inside the text acts: it is the view's own tone, sent once.
+  ASSERT_EQ(std::count(text.begin(), text.end(), '\a'), 1);
+  text.erase(std::remove(text.begin(), text.end(), '\a'), text.end());
+  for (const char c : text) {
+    EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == 0x7f) << static_cast<int>(c);
+  }
+  EXPECT_NE(text.find("←]0;owned"), std::string::npos);
+  EXPECT_NE(text.find("←[2J◘⌂øÑ"), std::string::npos);
+}
+
+TEST(TerminalView, AHundredThousandProgressCountsWriteLittle) {
+  Terminal t;
+  t.console.Clear();
+  for (long count = 1; count <= 100000; ++count) {
+    t.console.MoveCursor(22, 60);
+    t.console.WriteLine(Progress(count));
+  }
+  t.console.Finish();
+  EXPECT_LT(t.bytes.size(), 64u * 1024u);
+  EXPECT_NE(t.bytes.find("100000"), std::string::npos);  // the last value is always shown
+}
+
+TEST(TerminalView, OnlyChangedCellsAreDrawnAgain) {
+  Terminal t;
+  t.console.Clear();
+  t.console.Write("hola");
+  t.console.Sync();
+  t.bytes.clear();
+  t.console.MoveCursor(1, 1);
+  t.console.Write("hoja");
+  t.console.Sync();
+  EXPECT_EQ(WithoutSequences(t.bytes), "j");
+}
+
+TEST(TerminalView, NothingIsDrawnOutsideASmallerTerminal) {
+  Terminal t({.rows = 10, .cols = 40});
+  t.console.Clear();
+  t.console.MoveCursor(20, 70);
+  t.console.Write("fuera");
+  t.console.Finish();
+  std::smatch match;
+  std::string rest = t.bytes;
+  while (std::regex_search(rest, match, std::regex("\x1b\\[([0-9]+);([0-9]+)H"))) {
+    EXPECT_LE(std::stoi(match[1]), 10);
+    EXPECT_LE(std::stoi(match[2]), 40);
+    rest = match.suffix();
+  }
+  EXPECT_EQ(WithoutSequences(t.bytes).find("fuera"), std::string::npos);
+}
+
+TEST(TerminalView, LinuxConsoleBellIsSetTo800HzFor250ms) {
+  Terminal t({.linux_console = true});
+  t.console.Beep();
+  EXPECT_EQ(t.bytes.rfind("\x1b[10;800]\x1b[11;250]", 0), 0u);
+  EXPECT_EQ(t.bytes.back(), '\a');
+}
+
+struct Plain {
+  std::string out;
+  ScriptedKeyboard keyboard;
+  PlainTextView view{[this](std::string_view b) { out += b; }, false};
+  Console console{view, keyboard};
+};
+
+TEST(PlainTextView, ProgressCountsAreCondensedToTheirLastValue) {
+  Plain p;
+  p.console.Clear();
+  p.console.WriteLine("   LEYENDO CONFIGURACION");
+  p.console.WriteLine("   GENERANDO MSGAREA PARA MAXIMUS 3.*");
+  for (long count = 1; count <= 500; ++count) {
+    p.console.MoveCursor(22, 60);
+    p.console.WriteLine(Progress(count));
+  }
+  p.console.Clear();
+  p.console.WriteLine("   A\xA5" "ADIENDO DESCRIPCIONES");
+  p.console.Finish();
+  EXPECT_EQ(p.out,
+            "   LEYENDO CONFIGURACION\n"
+            "   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
+            "Area    500\n"
+            "   AÑADIENDO DESCRIPCIONES\n");
+}
+
+TEST(PlainTextView, PromptsShowBeforeTheWaitAndWipesAreDropped) {
+  Plain p;
+  p.keyboard.keys = {'x'};
+  p.keyboard.on_wait = [&] { EXPECT_EQ(p.out, "CERRAR PALANCA DISCO Y PULSAR TECLA\n"); };
+  p.console.MoveCursor(23, 2);
+  p.console.WriteLine("CERRAR PALANCA DISCO Y PULSAR TECLA");
+  p.console.WaitForKey();
+  p.console.MoveCursor(23, 1);
+  p.console.WriteLine(std::string(39, ' '));
+  p.console.WriteLine("");  // an empty line is kept: the help has them
+  p.console.Finish();
+  EXPECT_EQ(p.out, "CERRAR PALANCA DISCO Y PULSAR TECLA\n\n");
+}
+
+TEST(PlainTextView, LinesThatFollowEachOtherAreNeverMerged) {
+  Plain p;
+  p.console.MoveCursor(24, 1);
+  p.console.WriteLine("uno");  // after row 24 every line starts at row 24, column 1
+  p.console.WriteLine("dos");
+  p.console.Write("tres \x1b[31m\t|");
+  p.console.Finish();
+  EXPECT_EQ(p.out, "uno\ndos\ntres ←[31m      |\n");
+}
+
+}  // namespace
+}  // namespace kaldra::testing
