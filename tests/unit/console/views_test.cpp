@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
+#include <vector>
 
 #include "console/plain_text_view.h"
 #include "console/terminal_view.h"
@@ -28,6 +30,26 @@ struct Terminal {
     return options;
   }
 };
+
+// What a terminal shows after these bytes: cursor moves, colours ignored, one cell per glyph.
+std::vector<std::string> Replay(const std::string& bytes, int rows = 25, int cols = 80) {
+  std::vector<std::string> screen(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(cols), '.'));
+  int row = 1, col = 1;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0x1b) {
+      const std::size_t end = bytes.find_first_of("Hm]", i);
+      if (bytes[end] == 'H') std::sscanf(bytes.c_str() + i, "\x1b[%d;%dH", &row, &col);
+      i = end + 1;
+      continue;
+    }
+    std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (col <= cols) screen[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = c < 0x80 ? bytes[i] : '*';
+    ++col;
+    i += length;
+  }
+  return screen;
+}
 
 // The bytes with the view's own sequences taken out.
 std::string WithoutSequences(const std::string& bytes) {
@@ -67,7 +89,8 @@ TEST(TerminalView, AHundredThousandProgressCountsWriteLittle) {
   }
   t.console.Finish();
   EXPECT_LT(t.bytes.size(), 64u * 1024u);
-  EXPECT_NE(t.bytes.find("100000"), std::string::npos);  // the last value is always shown
+  // What the terminal shows at the end is the model's screen, the last count included.
+  EXPECT_EQ(Replay(t.bytes)[21].substr(59, 11), "Area 100000");
 }
 
 TEST(TerminalView, OnlyChangedCellsAreDrawnAgain) {
