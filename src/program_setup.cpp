@@ -5,6 +5,7 @@
 
 #include "console/plain_text_view.h"
 #include "console/terminal_view.h"
+#include "platform/charset.h"
 #include "platform/keyboard.h"
 #include "platform/signals.h"
 #include "platform/system_command_processor.h"
@@ -22,11 +23,19 @@ namespace {
 constexpr int kStdin = 0;
 constexpr int kStdout = 1;
 
+// UTF-8, or the locale's own character set when the locale names another one.
+GlyphTable LocaleGlyphs() {
+  const std::string charset = platform::LocaleCharset();
+  if (charset == "UTF-8") return GlyphTable();
+  return GlyphTable([&](std::string_view glyph) { return platform::FromUtf8(glyph, charset); });
+}
+
 std::unique_ptr<ConsoleOutput> MakeOutput() {
   const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
   const std::string term = platform::Environment("TERM");
+  GlyphTable glyphs = LocaleGlyphs();
   if (!platform::IsTerminal(kStdout) || term.empty() || term == "dumb") {
-    return std::make_unique<PlainTextView>(write);
+    return std::make_unique<PlainTextView>(write, true, std::move(glyphs));
   }
   TerminalView::Options options;
   const platform::TerminalSize size = platform::QueryTerminalSize(kStdout);
@@ -35,7 +44,7 @@ std::unique_ptr<ConsoleOutput> MakeOutput() {
     options.cols = size.cols;
   }
   options.linux_console = term == "linux" || term.starts_with("linux-");
-  return std::make_unique<TerminalView>(write, options);
+  return std::make_unique<TerminalView>(write, options, std::move(glyphs));
 }
 
 }  // namespace

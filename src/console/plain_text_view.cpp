@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "console/cp850.h"
 
 namespace kaldra {
 
@@ -58,7 +57,7 @@ void PlainTextView::Emit(const Line& line) {
   std::string_view text = line.text;
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   std::string out;
-  for (const char c : text) out += Cp850Glyph(static_cast<std::uint8_t>(c));
+  for (const char c : text) out += glyphs_[static_cast<std::uint8_t>(c)];
   out.push_back('\n');
   writer_(out);
 }

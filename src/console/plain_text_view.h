@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/glyph_table.h"
 
 namespace kaldra {
 
@@ -16,8 +17,8 @@ namespace kaldra {
 class PlainTextView : public ConsoleOutput {
  public:
   using Writer = std::function<void(std::string_view)>;
-  PlainTextView(Writer writer, bool really_sleep = true)
-      : writer_(std::move(writer)), really_sleep_(really_sleep) {}
+  explicit PlainTextView(Writer writer, bool really_sleep = true, GlyphTable glyphs = GlyphTable())
+      : writer_(std::move(writer)), really_sleep_(really_sleep), glyphs_(std::move(glyphs)) {}
 
   void Changed(const Console&) override {}
   void Sync(const Console&) override;
@@ -41,6 +42,7 @@ class PlainTextView : public ConsoleOutput {
 
   Writer writer_;
   bool really_sleep_;
+  GlyphTable glyphs_;
   Line current_;
   bool current_started_ = false;
   Line held_;

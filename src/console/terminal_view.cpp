@@ -2,7 +2,6 @@
 
 #include <thread>
 
-#include "console/cp850.h"
 
 namespace kaldra {
 namespace {
@@ -21,8 +20,8 @@ void AppendCursorMove(std::string& out, int row, int col) {
 
 }  // namespace
 
-TerminalView::TerminalView(Writer writer, Options options)
-    : writer_(std::move(writer)), options_(options) {}
+TerminalView::TerminalView(Writer writer, Options options, GlyphTable glyphs)
+    : writer_(std::move(writer)), options_(options), glyphs_(std::move(glyphs)) {}
 
 std::string TerminalView::AttributeSequence(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;
@@ -64,7 +63,7 @@ void TerminalView::Refresh(const Console& console) {
         out += AttributeSequence(cell.attribute);
         terminal_attribute_ = cell.attribute;
       }
-      out += Cp850Glyph(cell.character);
+      out += glyphs_[cell.character];
       shown = cell;
       terminal_row_ = row;
       terminal_col_ = col + 1;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/glyph_table.h"
 
 namespace kaldra {
 
@@ -24,7 +25,7 @@ class TerminalView : public ConsoleOutput {
   };
   using Writer = std::function<void(std::string_view)>;
 
-  TerminalView(Writer writer, Options options);
+  TerminalView(Writer writer, Options options, GlyphTable glyphs = GlyphTable());
 
   void Changed(const Console& console) override;
   void Sync(const Console& console) override;
@@ -39,6 +40,7 @@ class TerminalView : public ConsoleOutput {
 
   Writer writer_;
   Options options_;
+  GlyphTable glyphs_;
   std::array<ScreenCell, Console::kRows * Console::kCols> shown_{};
   bool shown_known_ = false;
   int terminal_row_ = -1;  // where the terminal's cursor stands; -1 when not known

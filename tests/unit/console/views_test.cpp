@@ -180,3 +180,42 @@ TEST(PlainTextView, LinesThatFollowEachOtherAreNeverMerged) {
 
 }  // namespace
 }  // namespace kaldra::testing
+
+namespace kaldra::testing {
+namespace {
+
+TEST(GlyphTable, SingleByteCharsetsGetTheirOwnCharactersOrAPlainSubstitute) {
+  // A Latin-1 terminal: accented letters map, box drawings and PC symbols do not.
+  const GlyphTable latin1([](std::string_view glyph) -> std::string {
+    if (glyph == "Ñ") return "\xD1";
+    if (glyph == "→") return "->";        // more than one cell
+    if (glyph == "¢") return "\x9B";      // would be a C1 control (CSI)
+    return {};
+  });
+  EXPECT_EQ(latin1[0xA5], "\xD1");
+  EXPECT_EQ(latin1[0xC4], "?");  // ─
+  EXPECT_EQ(latin1[0x1A], "?");
+  EXPECT_EQ(latin1[0xBD], "?");
+  EXPECT_EQ(latin1['A'], "A");
+  EXPECT_EQ(latin1[0x00], " ");
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto c = static_cast<unsigned char>(latin1[static_cast<std::uint8_t>(byte)][0]);
+    EXPECT_TRUE(c >= 32 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) << byte;
+  }
+}
+
+TEST(GlyphTable, Utf8GlyphsCarryNoControlCodes) {
+  const GlyphTable utf8;
+  for (int byte = 0; byte < 256; ++byte) {
+    for (const char c : utf8[static_cast<std::uint8_t>(byte)]) {
+      EXPECT_GE(static_cast<unsigned char>(c), 32) << byte;
+      EXPECT_NE(c, 0x7F) << byte;
+    }
+  }
+  EXPECT_EQ(utf8[0xA5], "Ñ");
+  EXPECT_EQ(utf8[0x1B], "←");
+  EXPECT_EQ(utf8[0xB0], "░");
+}
+
+}  // namespace
+}  // namespace kaldra::testing
