@@ -1,0 +1,18 @@
+// The division lines of the first pass, opened by the "%&" markers of the Squish configuration.
+#pragma once
+
+#include <string_view>
+
+namespace kaldra {
+
+struct Run;
+
+// Closes the division before (and restarts the area numbering), writes the division line
+// unchanged, and settles the level, the name bound and the group prefix its areas inherit.
+void BeginDivision(Run& run, std::string_view entry);
+
+// The division name: the first word from column 17 that ends before the column after
+// `name_bound`; empty when no word both starts and ends in columns 17 to `name_bound`.
+std::string_view DivisionName(std::string_view entry, int name_bound);
+
+}  // namespace kaldra

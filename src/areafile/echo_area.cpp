@@ -1,0 +1,172 @@
+#include "areafile/echo_area.h"
+
+#include <charconv>
+
+#include "console/console.h"
+#include "run.h"
+#include "textio/text_rules.h"
+
+namespace kaldra {
+namespace {
+
+constexpr std::size_t kNotFound = std::string_view::npos;
+// An area's own level never goes above Sysop; only its overrides may.
+constexpr float kHighestAreaLevel = 11;
+constexpr std::size_t kTagColumn = 11;
+// Shorter lines keep the renumbering line of the area before.
+constexpr std::size_t kShortestRenumberedLine = 21;
+constexpr std::size_t kRenumberWidth = 4;
+
+// The 0-based index of the first separator at or after index `from`.
+std::size_t FirstSeparator(std::string_view line, std::size_t from) {
+  for (std::size_t i = from; i < line.size(); ++i) {
+    if (IsSeparator(line[i])) return i;
+  }
+  return kNotFound;
+}
+
+// Columns `first` to `last` (from 1, both included), clipped to the line.
+std::string_view Columns(std::string_view line, long first, long last) {
+  const long length = static_cast<long>(line.size());
+  if (first < 1) first = 1;
+  if (last > length) last = length;
+  if (first > last) return {};
+  return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+}
+
+long Column(std::size_t column) { return static_cast<long>(column); }
+
+// The tag and the separator that ended it. The search runs on past column (length - 10) to the
+// end of the line, so that a short line still gets its own tag and never repeats the tag of
+// the area before; without any separator the tag runs to the end of the line.
+std::string_view TagWithSeparator(std::string_view line) {
+  if (line.size() < kTagColumn) return {};
+  const std::string_view from_tag = line.substr(kTagColumn - 1);
+  const std::size_t end = FirstSeparator(from_tag, 0);
+  return end == kNotFound ? from_tag : from_tag.substr(0, end + 1);
+}
+
+// A path without a backslash (a Unix path): the first word from index `from` on.
+std::string_view FirstWord(std::string_view line, std::size_t from) {
+  while (from < line.size() && IsSeparator(line[from])) ++from;
+  if (from >= line.size()) return {};
+  const std::size_t end = FirstSeparator(line, from);
+  return line.substr(from, end == kNotFound ? kNotFound : end - from);
+}
+
+// The characters after a three-character option, whatever they are; fewer at the line's end.
+std::string_view FourAfter(std::string_view line, std::size_t option) {
+  return line.substr(option + 3).substr(0, kRenumberWidth);
+}
+
+void SetOriginLine(std::string& origin_line, std::string_view address, const std::string& bbs_name) {
+  origin_line.assign("Origin ").append(address).append(" ").append(address).append(" ");
+  origin_line.append(bbs_name);
+}
+
+void AppendNumber(std::string& text, long number) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  text.append(digits, result.ptr);
+}
+
+}  // namespace
+
+void SetMsgAreaLine(std::string& line, long area_number) {
+  char digits[6];
+  long rest = area_number % 1000000;
+  if (rest < 0) rest = -rest;
+  for (int i = 5; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  line.assign("MsgArea ").append(digits, sizeof digits);
+}
+
+std::string ProgressText(long count) {
+  std::string text = "Area ";
+  std::string digits;
+  AppendNumber(digits, count);
+  if (digits.size() > 6) {
+    text += '%';
+  } else {
+    text.append(6 - digits.size(), ' ');
+  }
+  return text += digits;
+}
+
+std::size_t FindPathEnd(Run& run, std::string_view line, std::size_t backslash_column) {
+  const std::size_t end = FirstSeparator(line, backslash_column);
+  if (end != kNotFound) return end + 1;
+  Console& console = run.console;
+  console.MoveCursor(18, 5);
+  console.Write("FALLO ALGO EN EL PATH DE ");
+  console.Write(Columns(line, Column(backslash_column) - 2, Column(line.size())));
+  console.WriteNumber(static_cast<long>(line.size()) + 1);
+  console.LineEnd();
+  console.Write(line.substr(0, 75));
+  console.WriteNumber(static_cast<long>(line.size()));
+  console.LineEnd();
+  run.EndProgram();
+}
+
+void TakeOriginAddress(Run& run, std::string_view line, std::size_t option_column) {
+  // An address that runs to the end of the line is taken to the end of the line.
+  const std::size_t first = option_column + 2;
+  const std::size_t end = FirstSeparator(line, first - 1);
+  const std::string_view address =
+      Columns(line, Column(first), Column(end == kNotFound ? line.size() : end));  // end: e - 1
+  SetOriginLine(run.area_block.OriginLine, address, run.settings.BBS_Name);
+}
+
+void TranslateEchoArea(Run& run, std::string_view line) {
+  AreaBlock& block = run.area_block;
+  PassState& pass = run.pass;
+
+  float area_level = pass.DivisionLevel + pass.AreaLevelOffset;
+  if (area_level > kHighestAreaLevel) area_level = kHighestAreaLevel;
+  BuildAccessLines(area_level, run.settings, run.privilege_names, block);
+  pass.AreaLevelOffset = 0;
+
+  // Counted as a whole number: a run of more than 32767 areas must not overflow.
+  pass.AreaCounter += 1;
+  const long area_number = static_cast<long>(RoundHalfEven(pass.AreaCounter));
+  SetMsgAreaLine(block.MsgAreaLine, area_number);
+
+  const std::string_view tag = TagWithSeparator(line);
+  block.TagLine.assign("Tag ").append(tag);
+
+  const std::size_t backslash = line.find('\\');
+  if (backslash != kNotFound) {
+    const std::size_t b = backslash + 1;
+    const std::size_t e = FindPathEnd(run, line, b);
+    block.PathLine.assign("Path ").append(Columns(line, Column(b) - 2, Column(e) - 1));
+  } else {
+    // A Unix path has no backslash to find it by: it is the first word after the tag.
+    block.PathLine.assign("Path ").append(FirstWord(line, kTagColumn - 1 + tag.size()));
+  }
+
+  if (line.size() >= kShortestRenumberedLine) {
+    // "-$m" wins over "-$d" wherever the two stand.
+    std::size_t option = line.find("-$m");
+    if (option != kNotFound) {
+      block.RenumLine.assign("Renum Max ").append(FourAfter(line, option));
+    } else if ((option = line.find("-$d")) != kNotFound) {
+      block.RenumLine.assign("Renum Days ").append(FourAfter(line, option));
+    } else {
+      block.RenumLine.assign(run.settings.Renum);
+    }
+  }
+
+  const std::size_t origin_option = line.find("-p");
+  if (origin_option != kNotFound) {
+    TakeOriginAddress(run, line, origin_option + 1);
+  } else {
+    SetOriginLine(block.OriginLine, run.settings.Address, run.settings.BBS_Name);
+  }
+
+  run.console.MoveCursor(22, 60);
+  run.console.WriteLine(ProgressText(area_number));
+}
+
+}  // namespace kaldra
