@@ -6,6 +6,8 @@
 
 namespace kaldra {
 
+struct Run;
+
 // Up to 2000 stored lines, numbered from 1. An entry number above the count reads as the
 // empty text.
 class DescriptionTable {
@@ -24,10 +26,25 @@ class DescriptionTable {
     return true;
   }
   void Clear() { entries_.clear(); }
+  const std::vector<std::string>& Entries() const { return entries_; }
   std::vector<std::string>& Entries() { return entries_; }
 
  private:
   std::vector<std::string> entries_;
 };
+
+// The shortest line of the list that is stored; shorter ones cannot hold a tag and a text.
+inline constexpr std::size_t kShortestStoredLine = 22;
+
+// Reads the description list into the table. A list that is missing or holds no byte ends the
+// program with its message at row 12, column 3; every line after the 2000th stored one is
+// read and dropped.
+void LoadDescriptionTable(Run& run);
+
+// Shows the progress line, then sorts the entries ascending by unsigned bytes.
+void SortDescriptionTable(Run& run);
+
+// Sorts the entries ascending by unsigned bytes; a prefix sorts before the longer line.
+void SortEntries(DescriptionTable& table);
 
 }  // namespace kaldra

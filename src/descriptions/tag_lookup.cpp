@@ -1,0 +1,100 @@
+#include "descriptions/tag_lookup.h"
+
+#include <algorithm>
+
+#include "descriptions/description_table.h"
+#include "descriptions/title_list.h"
+#include "run.h"
+#include "textio/text_rules.h"
+
+namespace kaldra {
+
+SearchKey SearchKeyOf(std::string_view tag_line) {
+  SearchKey key;
+  // Position 5, the first character after "Tag ", is never a separator: the key is at least
+  // two characters long, so the NETMAIL block's "Tag     NetMail" gives two blanks.
+  for (std::size_t position = 6; position <= tag_line.size(); ++position) {
+    if (IsSeparator(tag_line[position - 1])) {
+      key.separator = position;
+      break;
+    }
+  }
+  if (key.separator != 0) {
+    key.text = tag_line.substr(4, key.separator - 4);
+  } else if (tag_line.size() > 4) {
+    key.text = tag_line.substr(4);
+  }
+  return key;
+}
+
+std::optional<int> FindDescription(const DescriptionTable& table, std::string_view key) {
+  const auto prefix = [&key](const std::string& entry) {
+    return std::string_view(entry).substr(0, key.size());
+  };
+  // Cutting sorted lines to their first k characters keeps them sorted, so the first entry
+  // whose prefix is not below the key is the first one, in sorted order, that can match.
+  const auto& entries = table.Entries();
+  const auto first = std::lower_bound(
+      entries.begin(), entries.end(), key,
+      [&](const std::string& entry, std::string_view wanted) {
+        return CompareBytes(prefix(entry), wanted) < 0;
+      });
+  if (first == entries.end() || prefix(*first) != key) return std::nullopt;
+  return static_cast<int>(first - entries.begin()) + 1;
+}
+
+std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t separator) {
+  const std::size_t p = separator;
+  const std::size_t length = entry.size();
+  bool carries_text = false;
+  for (std::size_t position = p; position <= length; ++position) {
+    if (!IsSeparator(entry[position - 1])) {
+      carries_text = true;
+      break;
+    }
+  }
+  if (!carries_text) return std::nullopt;
+  // The text is looked for only up to L - p, not to L: a text that starts later is taken
+  // from p on, blanks and all, and loses only its leading blanks below.
+  std::size_t start = p;
+  for (std::size_t position = p; position + p <= length; ++position) {
+    if (!IsSeparator(entry[position - 1])) {
+      start = position;
+      break;
+    }
+  }
+  std::string_view text = entry.substr(start - 1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return std::string(text);
+}
+
+void RewriteTagLine(Run& run, const std::string& tag_line) {
+  const SearchKey key = SearchKeyOf(tag_line);
+  std::optional<std::string> text;
+  if (key.separator != 0) {
+    if (const std::optional<int> entry = FindDescription(run.description_table, key.text)) {
+      text = DescriptionTextOf(run.description_table.Entry(*entry), key.separator);
+    }
+  }
+  run.WriteLine(run.definition_file, tag_line);
+  std::string description_line;  // as written after the Tag line; empty when none follows
+  if (run.HoldsNoLine(run.area_file_in)) {
+    // A Tag line that ends the file has no description line to replace: it stays alone.
+    text.reset();
+  } else if (text) {
+    description_line = "Desc " + run.pass.GroupPrefix + *text;
+    run.WriteLine(run.definition_file, description_line);
+    std::string replaced;
+    run.ReadLine(run.area_file_in, replaced);
+  } else {
+    run.ReadLine(run.area_file_in, description_line);
+    run.WriteLine(run.definition_file, description_line);
+  }
+  if (run.switches.WriteTitleList) {
+    const std::string_view title_text =
+        text ? std::string_view(description_line).substr(5) : std::string_view(description_line);
+    run.WriteLine(run.title_list, TitleLine(key.text, title_text));
+  }
+}
+
+}  // namespace kaldra

@@ -1,0 +1,38 @@
+// The lookup of an area's tag in the description table, and the rewrite of its description.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kaldra {
+
+struct Run;
+class DescriptionTable;
+
+// The search key of a Tag line: the tag and the separator that ended it.
+struct SearchKey {
+  // Position (from 1) of the separator: the first character at or below blank from position 6
+  // on; 0 when there is none, and then the line has no key to look up.
+  std::size_t separator = 0;
+  // Positions 5 to the separator; without a separator, position 5 to the end of the line.
+  std::string_view text;
+};
+
+// Takes the search key from a Tag line.
+SearchKey SearchKeyOf(std::string_view tag_line);
+
+// The number of the entry whose first characters are the key; when several are, the one that
+// sorts first. The table must be sorted.
+std::optional<int> FindDescription(const DescriptionTable& table, std::string_view key);
+
+// The description text of a matching entry, taken from position `separator` of the entry (four
+// characters after the end of the key); none when nothing above blank stands from there on.
+std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t separator);
+
+// Writes the Tag line and the line after it to MSGAREA.DEF: a new description line when the
+// tag is found, else the area file's own line; with -F also the area's title line.
+void RewriteTagLine(Run& run, const std::string& tag_line);
+
+}  // namespace kaldra
