@@ -7,6 +7,8 @@ namespace kaldra {
 namespace {
 
 constexpr auto kRefreshInterval = std::chrono::milliseconds(40);
+// Up to this many unchanged cells are sent again rather than jumped over.
+constexpr int kLongestCheapGap = 6;
 // PC colour numbers 0 to 7 in the terminal's ANSI order.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -45,6 +47,13 @@ void TerminalView::Sync(const Console& console) {
   if (dirty_ || !shown_known_) Refresh(console);
 }
 
+bool TerminalView::GapIsPlain(const Console& console, int row, int from, int to) const {
+  for (int col = from; col < to; ++col) {
+    if (console.At(row, col).attribute != terminal_attribute_) return false;
+  }
+  return true;
+}
+
 void TerminalView::Refresh(const Console& console) {
   std::string out;
   if (!started_) {
@@ -58,7 +67,13 @@ void TerminalView::Refresh(const Console& console) {
       const ScreenCell& cell = console.At(row, col);
       ScreenCell& shown = shown_[static_cast<std::size_t>((row - 1) * Console::kCols + col - 1)];
       if (shown_known_ && shown == cell) continue;
-      if (terminal_row_ != row || terminal_col_ != col) AppendCursorMove(out, row, col);
+      if (terminal_row_ == row && terminal_col_ < col && col - terminal_col_ <= kLongestCheapGap &&
+          GapIsPlain(console, row, terminal_col_, col)) {
+        // Re-sending a few unchanged cells is shorter than a cursor move.
+        for (int gap = terminal_col_; gap < col; ++gap) out += glyphs_[console.At(row, gap).character];
+      } else if (terminal_row_ != row || terminal_col_ != col) {
+        AppendCursorMove(out, row, col);
+      }
       if (terminal_attribute_ != cell.attribute) {
         out += AttributeSequence(cell.attribute);
         terminal_attribute_ = cell.attribute;

@@ -37,6 +37,8 @@ class TerminalView : public ConsoleOutput {
 
  private:
   void Refresh(const Console& console);
+  // Whether the cells from..to-1 of the row are already shown in the terminal's current colour.
+  bool GapIsPlain(const Console& console, int row, int from, int to) const;
 
   Writer writer_;
   Options options_;
