@@ -1,0 +1,117 @@
+// The search key of a Tag line, the lookup by key, and the description text of an entry.
+#include "descriptions/tag_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "descriptions/description_table.h"
+
+namespace kaldra::testing {
+namespace {
+
+TEST(TagLookup, TheKeyIsTheTagAndTheSeparatorFromPosition6On) {
+  const struct {
+    const char* tag_line;
+    std::size_t separator;
+    const char* key;
+  } cases[] = {
+      {"Tag AREA.ONE ", 13, "AREA.ONE "},
+      {"Tag     NetMail", 6, "  "},     // the NETMAIL block: two blanks
+      {"Tag AREA.ONE\tx", 13, "AREA.ONE\t"},
+      {"TAG X Y", 6, "X "},            // position 5 is never the separator
+      {"Tag AREA.ONE", 0, "AREA.ONE"},  // no separator: nothing to look up
+      {"Tag  X", 0, " X"},
+      {"Tag ", 0, ""},
+      {"Tag", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const SearchKey key = SearchKeyOf(c.tag_line);
+    EXPECT_EQ(key.separator, c.separator) << c.tag_line;
+    EXPECT_EQ(key.text, c.key) << c.tag_line;
+  }
+}
+
+std::string TagOf(int number) {
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "T%05d", number);
+  return tag;
+}
+
+// Tables of even-numbered tags, each followed by a blank, so that odd numbers fall between.
+DescriptionTable TableOf(int count) {
+  DescriptionTable table;
+  for (int i = 1; i <= count; ++i) table.Add(TagOf(2 * i) + "              Area " + std::to_string(i));
+  SortEntries(table);
+  return table;
+}
+
+TEST(TagLookup, FindsEveryEntryOfTablesOfAnySizeAndNothingElse) {
+  for (const int count : {1, 2, 3, 4, 5, 8, 9, 16, 17, 1500}) {
+    const DescriptionTable table = TableOf(count);
+    for (int i = 1; i <= count; ++i) {
+      EXPECT_EQ(FindDescription(table, TagOf(2 * i) + " "), i) << "entry " << i << " of " << count;
+      EXPECT_EQ(FindDescription(table, TagOf(2 * i - 1) + " "), std::nullopt) << i << " of " << count;
+      EXPECT_EQ(FindDescription(table, TagOf(2 * i) + "\t"), std::nullopt) << i << " of " << count;
+      EXPECT_EQ(FindDescription(table, TagOf(2 * i) + "X"), std::nullopt) << i << " of " << count;
+    }
+    for (const std::string& absent : {std::string("A "), std::string("T "), TagOf(2 * count + 1) + " ",
+                                     std::string("Z "), std::string("  ")}) {
+      EXPECT_EQ(FindDescription(table, absent), std::nullopt) << absent << " in " << count;
+    }
+  }
+}
+
+TEST(TagLookup, MatchesBytesExactlyWithTheSeparator) {
+  DescriptionTable table;
+  for (const char* line : {"AREA.ONEX           Otra area", "area.one            minusculas",
+                           "AREA.ONE\tcon tabulador y texto"}) {
+    table.Add(line);
+  }
+  SortEntries(table);
+  EXPECT_EQ(FindDescription(table, "AREA.ONE "), std::nullopt);
+  EXPECT_TRUE(FindDescription(table, "AREA.ONE\t"));
+  EXPECT_TRUE(FindDescription(table, "area.one "));
+}
+
+TEST(TagLookup, OfSeveralEntriesWithTheKeyTakesTheOneThatSortsFirst) {
+  DescriptionTable table;
+  for (const char* line : {"AREA.ONE   Segunda descripcion", "AREA.ONE   Primera descripcion",
+                           "AREA.ONE            ", "AREA.ONE   Tercera descripcion", "ZZZ        ultima"}) {
+    table.Add(line);
+  }
+  SortEntries(table);
+  const std::optional<int> found = FindDescription(table, "AREA.ONE ");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(table.Entry(*found), "AREA.ONE            ");
+}
+
+TEST(TagLookup, TheTextStartsFourCharactersAfterTheKey) {
+  // The key AREA.ONE and a blank ends at position 9, so the separator of the Tag line is 13.
+  const struct {
+    const char* entry;
+    std::optional<std::string> text;
+  } cases[] = {
+      {"AREA.ONE            Charla general", "Charla general"},
+      {"AREA.ONE    Charla general", "Charla general"},  // four blanks
+      {"AREA.ONE   Charla general", "harla general"},
+      {"AREA.ONE  Charla general", "arla general"},
+      {"AREA.ONE Charla general", "rla general"},
+      {"AREA.ONE    Charla\x01 general   ", "Charla\x01 general   "},  // trailing blanks stay
+      {"AREA.ONE              ", std::nullopt},                          // blanks only
+      {"AREA.ONE   x\t\t\t\t\t\t\t\t\t\t", std::nullopt},  // the x stands before p
+      {"AREA.ONE    \t\t\t\x1f\t\t\t\t", std::nullopt},     // separators only
+      {"AREA.ONE    \tCharla general general", "Charla general general"},
+      // The first character above blank is looked for only up to L - p: here L is 28 and the
+      // text starts at 19, beyond 15, so the text is taken from p, its tab and all.
+      {"AREA.ONE    \t     Charla gen", "\t     Charla gen"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DescriptionTextOf(c.entry, 13), c.text) << c.entry;
+  }
+}
+
+}  // namespace
+}  // namespace kaldra::testing
