@@ -1,0 +1,225 @@
+#include "areafile/area_file.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fake_console.h"
+#include "scratch_dir.h"
+
+namespace kaldra::testing {
+namespace {
+
+// The first pass in-process, in its own folder, with the settings of a small control file.
+struct FirstPass {
+  ScratchDir dir;
+  TestRun t;
+  std::vector<std::string> divisions;
+
+  FirstPass() {
+    Settings& settings = t.run.settings;
+    settings.Address = "9:999/1";
+    settings.BBS_Name = "Nodo Ejemplo";
+    settings.O_Enter = 1;
+    settings.O_Upload = 2;
+    settings.Style = "Style Squish Echo";
+    settings.Renum = "Renum Days 60";
+    settings.SquishConfigFile = "SQUISH.CFG";
+    t.run.area_block.StyleLine = settings.Style;
+  }
+  // Runs the pass on a SQUISH.CFG of these bytes; returns the exit code.
+  int Scan(std::string_view squish_config) {
+    dir.Write("SQUISH.CFG", squish_config);
+    for (std::size_t k = 0; k < divisions.size(); ++k) {
+      t.run.division_list.Store(static_cast<int>(k + 1), divisions[k]);
+    }
+    ChangeDir in(dir.Path());
+    return t.Ends([](kaldra::Run& run) { GenerateAreaFile(run); });
+  }
+  std::string AreaFile() const { return dir.Read("MSGAREA.PRO"); }
+  // The lines of MSGAREA.PRO that begin with `prefix`.
+  std::vector<std::string> LinesStarting(std::string_view prefix) const {
+    std::vector<std::string> found;
+    const std::string bytes = AreaFile();
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+      const std::size_t end = bytes.find("\r\n", start);
+      const std::string line = bytes.substr(start, end - start);
+      if (line.starts_with(prefix)) found.push_back(line);
+      if (end == std::string::npos) break;
+      start = end + 2;
+    }
+    return found;
+  }
+};
+
+TEST(GenerateAreaFile, LevelMarkersSetTheOffsetOfTheNextArea) {
+  const struct {
+    const char* marker;
+    const char* acs;
+  } cases[] = {
+      {"%* 2", "ACS Demoted"}, {"%*02", "ACS Demoted"}, {"%*10", "ACS AsstSysop"},
+      {"%*2", "ACS Sysop"},    {"%*", "ACS Sysop"},     {"%*x", "ACS Sysop"},
+      {"%* x", "ACS "},        {"%*-5", "ACS "},        {"%*&H3", "ACS Limited"},
+  };
+  for (const auto& c : cases) {
+    FirstPass pass;
+    EXPECT_EQ(pass.Scan(DosLines({c.marker, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500"})), 0);
+    EXPECT_EQ(pass.LinesStarting("ACS"), std::vector<std::string>{c.acs}) << c.marker;
+  }
+}
+
+TEST(GenerateAreaFile, ALevelMarkerActsOnTheNextEchoAreaOnlyAndAnOverflowKeepsTheOffset) {
+  FirstPass pass;
+  pass.divisions = {"MsgDivisionBegin ecos Limited"};
+  EXPECT_EQ(pass.Scan(DosLines({"%* 1", "%& ", "NetArea   NETMAIL  D:\\MSG\\NET\\",
+                                "EchoArea  A  D:\\MSG\\A  -$m500", "EchoArea  B  D:\\MSG\\B  -$m500",
+                                "%* 3", "%*1e99", "EchoArea  C  D:\\MSG\\C  -$m500"})),
+            0);
+  EXPECT_EQ(pass.LinesStarting("ACS"),
+            (std::vector<std::string>{"ACS     Limited", "ACS Normal", "ACS Limited", "ACS Privil"}));
+}
+
+TEST(GenerateAreaFile, OnlyKeywordsInColumnOneCountInAnyCase) {
+  FirstPass pass;
+  EXPECT_EQ(pass.Scan(DosLines({"echoarea  A  D:\\MSG\\A  -$m500", "ECHOAREA  B  D:\\MSG\\B  -$m500",
+                                " EchoArea  C  D:\\MSG\\C  -$m500", ";EchoArea  D  D:\\MSG\\D  -$m500",
+                                "EchoAreas E  D:\\MSG\\E  -$m500", "LocalArea  F  D:\\MSG\\F",
+                                "netarea   NETMAIL  D:\\MSG\\NET\\", " NetArea   NETMAIL  D:\\MSG\\NET\\"})),
+            0);
+  EXPECT_EQ(pass.LinesStarting("Tag "),
+            (std::vector<std::string>{"Tag A ", "Tag B ", "Tag E ", "Tag     NetMail"}));
+}
+
+TEST(GenerateAreaFile, NetAreaPathIsColumn20UpToTheLastCharacter) {
+  const struct {
+    const char* line;
+    const char* path;
+  } cases[] = {
+      {"NetArea   NETMAIL  D:\\MSG\\NET\\", "Path   D:\\MSG\\NET"},
+      {"NetArea   NETMAIL  X", "Path   "},  // exactly 20 characters
+      {"NetArea   NETMAIL", "Path   "},     // shorter: still a whole block
+      {"NetArea", "Path   "},
+  };
+  for (const auto& c : cases) {
+    FirstPass pass;
+    EXPECT_EQ(pass.Scan(DosLines({c.line})), 0);
+    EXPECT_EQ(pass.AreaFile(),
+              DosLines({"MsgArea NETMAIL", "ACS     Limited", "Desc        Correo privado (Net Mail)", c.path,
+                        "Tag     NetMail", "Style           Net RealName HiBit Pvt *.MSG", "End MsgArea"}))
+        << c.line;
+  }
+}
+
+TEST(GenerateAreaFile, DivisionMarkersTakeTheListInOrderUntilAnUnusableLine) {
+  const auto divisions_written = [](std::vector<std::string> divisions) {
+    FirstPass pass;
+    pass.divisions = std::move(divisions);
+    EXPECT_EQ(pass.Scan(DosLines({"%&", "EchoArea  A  D:\\MSG\\A  -$m500", "%&", "EchoArea  B  D:\\MSG\\B  -$m500",
+                                  "%&", "EchoArea  C  D:\\MSG\\C  -$m500", "%&", "EchoArea  D  D:\\MSG\\D  -$m500",
+                                  "%&", "EchoArea  E  D:\\MSG\\E  -$m500"})),
+              0);
+    std::vector<std::string> lines = pass.LinesStarting("Msg");
+    for (std::string& line : lines) {
+      if (line.starts_with("MsgArea")) line = line.substr(8);
+    }
+    return lines;
+  };
+  EXPECT_EQ(divisions_written({"MsgDivisionBegin a Normal", "MsgDivisionBegin b Worthy", "MsgDivisionBegin c Extra"}),
+            (std::vector<std::string>{"MsgDivisionBegin a Normal", "000001", "MsgDivisionEnd",
+                                      "MsgDivisionBegin b Worthy", "000001", "MsgDivisionEnd",
+                                      "MsgDivisionBegin c Extra", "000001", "000002", "000003", "MsgDivisionEnd"}));
+  for (const char* unusable : {"", " MsgDivisionBegin b Worthy", "; MsgDivisionBegin b Worthy"}) {
+    EXPECT_EQ(divisions_written({"MsgDivisionBegin a Normal", unusable, "MsgDivisionBegin c Extra"}),
+              (std::vector<std::string>{"MsgDivisionBegin a Normal", "000001", "000002", "000003", "000004",
+                                        "000005", "MsgDivisionEnd"}))
+        << '"' << unusable << '"';
+  }
+  // Without a list every marker is passed over: no division lines at all.
+  EXPECT_EQ(divisions_written({}), (std::vector<std::string>{"000001", "000002", "000003", "000004", "000005"}));
+}
+
+TEST(GenerateAreaFile, ADivisionMarkerAsTheLastLineIsClosedAtOnce) {
+  FirstPass pass;
+  pass.divisions = {"MsgDivisionBegin ecos Normal"};
+  EXPECT_EQ(pass.Scan(DosLines({"EchoArea  A  D:\\MSG\\A  -$m500", "%&"})), 0);
+  EXPECT_TRUE(pass.AreaFile().ends_with("End MsgArea\r\nMsgDivisionBegin ecos Normal\r\nMsgDivisionEnd\r\n"));
+}
+
+TEST(GenerateAreaFile, AConfigurationWithoutAreasGivesAnEmptyAreaFile) {
+  FirstPass pass;
+  EXPECT_EQ(pass.Scan(DosLines({"; solo comentarios", "%&", "%* 3", "Origin 9:999/1"})), 0);
+  EXPECT_TRUE(pass.dir.Exists("MSGAREA.PRO"));
+  EXPECT_EQ(pass.AreaFile(), "");
+  EXPECT_EQ(pass.t.Row(1), "");  // the screen is cleared at the end
+}
+
+TEST(GenerateAreaFile, LineFeedsAloneMakeOneLineAndCtrlZEndsTheInput) {
+  const struct {
+    const char* bytes;
+    std::vector<std::string> tags;
+  } cases[] = {
+      {"EchoArea  A  D:\\MSG\\A  -$m500\nEchoArea  B  D:\\MSG\\B  -$m500\n", {"Tag A "}},
+      {"; comentario\nEchoArea  B  D:\\MSG\\B  -$m500\n", {}},
+      {"EchoArea  A  D:\\MSG\\A  -$m500\r\n\x1a" "EchoArea  B  D:\\MSG\\B  -$m500\r\n", {"Tag A "}},
+      {"EchoArea  A  D:\\MSG\\A  -$m500\x1a\r\nEchoArea  B  D:\\MSG\\B  -$m500\r\n", {"Tag A "}},
+      {"EchoArea  A  D:\\MSG\\A  -$m500\r\nEchoArea  B  D:\\MSG\\B  -$m500", {"Tag A ", "Tag B "}},
+  };
+  for (const auto& c : cases) {
+    FirstPass pass;
+    EXPECT_EQ(pass.Scan(c.bytes), 0);
+    EXPECT_EQ(pass.LinesStarting("Tag"), c.tags) << c.bytes;
+  }
+}
+
+TEST(GenerateAreaFile, AMissingOrEmptyConfigurationLeavesTheAreaFileUntouched) {
+  for (const char* bytes : {"", "\x1a", "\x1a" "EchoArea  A  D:\\MSG\\A  -$m500\r\n"}) {
+    FirstPass pass;
+    pass.dir.Write("MSGAREA.PRO", "anterior\r\n");
+    EXPECT_EQ(pass.Scan(bytes), 0);
+    EXPECT_EQ(pass.t.Row(1), "   GENERANDO MSGAREA PARA MAXIMUS 3.*");
+    EXPECT_EQ(pass.t.Row(12), std::string(19, ' ') + "FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO");
+    EXPECT_EQ(pass.AreaFile(), "anterior\r\n");
+  }
+  FirstPass missing;
+  missing.dir.Write("MSGAREA.PRO", "anterior\r\n");
+  missing.t.run.settings.SquishConfigFile = "NOHAY.CFG";
+  EXPECT_EQ(missing.Scan("EchoArea  A  D:\\MSG\\A  -$m500\r\n"), 0);
+  EXPECT_EQ(missing.t.Row(12), std::string(19, ' ') + "FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO");
+  EXPECT_EQ(missing.AreaFile(), "anterior\r\n");
+}
+
+TEST(GenerateAreaFile, APathWithoutAnEndStopsThePassWithTheCountOfTheDivisionShown) {
+  FirstPass pass;
+  pass.divisions = {"MsgDivisionBegin ecos Normal", "MsgDivisionBegin local Worthy"};
+  EXPECT_EQ(pass.Scan(DosLines({"%&", "EchoArea  A  D:\\MSG\\A  -$m500", "EchoArea  B  D:\\MSG\\B  -$m500",
+                                "EchoArea  C  D:\\MSG\\C  -$m500", "%&", "EchoArea  D  D:\\MSG\\D  -$m500",
+                                "EchoArea  E  D:\\MSG\\E  -$m500", "EchoArea  F  D:\\MSG\\F",
+                                "EchoArea  G  D:\\MSG\\G  -$m500"})),
+            0);
+  EXPECT_EQ(pass.t.Row(18), "    FALLO ALGO EN EL PATH DE D:\\MSG\\F 22");
+  EXPECT_EQ(pass.t.Row(19), "EchoArea  F  D:\\MSG\\F 21");
+  EXPECT_EQ(pass.t.Row(22), std::string(59, ' ') + "Area      2");
+  // The file keeps what came before the area, without a closing division line.
+  EXPECT_TRUE(pass.AreaFile().ends_with("MsgArea 000002\r\nTag E \r\nDesc E \r\nACS Worthy\r\n"
+                                        "Override MESSAGE Msg_Enter Privil\r\n"
+                                        "Override MESSAGE Msg_Upload Favored\r\n"
+                                        "Override MESSAGE Msg_Reply Worthy\r\nPath D:\\MSG\\E\r\n"
+                                        "Style Squish Echo\r\nOrigin 9:999/1 9:999/1 Nodo Ejemplo\r\n"
+                                        "Renum Max 500\r\nEnd MsgArea\r\n"));
+}
+
+TEST(GenerateAreaFile, WithPrefixGroupNameTheDescLinesCarryTheFramedDivisionName) {
+  FirstPass pass;
+  pass.t.run.switches.PrefixGroupName = true;
+  pass.t.run.settings.BlqOpen = "[";
+  pass.t.run.settings.BlqClose = "] ";
+  pass.divisions = {"MsgDivisionBegin ecos Normal", "MsgDivisionBegin local Worthy"};
+  EXPECT_EQ(pass.Scan(DosLines({"EchoArea  A  D:\\MSG\\A  -$m500", "%&", "EchoArea  B\tD:\\MSG\\B  -$m500",
+                                "%&", "EchoArea     D:\\MSG\\C  -$m500"})),
+            0);
+  EXPECT_EQ(pass.LinesStarting("Desc"), (std::vector<std::string>{"Desc A ", "Desc [ecos] B\t", "Desc [local] "}));
+}
+
+}  // namespace
+}  // namespace kaldra::testing
