@@ -27,7 +27,10 @@ bool TextLineReader::Refill(std::size_t& keep) {
     keep -= begin_;
     begin_ = 0;
   }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  if (end_ == buffer_.size()) {
+    if (buffer_.size() >= kLongestLine) throw StepFailure{error::kOutOfMemory, "reading a line of more than 64 MiB"};
+    buffer_.resize(buffer_.size() * 2);
+  }
   const std::size_t count = source_->ReadSome(buffer_.data() + end_, buffer_.size() - end_);
   if (count == 0) {
     at_end_ = true;

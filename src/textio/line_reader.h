@@ -55,6 +55,11 @@ class TextLineReader {
   bool at_end_ = false;
 
   static constexpr std::size_t kInitialSize = 64 * 1024;
+
+ public:
+  // A line longer than this (a device that never ends a line) fails as out of memory instead
+  // of exhausting it.
+  static constexpr std::size_t kLongestLine = 64 * 1024 * 1024;
 };
 
 }  // namespace kaldra

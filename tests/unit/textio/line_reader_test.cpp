@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,27 @@ TEST(TextLineReader, ReadsLinesFarLongerThanItsBufferWhole) {
   EXPECT_EQ(Lines(long_line + "\r\nend\r\n"), (L{long_line, "end"}));
   const std::string over_limit(40000, 'y');
   EXPECT_EQ(Lines(over_limit), L{over_limit});
+}
+
+// Zero bytes without end, as /dev/zero gives them.
+class EndlessSource : public ByteSource {
+ public:
+  std::size_t ReadSome(char* buffer, std::size_t capacity) override {
+    std::fill(buffer, buffer + capacity, 'z');
+    return capacity;
+  }
+};
+
+TEST(TextLineReader, ALineThatNeverEndsFailsAsOutOfMemory) {
+  EndlessSource source;
+  TextLineReader reader(source);
+  std::string line;
+  try {
+    reader.ReadTextLine(line);
+    FAIL() << "no failure";
+  } catch (const StepFailure& failure) {
+    EXPECT_EQ(failure.number, 7);
+  }
 }
 
 TEST(TextLineReader, ReadingPastTheEndFailsWith62) {
