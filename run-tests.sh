@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds kaldra from scratch and runs every test: once in a normal
-# build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build, once under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets for
+# a short while each.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev tmux man-db locales dpkg-dev)
+packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev tmux man-db locales dpkg-dev clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -35,4 +36,11 @@ for variant in release sanitize; do
   (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j "$jobs" --timeout 300)
 done
+# The fuzz targets, built with clang, each run for a short while on its seed corpus.
+echo "== fuzz smoke"
+rm -rf build/test-fuzz
+CC=clang CXX=clang++ cmake -S . -B build/test-fuzz -DKALDRA_FUZZ=ON -DKALDRA_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/test-fuzz -j "$jobs"
+fuzz/run_fuzzers.sh build/test-fuzz "${KALDRA_FUZZ_SECONDS:-20}"
 echo "All tests passed."

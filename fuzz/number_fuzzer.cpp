@@ -1,0 +1,23 @@
+// The number reader on any text: a finite single-precision value, or the overflow failure.
+#include <cmath>
+#include <cstdlib>
+
+#include "console/failure.h"
+#include "textio/number_from_text.h"
+#include "textio/text_rules.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  try {
+    const float value = kaldra::NumberFromText(text);
+    if (!std::isfinite(value)) std::abort();
+    try {
+      kaldra::ToInt16(value);
+    } catch (const kaldra::StepFailure& failure) {
+      if (failure.number != 6) std::abort();
+    }
+  } catch (const kaldra::StepFailure& failure) {
+    if (failure.number != 6) std::abort();
+  }
+  return 0;
+}

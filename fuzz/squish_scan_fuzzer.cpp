@@ -1,0 +1,27 @@
+// The first pass on a SQUISH.CFG and DIVISION.LST of any content, with or without -I.
+#include "areafile/area_file.h"
+#include "fuzz_run.h"
+#include "settings/division_list.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kaldra::fuzz::EnterScratchDir();
+  const auto parts = kaldra::fuzz::SplitParts(data, size, 2);
+  kaldra::fuzz::WriteFile("SQUISH.CFG", parts[0]);
+  kaldra::fuzz::WriteFile("DIVISION.LST", parts[1]);
+  kaldra::fuzz::FuzzRun fuzz;
+  kaldra::Run& run = fuzz.run;
+  run.switches.PrefixGroupName = size % 2 == 1;
+  run.settings.Address = "2:341/5";
+  run.settings.BBS_Name = "Nodo";
+  run.settings.Renum = "Renum Days 60";
+  run.settings.BlqOpen = "[";
+  run.settings.BlqClose = "] ";
+  run.settings.O_Enter = 1;
+  run.settings.O_Upload = 2;
+  fuzz.Ends([](kaldra::Run& r) {
+    kaldra::ReadDivisionList(r);
+    kaldra::ApplyFileDefaults(r);
+    kaldra::GenerateAreaFile(r);
+  });
+  return 0;
+}
