@@ -70,6 +70,7 @@ int KaldraMain(int argc, const char* const* argv) {
   Console console(*output, keyboard);
   platform::SystemCommandProcessor command_processor;
   Run run(console, command_processor);
+  run.errors.SetInterruptionCheck(&platform::ThrowIfInterrupted);
 
   int exit_code = 0;
   int signal_number = 0;

@@ -17,6 +17,9 @@ class ErrorRecovery {
  public:
   ErrorRecovery(Console& console, FileTable& files);
 
+  // Called before every step: the place where an interrupted run stops (it throws).
+  void SetInterruptionCheck(void (*check)()) { interruption_check_ = check; }
+
   // From here on failures are handled; before, every failure is fatal.
   void Install() { installed_ = true; }
   bool Installed() const { return installed_; }
@@ -27,6 +30,7 @@ class ErrorRecovery {
   // its beginning or skips it; returns whether the step completed.
   template <class StepFn>
   bool Step(StepFn&& step) {
+    if (interruption_check_ != nullptr) interruption_check_();
     for (;;) {
       try {
         step();
@@ -49,6 +53,7 @@ class ErrorRecovery {
   // a loop over a file that never opened ends at its test instead of running without end.
   template <class TestFn>
   bool LoopTest(TestFn&& test) {
+    if (interruption_check_ != nullptr) interruption_check_();
     bool holds = true;
     for (;;) {
       try {
@@ -75,6 +80,7 @@ class ErrorRecovery {
 
   Console* console_;
   FileTable* files_;
+  void (*interruption_check_)() = nullptr;
   bool installed_ = false;
   bool handling_ = false;
   int number_ = 0;
