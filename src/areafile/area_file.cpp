@@ -21,7 +21,8 @@ constexpr std::size_t kNetMailPathColumn = 20;
 
 bool IsDivisionMarker(const Run& run, std::string_view line) {
   return line.starts_with("%&") &&
-         StartsWithInCapitals(run.division_list.Line(run.pass.DivisionsUsed + 1), "MSGDIVISIONBEGIN");
+         StartsWithInCapitals(run.division_list.Line(run.pass.DivisionsUsed + 1),
+                              "MSGDIVISIONBEGIN");
 }
 
 // The tag line from its fifth character, leading blanks removed: the tag and its separator.
@@ -91,7 +92,8 @@ void GenerateAreaFile(Run& run) {
       BeginDivision(run, run.division_list.Line(pass.DivisionsUsed));
     } else if (line.starts_with("%*")) {
       if (line.size() > kShortLevelMarker) {
-        run.errors.Step([&] { pass.AreaLevelOffset = NumberFromText(std::string_view(line).substr(2)); });
+        run.errors.Step(
+            [&] { pass.AreaLevelOffset = NumberFromText(std::string_view(line).substr(2)); });
       } else {
         pass.AreaLevelOffset = kShortLevelMarkerOffset;
       }
@@ -107,7 +109,9 @@ void GenerateAreaFile(Run& run) {
   run.CloseAll();
   run.console.Clear();
   if (run.switches.UseDescriptions) {
-    run.console.WriteLine("   A\xA5" "ADIENDO DESCRIPCIONES");
+    run.console.WriteLine(
+        "   A\xA5"
+        "ADIENDO DESCRIPCIONES");
     RunDescriptionPass(run);
   }
   run.EndProgram();

@@ -14,7 +14,8 @@ constexpr float kUnnamedLevel = 11;
 // Columns past the end of the line hold nothing, and nothing counts as a separator: a name bound
 // left by an earlier, longer division line may reach past the end of this one.
 bool SeparatorAt(std::string_view line, int column) {
-  return column > static_cast<int>(line.size()) || IsSeparator(line[static_cast<std::size_t>(column - 1)]);
+  return column > static_cast<int>(line.size()) ||
+         IsSeparator(line[static_cast<std::size_t>(column - 1)]);
 }
 
 }  // namespace

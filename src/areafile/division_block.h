@@ -11,8 +11,8 @@ struct Run;
 // unchanged, and settles the level, the name bound and the group prefix its areas inherit.
 void BeginDivision(Run& run, std::string_view entry);
 
-// The division name: the first word from column 17 that ends before the column after
-// `name_bound`; empty when no word both starts and ends in columns 17 to `name_bound`.
+// The division name: the first word that starts in columns 17 to `name_bound` and whose ending
+// separator lies in that range too (past the end of the line counts as one); empty otherwise.
 std::string_view DivisionName(std::string_view entry, int name_bound);
 
 }  // namespace kaldra

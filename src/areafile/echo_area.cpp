@@ -13,7 +13,8 @@ constexpr std::size_t kNotFound = std::string_view::npos;
 // An area's own level never goes above Sysop; only its overrides may.
 constexpr float kHighestAreaLevel = 11;
 constexpr std::size_t kTagColumn = 11;
-// Shorter lines keep the renumbering line of the area before.
+// The renumbering options are looked for only in lines at least this long; a shorter line keeps
+// the renumbering line of the area before.
 constexpr std::size_t kShortestRenumberedLine = 21;
 constexpr std::size_t kRenumberWidth = 4;
 
@@ -31,7 +32,8 @@ std::string_view Columns(std::string_view line, long first, long last) {
   if (first < 1) first = 1;
   if (last > length) last = length;
   if (first > last) return {};
-  return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+  return line.substr(static_cast<std::size_t>(first - 1),
+                     static_cast<std::size_t>(last - first + 1));
 }
 
 long Column(std::size_t column) { return static_cast<long>(column); }
@@ -59,7 +61,8 @@ std::string_view FourAfter(std::string_view line, std::size_t option) {
   return line.substr(option + 3).substr(0, kRenumberWidth);
 }
 
-void SetOriginLine(std::string& origin_line, std::string_view address, const std::string& bbs_name) {
+void SetOriginLine(std::string& origin_line, std::string_view address,
+                   const std::string& bbs_name) {
   origin_line.assign("Origin ").append(address).append(" ").append(address).append(" ");
   origin_line.append(bbs_name);
 }
@@ -111,12 +114,13 @@ std::size_t FindPathEnd(Run& run, std::string_view line, std::size_t backslash_c
 }
 
 void TakeOriginAddress(Run& run, std::string_view line, std::size_t option_column) {
-  // An address that runs to the end of the line is taken to the end of the line.
   const std::size_t first = option_column + 2;
-  const std::size_t end = FirstSeparator(line, first - 1);
-  const std::string_view address =
-      Columns(line, Column(first), Column(end == kNotFound ? line.size() : end));  // end: e - 1
-  SetOriginLine(run.area_block.OriginLine, address, run.settings.BBS_Name);
+  // The 0-based index of the separator is also the column just before it.
+  const std::size_t separator = FirstSeparator(line, first - 1);
+  // An address that runs to the end of the line is taken to the end of the line.
+  const std::size_t last = separator == kNotFound ? line.size() : separator;
+  SetOriginLine(run.area_block.OriginLine, Columns(line, Column(first), Column(last)),
+                run.settings.BBS_Name);
 }
 
 void TranslateEchoArea(Run& run, std::string_view line) {

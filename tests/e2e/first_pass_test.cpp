@@ -10,10 +10,11 @@
 namespace kaldra::testing {
 namespace {
 
-const std::string kControlFile = DosLines({"Address 9:999/1", "BBS_Name Nodo Ejemplo", "O_Enter 1", "O_Upload 2",
-                                           "O_Reply 0", "Style Squish Echo", "Renum Days 60"});
-const std::string kDivisionList =
-    DosLines({"MsgDivisionBegin ecos Normal Areas de ecos", "MsgDivisionBegin local Worthy Areas locales"});
+const std::string kControlFile =
+    DosLines({"Address 9:999/1", "BBS_Name Nodo Ejemplo", "O_Enter 1", "O_Upload 2", "O_Reply 0",
+              "Style Squish Echo", "Renum Days 60"});
+const std::string kDivisionList = DosLines(
+    {"MsgDivisionBegin ecos Normal Areas de ecos", "MsgDivisionBegin local Worthy Areas locales"});
 const std::string kSquishConfig = DosLines({
     "; configuracion de Squish",
     "NetArea   NETMAIL  D:\\MSG\\NET\\",
@@ -26,53 +27,53 @@ const std::string kSquishConfig = DosLines({
 });
 
 const std::string kNetMailBlock =
-    DosLines({"MsgArea NETMAIL", "ACS     Limited", "Desc        Correo privado (Net Mail)", "Path   D:\\MSG\\NET",
-              "Tag     NetMail", "Style           Net RealName HiBit Pvt *.MSG", "End MsgArea"});
+    DosLines({"MsgArea NETMAIL", "ACS     Limited", "Desc        Correo privado (Net Mail)",
+              "Path   D:\\MSG\\NET", "Tag     NetMail",
+              "Style           Net RealName HiBit Pvt *.MSG", "End MsgArea"});
 
 // The area file of the example; `prefix_ecos` and `prefix_local` stand in front of the tags
 // of the Desc lines.
 std::string ExampleAreaFile(const std::string& prefix_ecos, const std::string& prefix_local) {
-  return kNetMailBlock +
-         DosLines({"MsgDivisionBegin ecos Normal Areas de ecos",
-                   "MsgArea 000001",
-                   "Tag PRUEBAS ",
-                   "Desc " + prefix_ecos + "PRUEBAS ",
-                   "ACS Normal",
-                   "Override MESSAGE Msg_Enter Worthy",
-                   "Override MESSAGE Msg_Upload Privil",
-                   "Override MESSAGE Msg_Reply Normal",
-                   "Path D:\\MSG\\PRUEBAS",
-                   "Style Squish Echo",
-                   "Origin 9:999/1 9:999/1 Nodo Ejemplo",
-                   "Renum Max 500 ",
-                   "End MsgArea",
-                   "MsgArea 000002",
-                   "Tag CHARLA ",
-                   "Desc " + prefix_ecos + "CHARLA ",
-                   "ACS Privil",
-                   "Override MESSAGE Msg_Enter Favored",
-                   "Override MESSAGE Msg_Upload Extra",
-                   "Override MESSAGE Msg_Reply Privil",
-                   "Path D:\\MSG\\CHARLA",
-                   "Style Squish Echo",
-                   "Origin 9:999/7 9:999/7 Nodo Ejemplo",
-                   "Renum Days 120 ",
-                   "End MsgArea",
-                   "MsgDivisionEnd",
-                   "MsgDivisionBegin local Worthy Areas locales",
-                   "MsgArea 000001",
-                   "Tag AVISOS ",
-                   "Desc " + prefix_local + "AVISOS ",
-                   "ACS Worthy",
-                   "Override MESSAGE Msg_Enter Privil",
-                   "Override MESSAGE Msg_Upload Favored",
-                   "Override MESSAGE Msg_Reply Worthy",
-                   "Path D:\\MSG\\AVISOS",
-                   "Style Squish Echo",
-                   "Origin 9:999/1 9:999/1 Nodo Ejemplo",
-                   "Renum Days 60",
-                   "End MsgArea",
-                   "MsgDivisionEnd"});
+  return kNetMailBlock + DosLines({"MsgDivisionBegin ecos Normal Areas de ecos",
+                                   "MsgArea 000001",
+                                   "Tag PRUEBAS ",
+                                   "Desc " + prefix_ecos + "PRUEBAS ",
+                                   "ACS Normal",
+                                   "Override MESSAGE Msg_Enter Worthy",
+                                   "Override MESSAGE Msg_Upload Privil",
+                                   "Override MESSAGE Msg_Reply Normal",
+                                   "Path D:\\MSG\\PRUEBAS",
+                                   "Style Squish Echo",
+                                   "Origin 9:999/1 9:999/1 Nodo Ejemplo",
+                                   "Renum Max 500 ",
+                                   "End MsgArea",
+                                   "MsgArea 000002",
+                                   "Tag CHARLA ",
+                                   "Desc " + prefix_ecos + "CHARLA ",
+                                   "ACS Privil",
+                                   "Override MESSAGE Msg_Enter Favored",
+                                   "Override MESSAGE Msg_Upload Extra",
+                                   "Override MESSAGE Msg_Reply Privil",
+                                   "Path D:\\MSG\\CHARLA",
+                                   "Style Squish Echo",
+                                   "Origin 9:999/7 9:999/7 Nodo Ejemplo",
+                                   "Renum Days 120 ",
+                                   "End MsgArea",
+                                   "MsgDivisionEnd",
+                                   "MsgDivisionBegin local Worthy Areas locales",
+                                   "MsgArea 000001",
+                                   "Tag AVISOS ",
+                                   "Desc " + prefix_local + "AVISOS ",
+                                   "ACS Worthy",
+                                   "Override MESSAGE Msg_Enter Privil",
+                                   "Override MESSAGE Msg_Upload Favored",
+                                   "Override MESSAGE Msg_Reply Worthy",
+                                   "Path D:\\MSG\\AVISOS",
+                                   "Style Squish Echo",
+                                   "Origin 9:999/1 9:999/1 Nodo Ejemplo",
+                                   "Renum Days 60",
+                                   "End MsgArea",
+                                   "MsgDivisionEnd"});
 }
 
 void WriteExample(const ScratchDir& dir, const std::string& control_file = kControlFile) {
@@ -87,7 +88,8 @@ TEST(FirstPass, WritesTheExampleAreaFileByteForByte) {
   const ProcessResult result = RunKaldra({.cwd = dir.Path()});
   EXPECT_EQ(result.ExitCode(), 0);
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), ExampleAreaFile("", ""));
-  EXPECT_TRUE(result.out.starts_with("   LEYENDO CONFIGURACION\n   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"))
+  EXPECT_TRUE(
+      result.out.starts_with("   LEYENDO CONFIGURACION\n   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"))
       << result.out;
   EXPECT_EQ(result.err, "");
 }
@@ -105,8 +107,10 @@ TEST(FirstPass, WithSwitchIAndBlqIdTheDescLinesCarryTheFramedDivisionName) {
 TEST(FirstPass, APathWithoutAnEndShowsItsTwoLinesAndKeepsWhatWasWritten) {
   ScratchDir dir;
   WriteExample(dir);
-  dir.Write("SQUISH.CFG", DosLines({"; configuracion de Squish", "NetArea   NETMAIL  D:\\MSG\\NET\\", "%&",
-                                    "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS", "EchoArea  AVISOS  D:\\MSG\\AVISOS  -$m5"}));
+  dir.Write(
+      "SQUISH.CFG",
+      DosLines({"; configuracion de Squish", "NetArea   NETMAIL  D:\\MSG\\NET\\", "%&",
+                "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS", "EchoArea  AVISOS  D:\\MSG\\AVISOS  -$m5"}));
   const ProcessResult result = RunKaldra({.args = {"-D"}, .cwd = dir.Path()});
   EXPECT_EQ(result.ExitCode(), 0);
   EXPECT_EQ(result.out,
@@ -115,11 +119,14 @@ TEST(FirstPass, APathWithoutAnEndShowsItsTwoLinesAndKeepsWhatWasWritten) {
             "FALLO ALGO EN EL PATH DE D:\\MSG\\PRUEBAS 34\n"
             "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS 33\n");
   // No closing division line, and no description pass.
-  EXPECT_EQ(dir.Read("MSGAREA.PRO"), kNetMailBlock + DosLines({"MsgDivisionBegin ecos Normal Areas de ecos"}));
+  EXPECT_EQ(dir.Read("MSGAREA.PRO"),
+            kNetMailBlock + DosLines({"MsgDivisionBegin ecos Normal Areas de ecos"}));
 }
 
 TEST(FirstPass, AMissingOrEmptySquishConfigurationLeavesMsgAreaProUntouched) {
-  for (const char* config : {static_cast<const char*>(nullptr), "", "\x1a" "EchoArea  A  D:\\A  -$m5\r\n"}) {
+  for (const char* config : {static_cast<const char*>(nullptr), "",
+                             "\x1a"
+                             "EchoArea  A  D:\\A  -$m5\r\n"}) {
     ScratchDir dir;
     WriteExample(dir);
     std::filesystem::remove(dir.PathOf("SQUISH.CFG"));
@@ -159,7 +166,8 @@ TEST(FirstPass, ADirectoryNamedMsgAreaProStartsTheBusyCycleUntilEsc) {
   dir.MakeDir("MSGAREA.PRO");
   const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "x\x1b"});
   EXPECT_EQ(result.ExitCode(), 0);
-  EXPECT_TRUE(result.out.ends_with("GENERANDO MSGAREA PARA MAXIMUS 3.*\nOCUPADO\nOCUPADO\n")) << result.out;
+  EXPECT_TRUE(result.out.ends_with("GENERANDO MSGAREA PARA MAXIMUS 3.*\nOCUPADO\nOCUPADO\n"))
+      << result.out;
 }
 
 TEST(FirstPass, AFullDeviceShowsTheDiskFullPromptAndRetriesAfterAKey) {

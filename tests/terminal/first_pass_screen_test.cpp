@@ -22,8 +22,10 @@ SessionOptions InDir(const ScratchDir& dir) {
 }
 
 void WriteSettings(const ScratchDir& dir) {
-  dir.Write("KALDRA.CTL", DosLines({"Address 9:999/1", "BBS_Name Nodo Ejemplo", "Style Squish Echo"}));
-  dir.Write("DIVISION.LST", DosLines({"MsgDivisionBegin ecos Normal", "MsgDivisionBegin local Worthy"}));
+  dir.Write("KALDRA.CTL",
+            DosLines({"Address 9:999/1", "BBS_Name Nodo Ejemplo", "Style Squish Echo"}));
+  dir.Write("DIVISION.LST",
+            DosLines({"MsgDivisionBegin ecos Normal", "MsgDivisionBegin local Worthy"}));
 }
 
 TEST(FirstPassScreen, APathWithoutAnEndShowsItsLinesFromRow18Column5) {
@@ -63,7 +65,8 @@ TEST(FirstPassScreen, AFullDeviceShowsTheDiskFullPromptAtRow23AndRetriesOnAKey) 
   const auto beeps = [](int count) {
     return [count](const TerminalSession& s) { return s.BellCount() >= count; };
   };
-  ASSERT_TRUE(session.WaitForText(23, 4, "DISCO LLENO PONER OTRO Y REPETIR COPIA", 10s)) << session.ScreenDump();
+  ASSERT_TRUE(session.WaitForText(23, 4, "DISCO LLENO PONER OTRO Y REPETIR COPIA", 10s))
+      << session.ScreenDump();
   const ScreenCell cell = session.CellAt(23, 4);
   EXPECT_EQ(cell.fg, 2);  // green
   EXPECT_TRUE(cell.blink);

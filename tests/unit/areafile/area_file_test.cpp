@@ -72,20 +72,22 @@ TEST(GenerateAreaFile, LevelMarkersSetTheOffsetOfTheNextArea) {
 TEST(GenerateAreaFile, ALevelMarkerActsOnTheNextEchoAreaOnlyAndAnOverflowKeepsTheOffset) {
   FirstPass pass;
   pass.divisions = {"MsgDivisionBegin ecos Limited"};
-  EXPECT_EQ(pass.Scan(DosLines({"%* 1", "%& ", "NetArea   NETMAIL  D:\\MSG\\NET\\",
-                                "EchoArea  A  D:\\MSG\\A  -$m500", "EchoArea  B  D:\\MSG\\B  -$m500",
-                                "%* 3", "%*1e99", "EchoArea  C  D:\\MSG\\C  -$m500"})),
-            0);
-  EXPECT_EQ(pass.LinesStarting("ACS"),
-            (std::vector<std::string>{"ACS     Limited", "ACS Normal", "ACS Limited", "ACS Privil"}));
+  EXPECT_EQ(
+      pass.Scan(DosLines({"%* 1", "%& ", "NetArea   NETMAIL  D:\\MSG\\NET\\",
+                          "EchoArea  A  D:\\MSG\\A  -$m500", "EchoArea  B  D:\\MSG\\B  -$m500",
+                          "%* 3", "%*1e99", "EchoArea  C  D:\\MSG\\C  -$m500"})),
+      0);
+  EXPECT_EQ(pass.LinesStarting("ACS"), (std::vector<std::string>{"ACS     Limited", "ACS Normal",
+                                                                 "ACS Limited", "ACS Privil"}));
 }
 
 TEST(GenerateAreaFile, OnlyKeywordsInColumnOneCountInAnyCase) {
   FirstPass pass;
-  EXPECT_EQ(pass.Scan(DosLines({"echoarea  A  D:\\MSG\\A  -$m500", "ECHOAREA  B  D:\\MSG\\B  -$m500",
-                                " EchoArea  C  D:\\MSG\\C  -$m500", ";EchoArea  D  D:\\MSG\\D  -$m500",
-                                "EchoAreas E  D:\\MSG\\E  -$m500", "LocalArea  F  D:\\MSG\\F",
-                                "netarea   NETMAIL  D:\\MSG\\NET\\", " NetArea   NETMAIL  D:\\MSG\\NET\\"})),
+  EXPECT_EQ(pass.Scan(DosLines(
+                {"echoarea  A  D:\\MSG\\A  -$m500", "ECHOAREA  B  D:\\MSG\\B  -$m500",
+                 " EchoArea  C  D:\\MSG\\C  -$m500", ";EchoArea  D  D:\\MSG\\D  -$m500",
+                 "EchoAreas E  D:\\MSG\\E  -$m500", "LocalArea  F  D:\\MSG\\F",
+                 "netarea   NETMAIL  D:\\MSG\\NET\\", " NetArea   NETMAIL  D:\\MSG\\NET\\"})),
             0);
   EXPECT_EQ(pass.LinesStarting("Tag "),
             (std::vector<std::string>{"Tag A ", "Tag B ", "Tag E ", "Tag     NetMail"}));
@@ -105,8 +107,9 @@ TEST(GenerateAreaFile, NetAreaPathIsColumn20UpToTheLastCharacter) {
     FirstPass pass;
     EXPECT_EQ(pass.Scan(DosLines({c.line})), 0);
     EXPECT_EQ(pass.AreaFile(),
-              DosLines({"MsgArea NETMAIL", "ACS     Limited", "Desc        Correo privado (Net Mail)", c.path,
-                        "Tag     NetMail", "Style           Net RealName HiBit Pvt *.MSG", "End MsgArea"}))
+              DosLines({"MsgArea NETMAIL", "ACS     Limited",
+                        "Desc        Correo privado (Net Mail)", c.path, "Tag     NetMail",
+                        "Style           Net RealName HiBit Pvt *.MSG", "End MsgArea"}))
         << c.line;
   }
 }
@@ -115,9 +118,10 @@ TEST(GenerateAreaFile, DivisionMarkersTakeTheListInOrderUntilAnUnusableLine) {
   const auto divisions_written = [](std::vector<std::string> divisions) {
     FirstPass pass;
     pass.divisions = std::move(divisions);
-    EXPECT_EQ(pass.Scan(DosLines({"%&", "EchoArea  A  D:\\MSG\\A  -$m500", "%&", "EchoArea  B  D:\\MSG\\B  -$m500",
-                                  "%&", "EchoArea  C  D:\\MSG\\C  -$m500", "%&", "EchoArea  D  D:\\MSG\\D  -$m500",
-                                  "%&", "EchoArea  E  D:\\MSG\\E  -$m500"})),
+    EXPECT_EQ(pass.Scan(DosLines(
+                  {"%&", "EchoArea  A  D:\\MSG\\A  -$m500", "%&", "EchoArea  B  D:\\MSG\\B  -$m500",
+                   "%&", "EchoArea  C  D:\\MSG\\C  -$m500", "%&", "EchoArea  D  D:\\MSG\\D  -$m500",
+                   "%&", "EchoArea  E  D:\\MSG\\E  -$m500"})),
               0);
     std::vector<std::string> lines = pass.LinesStarting("Msg");
     for (std::string& line : lines) {
@@ -125,25 +129,30 @@ TEST(GenerateAreaFile, DivisionMarkersTakeTheListInOrderUntilAnUnusableLine) {
     }
     return lines;
   };
-  EXPECT_EQ(divisions_written({"MsgDivisionBegin a Normal", "MsgDivisionBegin b Worthy", "MsgDivisionBegin c Extra"}),
+  EXPECT_EQ(divisions_written({"MsgDivisionBegin a Normal", "MsgDivisionBegin b Worthy",
+                               "MsgDivisionBegin c Extra"}),
             (std::vector<std::string>{"MsgDivisionBegin a Normal", "000001", "MsgDivisionEnd",
                                       "MsgDivisionBegin b Worthy", "000001", "MsgDivisionEnd",
-                                      "MsgDivisionBegin c Extra", "000001", "000002", "000003", "MsgDivisionEnd"}));
+                                      "MsgDivisionBegin c Extra", "000001", "000002", "000003",
+                                      "MsgDivisionEnd"}));
   for (const char* unusable : {"", " MsgDivisionBegin b Worthy", "; MsgDivisionBegin b Worthy"}) {
-    EXPECT_EQ(divisions_written({"MsgDivisionBegin a Normal", unusable, "MsgDivisionBegin c Extra"}),
-              (std::vector<std::string>{"MsgDivisionBegin a Normal", "000001", "000002", "000003", "000004",
-                                        "000005", "MsgDivisionEnd"}))
+    EXPECT_EQ(
+        divisions_written({"MsgDivisionBegin a Normal", unusable, "MsgDivisionBegin c Extra"}),
+        (std::vector<std::string>{"MsgDivisionBegin a Normal", "000001", "000002", "000003",
+                                  "000004", "000005", "MsgDivisionEnd"}))
         << '"' << unusable << '"';
   }
   // Without a list every marker is passed over: no division lines at all.
-  EXPECT_EQ(divisions_written({}), (std::vector<std::string>{"000001", "000002", "000003", "000004", "000005"}));
+  EXPECT_EQ(divisions_written({}),
+            (std::vector<std::string>{"000001", "000002", "000003", "000004", "000005"}));
 }
 
 TEST(GenerateAreaFile, ADivisionMarkerAsTheLastLineIsClosedAtOnce) {
   FirstPass pass;
   pass.divisions = {"MsgDivisionBegin ecos Normal"};
   EXPECT_EQ(pass.Scan(DosLines({"EchoArea  A  D:\\MSG\\A  -$m500", "%&"})), 0);
-  EXPECT_TRUE(pass.AreaFile().ends_with("End MsgArea\r\nMsgDivisionBegin ecos Normal\r\nMsgDivisionEnd\r\n"));
+  EXPECT_TRUE(pass.AreaFile().ends_with(
+      "End MsgArea\r\nMsgDivisionBegin ecos Normal\r\nMsgDivisionEnd\r\n"));
 }
 
 TEST(GenerateAreaFile, AConfigurationWithoutAreasGivesAnEmptyAreaFile) {
@@ -161,7 +170,9 @@ TEST(GenerateAreaFile, LineFeedsAloneMakeOneLineAndCtrlZEndsTheInput) {
   } cases[] = {
       {"EchoArea  A  D:\\MSG\\A  -$m500\nEchoArea  B  D:\\MSG\\B  -$m500\n", {"Tag A "}},
       {"; comentario\nEchoArea  B  D:\\MSG\\B  -$m500\n", {}},
-      {"EchoArea  A  D:\\MSG\\A  -$m500\r\n\x1a" "EchoArea  B  D:\\MSG\\B  -$m500\r\n", {"Tag A "}},
+      {"EchoArea  A  D:\\MSG\\A  -$m500\r\n\x1a"
+       "EchoArea  B  D:\\MSG\\B  -$m500\r\n",
+       {"Tag A "}},
       {"EchoArea  A  D:\\MSG\\A  -$m500\x1a\r\nEchoArea  B  D:\\MSG\\B  -$m500\r\n", {"Tag A "}},
       {"EchoArea  A  D:\\MSG\\A  -$m500\r\nEchoArea  B  D:\\MSG\\B  -$m500", {"Tag A ", "Tag B "}},
   };
@@ -173,40 +184,46 @@ TEST(GenerateAreaFile, LineFeedsAloneMakeOneLineAndCtrlZEndsTheInput) {
 }
 
 TEST(GenerateAreaFile, AMissingOrEmptyConfigurationLeavesTheAreaFileUntouched) {
-  for (const char* bytes : {"", "\x1a", "\x1a" "EchoArea  A  D:\\MSG\\A  -$m500\r\n"}) {
+  for (const char* bytes : {"", "\x1a",
+                            "\x1a"
+                            "EchoArea  A  D:\\MSG\\A  -$m500\r\n"}) {
     FirstPass pass;
     pass.dir.Write("MSGAREA.PRO", "anterior\r\n");
     EXPECT_EQ(pass.Scan(bytes), 0);
     EXPECT_EQ(pass.t.Row(1), "   GENERANDO MSGAREA PARA MAXIMUS 3.*");
-    EXPECT_EQ(pass.t.Row(12), std::string(19, ' ') + "FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO");
+    EXPECT_EQ(pass.t.Row(12),
+              std::string(19, ' ') + "FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO");
     EXPECT_EQ(pass.AreaFile(), "anterior\r\n");
   }
   FirstPass missing;
   missing.dir.Write("MSGAREA.PRO", "anterior\r\n");
   missing.t.run.settings.SquishConfigFile = "NOHAY.CFG";
   EXPECT_EQ(missing.Scan("EchoArea  A  D:\\MSG\\A  -$m500\r\n"), 0);
-  EXPECT_EQ(missing.t.Row(12), std::string(19, ' ') + "FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO");
+  EXPECT_EQ(missing.t.Row(12),
+            std::string(19, ' ') + "FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO");
   EXPECT_EQ(missing.AreaFile(), "anterior\r\n");
 }
 
 TEST(GenerateAreaFile, APathWithoutAnEndStopsThePassWithTheCountOfTheDivisionShown) {
   FirstPass pass;
   pass.divisions = {"MsgDivisionBegin ecos Normal", "MsgDivisionBegin local Worthy"};
-  EXPECT_EQ(pass.Scan(DosLines({"%&", "EchoArea  A  D:\\MSG\\A  -$m500", "EchoArea  B  D:\\MSG\\B  -$m500",
-                                "EchoArea  C  D:\\MSG\\C  -$m500", "%&", "EchoArea  D  D:\\MSG\\D  -$m500",
-                                "EchoArea  E  D:\\MSG\\E  -$m500", "EchoArea  F  D:\\MSG\\F",
-                                "EchoArea  G  D:\\MSG\\G  -$m500"})),
+  EXPECT_EQ(pass.Scan(DosLines(
+                {"%&", "EchoArea  A  D:\\MSG\\A  -$m500", "EchoArea  B  D:\\MSG\\B  -$m500",
+                 "EchoArea  C  D:\\MSG\\C  -$m500", "%&", "EchoArea  D  D:\\MSG\\D  -$m500",
+                 "EchoArea  E  D:\\MSG\\E  -$m500", "EchoArea  F  D:\\MSG\\F",
+                 "EchoArea  G  D:\\MSG\\G  -$m500"})),
             0);
   EXPECT_EQ(pass.t.Row(18), "    FALLO ALGO EN EL PATH DE D:\\MSG\\F 22");
   EXPECT_EQ(pass.t.Row(19), "EchoArea  F  D:\\MSG\\F 21");
   EXPECT_EQ(pass.t.Row(22), std::string(59, ' ') + "Area      2");
   // The file keeps what came before the area, without a closing division line.
-  EXPECT_TRUE(pass.AreaFile().ends_with("MsgArea 000002\r\nTag E \r\nDesc E \r\nACS Worthy\r\n"
-                                        "Override MESSAGE Msg_Enter Privil\r\n"
-                                        "Override MESSAGE Msg_Upload Favored\r\n"
-                                        "Override MESSAGE Msg_Reply Worthy\r\nPath D:\\MSG\\E\r\n"
-                                        "Style Squish Echo\r\nOrigin 9:999/1 9:999/1 Nodo Ejemplo\r\n"
-                                        "Renum Max 500\r\nEnd MsgArea\r\n"));
+  EXPECT_TRUE(
+      pass.AreaFile().ends_with("MsgArea 000002\r\nTag E \r\nDesc E \r\nACS Worthy\r\n"
+                                "Override MESSAGE Msg_Enter Privil\r\n"
+                                "Override MESSAGE Msg_Upload Favored\r\n"
+                                "Override MESSAGE Msg_Reply Worthy\r\nPath D:\\MSG\\E\r\n"
+                                "Style Squish Echo\r\nOrigin 9:999/1 9:999/1 Nodo Ejemplo\r\n"
+                                "Renum Max 500\r\nEnd MsgArea\r\n"));
 }
 
 TEST(GenerateAreaFile, WithPrefixGroupNameTheDescLinesCarryTheFramedDivisionName) {
@@ -215,10 +232,12 @@ TEST(GenerateAreaFile, WithPrefixGroupNameTheDescLinesCarryTheFramedDivisionName
   pass.t.run.settings.BlqOpen = "[";
   pass.t.run.settings.BlqClose = "] ";
   pass.divisions = {"MsgDivisionBegin ecos Normal", "MsgDivisionBegin local Worthy"};
-  EXPECT_EQ(pass.Scan(DosLines({"EchoArea  A  D:\\MSG\\A  -$m500", "%&", "EchoArea  B\tD:\\MSG\\B  -$m500",
-                                "%&", "EchoArea     D:\\MSG\\C  -$m500"})),
+  EXPECT_EQ(pass.Scan(DosLines({"EchoArea  A  D:\\MSG\\A  -$m500", "%&",
+                                "EchoArea  B\tD:\\MSG\\B  -$m500", "%&",
+                                "EchoArea     D:\\MSG\\C  -$m500"})),
             0);
-  EXPECT_EQ(pass.LinesStarting("Desc"), (std::vector<std::string>{"Desc A ", "Desc [ecos] B\t", "Desc [local] "}));
+  EXPECT_EQ(pass.LinesStarting("Desc"),
+            (std::vector<std::string>{"Desc A ", "Desc [ecos] B\t", "Desc [local] "}));
 }
 
 }  // namespace

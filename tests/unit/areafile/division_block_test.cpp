@@ -53,7 +53,8 @@ TEST(BeginDivision, SettlesLevelNameBoundAndGroupPrefix) {
       run.Create(run.area_file, "MSGAREA.PRO");
       BeginDivision(run, c.entry);
       run.CloseAll();
-    }), -1);
+    }),
+              -1);
     EXPECT_EQ(t.run.pass.DivisionLevel, c.level) << c.entry;
     EXPECT_EQ(t.run.pass.NameBound, c.name_bound) << c.entry;
     EXPECT_EQ(t.run.pass.GroupPrefix, c.group_prefix) << c.entry;
@@ -76,14 +77,14 @@ TEST(BeginDivision, ALaterDivisionClosesTheOneBeforeAndRestartsTheNumbering) {
     EXPECT_EQ(run.pass.AreaCounter, 0);
     run.CloseAll();
   });
-  EXPECT_EQ(dir.Read("MSGAREA.PRO"),
-            DosLines({"MsgDivisionBegin ecos Normal", "MsgDivisionEnd", "MsgDivisionBegin local Worthy"}));
+  EXPECT_EQ(dir.Read("MSGAREA.PRO"), DosLines({"MsgDivisionBegin ecos Normal", "MsgDivisionEnd",
+                                               "MsgDivisionBegin local Worthy"}));
 }
 
 TEST(DivisionName, IsTheFirstWordThatEndsBeforeTheNameBound) {
   EXPECT_EQ(DivisionName("MsgDivisionBegin ecos Normal", 22), "ecos");
   EXPECT_EQ(DivisionName("MsgDivisionBegin ecos Normal", 21), "");  // its end lies past the bound
-  EXPECT_EQ(DivisionName("MsgDivisionBegin ecos", 22), "ecos");  // nothing after the line's end
+  EXPECT_EQ(DivisionName("MsgDivisionBegin ecos", 22), "ecos");     // nothing after the line's end
   EXPECT_EQ(DivisionName("MsgDivisionBegin", 22), "");
   EXPECT_EQ(DivisionName("MsgDivisionBeginx y Normal", 17), "");  // column 17 begins the name
   EXPECT_EQ(DivisionName("MsgDivisionBeginx y Normal", 18), "x");

@@ -33,8 +33,8 @@ TEST(TranslateEchoArea, TakesTagPathRenumberingAndOriginFromTheLine) {
     const char* renum;
     const char* origin;
   } cases[] = {
-      {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500 9:999/2", "Tag PRUEBAS ", "Path D:\\MSG\\PRUEBAS",
-       "Renum Max 500 ", kSettingsOrigin},
+      {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500 9:999/2", "Tag PRUEBAS ",
+       "Path D:\\MSG\\PRUEBAS", "Renum Max 500 ", kSettingsOrigin},
       // The tag always starts in column 11.
       {"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$m500", "Tag RUEBAS ", "Path D:\\MSG\\PRUEBAS",
        "Renum Max 500", kSettingsOrigin},
@@ -48,29 +48,29 @@ TEST(TranslateEchoArea, TakesTagPathRenumberingAndOriginFromTheLine) {
       // Unix paths: the first word after the tag, also at the end of the line.
       {"EchoArea  PRUEBAS  /var/spool/fido/msg/pruebas -$m500", "Tag PRUEBAS ",
        "Path /var/spool/fido/msg/pruebas", "Renum Max 500", kSettingsOrigin},
-      {"EchoArea  PRUEBAS \t /var/spool/fido/pruebas", "Tag PRUEBAS ", "Path /var/spool/fido/pruebas",
-       "Renum Days 60", kSettingsOrigin},
+      {"EchoArea  PRUEBAS \t /var/spool/fido/pruebas", "Tag PRUEBAS ",
+       "Path /var/spool/fido/pruebas", "Renum Days 60", kSettingsOrigin},
       // No separator after the tag: the tag runs to the end, and there is no path.
-      {"EchoArea  UNA.AREA.DE.NOMBRE.LARGO", "Tag UNA.AREA.DE.NOMBRE.LARGO", "Path ", "Renum Days 60",
-       kSettingsOrigin},
+      {"EchoArea  UNA.AREA.DE.NOMBRE.LARGO", "Tag UNA.AREA.DE.NOMBRE.LARGO", "Path ",
+       "Renum Days 60", kSettingsOrigin},
       {"EchoArea", "Tag ", "Path ", "Renum Max 9999", kSettingsOrigin},
       // Lines shorter than 21 characters keep the renumbering line of the area before.
       {"EchoArea  AB  /m/ab", "Tag AB ", "Path /m/ab", "Renum Max 9999", kSettingsOrigin},
       {"EchoArea  AB  /msg/ab", "Tag AB ", "Path /msg/ab", "Renum Days 60", kSettingsOrigin},
       // The four characters after the option, whatever they are.
-      {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m50 9:999/2", "Tag PRUEBAS ", "Path D:\\MSG\\PRUEBAS",
-       "Renum Max 50 9", kSettingsOrigin},
+      {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m50 9:999/2", "Tag PRUEBAS ",
+       "Path D:\\MSG\\PRUEBAS", "Renum Max 50 9", kSettingsOrigin},
       {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m12345", "Tag PRUEBAS ", "Path D:\\MSG\\PRUEBAS",
        "Renum Max 1234", kSettingsOrigin},
       {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m5", "Tag PRUEBAS ", "Path D:\\MSG\\PRUEBAS",
        "Renum Max 5", kSettingsOrigin},
-      {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$d120 -$m300 ", "Tag PRUEBAS ", "Path D:\\MSG\\PRUEBAS",
-       "Renum Max 300 ", kSettingsOrigin},
-      {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$M300 -$D120", "Tag PRUEBAS ", "Path D:\\MSG\\PRUEBAS",
-       "Renum Days 60", kSettingsOrigin},
+      {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$d120 -$m300 ", "Tag PRUEBAS ",
+       "Path D:\\MSG\\PRUEBAS", "Renum Max 300 ", kSettingsOrigin},
+      {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$M300 -$D120", "Tag PRUEBAS ",
+       "Path D:\\MSG\\PRUEBAS", "Renum Days 60", kSettingsOrigin},
       // Origin: the first small-letter "-p", wherever it stands.
-      {"EchoArea  CHARLA  D:\\MSG\\CHARLA  -$d120 -p9:999/7 9:999/2", "Tag CHARLA ", "Path D:\\MSG\\CHARLA",
-       "Renum Days 120 ", "Origin 9:999/7 9:999/7 Nodo Ejemplo"},
+      {"EchoArea  CHARLA  D:\\MSG\\CHARLA  -$d120 -p9:999/7 9:999/2", "Tag CHARLA ",
+       "Path D:\\MSG\\CHARLA", "Renum Days 120 ", "Origin 9:999/7 9:999/7 Nodo Ejemplo"},
       {"EchoArea  CHARLA  d:\\msg\\x-pcharla  -p9:999/7", "Tag CHARLA ", "Path d:\\msg\\x-pcharla",
        "Renum Days 60", "Origin charla charla Nodo Ejemplo"},
       {"EchoArea  CHARLA  D:\\MSG\\CHARLA  -P9:999/7", "Tag CHARLA ", "Path D:\\MSG\\CHARLA",
@@ -97,7 +97,9 @@ TEST(TranslateEchoArea, TakesTagPathRenumberingAndOriginFromTheLine) {
 
 TEST(TranslateEchoArea, UnsetSettingsTravelIntoTheOriginAndRenumberingLines) {
   TestRun t;
-  t.Ends([](kaldra::Run& run) { TranslateEchoArea(run, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  9:999/2"); });
+  t.Ends([](kaldra::Run& run) {
+    TranslateEchoArea(run, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  9:999/2");
+  });
   EXPECT_EQ(t.run.area_block.OriginLine, "Origin " + kUnset + " " + kUnset + " " + kUnset);
   EXPECT_EQ(t.run.area_block.RenumLine, kUnset);
 }
@@ -121,7 +123,9 @@ TEST(TranslateEchoArea, AreaLevelIsTheDivisionLevelPlusTheMarkerCappedAtSysop) {
     ExampleSettings(t.run);
     t.run.pass.DivisionLevel = c.division_level;
     t.run.pass.AreaLevelOffset = c.offset;
-    t.Ends([](kaldra::Run& run) { TranslateEchoArea(run, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500"); });
+    t.Ends([](kaldra::Run& run) {
+      TranslateEchoArea(run, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500");
+    });
     EXPECT_EQ(t.run.area_block.AcsLine, c.acs) << c.division_level << " + " << c.offset;
     EXPECT_EQ(t.run.area_block.EnterLine, c.enter) << c.division_level << " + " << c.offset;
     EXPECT_EQ(t.run.pass.AreaLevelOffset, 0);
@@ -134,17 +138,17 @@ TEST(TranslateEchoArea, NumbersTheAreaAndShowsTheCountAtRow22Column60) {
     const char* msg_area;
     const char* shown;
   } cases[] = {
-      {0, "MsgArea 000001", "Area      1"},
-      {11, "MsgArea 000012", "Area     12"},
-      {32767, "MsgArea 032768", "Area  32768"},
-      {999998, "MsgArea 999999", "Area 999999"},
-      {999999, "MsgArea 000000", "Area %1000000"},
-      {1234566, "MsgArea 234567", "Area %1234567"},
+      {0, "MsgArea 000001", "Area      1"},        {11, "MsgArea 000012", "Area     12"},
+      {32767, "MsgArea 032768", "Area  32768"},    {999998, "MsgArea 999999", "Area 999999"},
+      {999999, "MsgArea 000000", "Area %1000000"}, {1234566, "MsgArea 234567", "Area %1234567"},
   };
   for (const auto& c : cases) {
     TestRun t;
     t.run.pass.AreaCounter = c.counter_before;
-    EXPECT_EQ(t.Ends([](kaldra::Run& run) { TranslateEchoArea(run, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500"); }), -1);
+    EXPECT_EQ(t.Ends([](kaldra::Run& run) {
+      TranslateEchoArea(run, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500");
+    }),
+              -1);
     EXPECT_EQ(t.run.area_block.MsgAreaLine, c.msg_area);
     EXPECT_EQ(t.Row(22), std::string(59, ' ') + c.shown);
     EXPECT_EQ(t.console.CursorRow(), 23);
@@ -172,7 +176,7 @@ TEST(TranslateEchoArea, APathRunningToTheEndOfTheLineEndsTheProgramWithTwoScreen
     EXPECT_EQ(t.Row(18), c.row18);
     EXPECT_EQ(t.Row(19), c.row19);
     EXPECT_EQ(t.console.CursorRow(), 20);
-    EXPECT_EQ(t.Row(22), "");  // the count of the area is not shown
+    EXPECT_EQ(t.Row(22), "");              // the count of the area is not shown
     EXPECT_EQ(t.run.pass.AreaCounter, 1);  // but the area was counted
     EXPECT_EQ(t.run.area_block.PathLine, "Path D:\\ANTERIOR");
   }

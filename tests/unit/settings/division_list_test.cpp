@@ -52,7 +52,8 @@ TEST(DivisionList, LineFeedsAloneAndCtrlZFollowTheDosLineRules) {
   const DivisionList lf = Read("MsgDivisionBegin a Normal\nMsgDivisionBegin b Worthy\n");
   EXPECT_EQ(lf.Line(1), "MsgDivisionBegin a Normal\nMsgDivisionBegin b Worthy\n");
   EXPECT_EQ(lf.Line(2), "");
-  const DivisionList ctrl_z = Read("MsgDivisionBegin a Normal\r\nMsgDivisionBegin b\x1aWorthy\r\nx\r\n");
+  const DivisionList ctrl_z =
+      Read("MsgDivisionBegin a Normal\r\nMsgDivisionBegin b\x1aWorthy\r\nx\r\n");
   EXPECT_EQ(ctrl_z.Line(2), "MsgDivisionBegin b");
   EXPECT_EQ(ctrl_z.Line(3), "");
 }
