@@ -19,12 +19,6 @@ constexpr std::size_t kShortLevelMarker = 3;
 // The NetArea layout puts the directory in column 20 and ends it with a backslash.
 constexpr std::size_t kNetMailPathColumn = 20;
 
-bool IsDivisionMarker(const Run& run, std::string_view line) {
-  return line.starts_with("%&") &&
-         StartsWithInCapitals(run.division_list.Line(run.pass.DivisionsUsed + 1),
-                              "MSGDIVISIONBEGIN");
-}
-
 // The tag line from its fifth character, leading blanks removed: the tag and its separator.
 std::string_view TagOfTagLine(std::string_view tag_line) {
   std::string_view tag = tag_line.size() > 4 ? tag_line.substr(4) : std::string_view{};
@@ -34,11 +28,43 @@ std::string_view TagOfTagLine(std::string_view tag_line) {
 
 }  // namespace
 
+SquishLineKind KindOfSquishLine(const Run& run, std::string_view line) {
+  if (line.starts_with("%&") &&
+      StartsWithInCapitals(run.division_list.Line(run.pass.DivisionsUsed + 1),
+                           "MSGDIVISIONBEGIN")) {
+    return SquishLineKind::kDivisionMarker;
+  }
+  if (line.starts_with("%*")) return SquishLineKind::kLevelMarker;
+  if (StartsWithInCapitals(line, "ECHOAREA")) return SquishLineKind::kEchoArea;
+  if (StartsWithInCapitals(line, "NETAREA")) return SquishLineKind::kNetArea;
+  return SquishLineKind::kIgnored;
+}
+
+float LevelMarkerOffset(std::string_view line) {
+  if (line.size() <= kShortLevelMarker) return kShortLevelMarkerOffset;
+  return NumberFromText(line.substr(2));
+}
+
+std::string DescLine(const AreaBlock& block, std::string_view group_prefix) {
+  std::string desc_line = "Desc ";
+  desc_line.append(group_prefix).append(TagOfTagLine(block.TagLine));
+  return desc_line;
+}
+
+std::string NetMailPathLine(std::string_view line) {
+  // Column 20 up to the last character, which is the directory's closing backslash. A line
+  // shorter than 20 characters gives an empty path, so the block is always whole.
+  std::string path_line = "Path   ";
+  if (line.size() > kNetMailPathColumn) {
+    path_line.append(line.substr(kNetMailPathColumn - 1, line.size() - kNetMailPathColumn));
+  }
+  return path_line;
+}
+
 void WriteAreaBlock(Run& run) {
   const AreaBlock& block = run.area_block;
   OutputTextFile& out = run.area_file;
-  std::string desc_line = "Desc ";
-  desc_line.append(run.pass.GroupPrefix).append(TagOfTagLine(block.TagLine));
+  const std::string desc_line = DescLine(block, run.pass.GroupPrefix);
   run.WriteLine(out, block.MsgAreaLine);
   run.WriteLine(out, block.TagLine);
   run.WriteLine(out, desc_line);
@@ -58,13 +84,7 @@ void WriteNetMailBlock(Run& run, std::string_view line) {
   run.WriteLine(out, "MsgArea NETMAIL");
   run.WriteLine(out, "ACS     Limited");
   run.WriteLine(out, "Desc        Correo privado (Net Mail)");
-  // Column 20 up to the last character, which is the directory's closing backslash. A line
-  // shorter than 20 characters gives an empty path, so the block is always whole.
-  std::string path_line = "Path   ";
-  if (line.size() > kNetMailPathColumn) {
-    path_line.append(line.substr(kNetMailPathColumn - 1, line.size() - kNetMailPathColumn));
-  }
-  run.WriteLine(out, path_line);
+  run.WriteLine(out, NetMailPathLine(line));
   run.WriteLine(out, "Tag     NetMail");
   run.WriteLine(out, "Style           Net RealName HiBit Pvt *.MSG");
   run.WriteLine(out, "End MsgArea");
@@ -87,21 +107,23 @@ void GenerateAreaFile(Run& run) {
   std::string line;
   while (run.LinesLeft(run.squish_config)) {
     run.ReadLine(run.squish_config, line);
-    if (IsDivisionMarker(run, line)) {
-      pass.DivisionsUsed += 1;
-      BeginDivision(run, run.division_list.Line(pass.DivisionsUsed));
-    } else if (line.starts_with("%*")) {
-      if (line.size() > kShortLevelMarker) {
-        run.errors.Step(
-            [&] { pass.AreaLevelOffset = NumberFromText(std::string_view(line).substr(2)); });
-      } else {
-        pass.AreaLevelOffset = kShortLevelMarkerOffset;
-      }
-    } else if (StartsWithInCapitals(line, "ECHOAREA")) {
-      TranslateEchoArea(run, line);
-      WriteAreaBlock(run);
-    } else if (StartsWithInCapitals(line, "NETAREA")) {
-      WriteNetMailBlock(run, line);
+    switch (KindOfSquishLine(run, line)) {
+      case SquishLineKind::kDivisionMarker:
+        pass.DivisionsUsed += 1;
+        BeginDivision(run, run.division_list.Line(pass.DivisionsUsed));
+        break;
+      case SquishLineKind::kLevelMarker:
+        run.errors.Step([&] { pass.AreaLevelOffset = LevelMarkerOffset(line); });
+        break;
+      case SquishLineKind::kEchoArea:
+        TranslateEchoArea(run, line);
+        WriteAreaBlock(run);
+        break;
+      case SquishLineKind::kNetArea:
+        WriteNetMailBlock(run, line);
+        break;
+      case SquishLineKind::kIgnored:
+        break;
     }
   }
   if (pass.DivisionOpen) run.WriteLine(run.area_file, "MsgDivisionEnd");

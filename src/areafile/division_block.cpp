@@ -38,7 +38,11 @@ void BeginDivision(Run& run, std::string_view entry) {
   }
   pass.DivisionOpen = true;
   run.WriteLine(run.area_file, entry);
+  SettleDivision(run, entry);
+}
 
+void SettleDivision(Run& run, std::string_view entry) {
+  PassState& pass = run.pass;
   // Without a privilege name the bound stays where the latest division line with one left it.
   const DivisionLevel found = FindDivisionLevel(entry, run.privilege_names);
   if (found.position) {

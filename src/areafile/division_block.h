@@ -11,6 +11,10 @@ struct Run;
 // unchanged, and settles the level, the name bound and the group prefix its areas inherit.
 void BeginDivision(Run& run, std::string_view entry);
 
+// Settles what the areas of a division inherit from its line: the level, the name bound and,
+// with -I, the group prefix. Writes nothing.
+void SettleDivision(Run& run, std::string_view entry);
+
 // The division name: the first word that starts in columns 17 to `name_bound` and whose ending
 // separator lies in that range too (past the end of the line counts as one); empty otherwise.
 std::string_view DivisionName(std::string_view entry, int name_bound);
