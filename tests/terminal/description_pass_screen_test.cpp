@@ -71,6 +71,8 @@ TEST(DescriptionPassScreen, WhatTheCommandProcessorPrintsFollowsThePassLines) {
   EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
   EXPECT_EQ(session.TextAt(2, 1, 27), "   ORDENANDO BASE DE DATOS ");
   EXPECT_EQ(session.TextAt(3, 1, 29), "        1 archivo renombrado ") << session.ScreenDump();
+  // The end of the run leaves the cursor below that line, where the shell goes on.
+  EXPECT_EQ(session.CursorRow(), 4);
 }
 
 }  // namespace
