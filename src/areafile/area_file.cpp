@@ -13,7 +13,8 @@
 namespace kaldra {
 namespace {
 
-// A level marker too short to hold a number raises the next area to Sysop.
+// A level marker of two or three characters carries no number, not even "%*2": it lifts the
+// next area to Sysop.
 constexpr float kShortLevelMarkerOffset = 11;
 constexpr std::size_t kShortLevelMarker = 3;
 // The NetArea layout puts the directory in column 20 and ends it with a backslash.
