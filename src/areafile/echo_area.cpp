@@ -67,35 +67,32 @@ void SetOriginLine(std::string& origin_line, std::string_view address,
   origin_line.append(bbs_name);
 }
 
-void AppendNumber(std::string& text, long number) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, number);
-  text.append(digits, result.ptr);
-}
-
 }  // namespace
 
 void SetMsgAreaLine(std::string& line, long area_number) {
-  char digits[6];
+  char text[] = "MsgArea 000000";
   long rest = area_number % 1000000;
   if (rest < 0) rest = -rest;
-  for (int i = 5; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + rest % 10);
+  for (std::size_t i = sizeof text - 2; rest != 0; --i) {
+    text[i] = static_cast<char>('0' + rest % 10);
     rest /= 10;
   }
-  line.assign("MsgArea ").append(digits, sizeof digits);
+  line.assign(text, sizeof text - 1);
 }
 
 std::string ProgressText(long count) {
-  std::string text = "Area ";
-  std::string digits;
-  AppendNumber(digits, count);
-  if (digits.size() > 6) {
-    text += '%';
+  char digits[24];
+  const std::size_t length =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
+  char text[40] = "Area ";
+  std::size_t size = 5;
+  if (length > 6) {
+    text[size++] = '%';
   } else {
-    text.append(6 - digits.size(), ' ');
+    for (std::size_t pad = length; pad < 6; ++pad) text[size++] = ' ';
   }
-  return text += digits;
+  for (std::size_t i = 0; i < length; ++i) text[size++] = digits[i];
+  return std::string(text, size);
 }
 
 std::size_t FindPathEnd(Run& run, std::string_view line, std::size_t backslash_column) {
