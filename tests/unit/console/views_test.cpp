@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 #include <vector>
 
 #include "console/plain_text_view.h"
@@ -51,9 +50,35 @@ std::vector<std::string> Replay(const std::string& bytes, int rows = 25, int col
   return screen;
 }
 
-// The bytes with the view's own sequences taken out.
+// The bytes with the view's own sequences taken out: CSI ... H or m, and the Linux console's
+// bell settings ESC [ 1x ; n ].
 std::string WithoutSequences(const std::string& bytes) {
-  return std::regex_replace(bytes, std::regex("\x1b\\[[0-9;]*[Hm]|\x1b\\[1[01];[0-9]+\\]"), "");
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      const std::size_t end = bytes.find_first_of("Hm]", i + 2);
+      if (end != std::string::npos &&
+          bytes.find_first_not_of("0123456789;", i + 2) == end) {
+        i = end;
+        continue;
+      }
+    }
+    text.push_back(bytes[i]);
+  }
+  return text;
+}
+
+// Every cursor move the bytes hold, as row and column.
+std::vector<std::pair<int, int>> CursorMoves(const std::string& bytes) {
+  std::vector<std::pair<int, int>> moves;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    int row = 0, col = 0;
+    char final = 0;
+    if (std::sscanf(bytes.c_str() + at, "\x1b[%d;%d%c", &row, &col, &final) == 3 && final == 'H') {
+      moves.emplace_back(row, col);
+    }
+  }
+  return moves;
 }
 
 TEST(TerminalView, ColoursBecomeSgrSequences) {
@@ -111,12 +136,10 @@ TEST(TerminalView, NothingIsDrawnOutsideASmallerTerminal) {
   t.console.MoveCursor(20, 70);
   t.console.Write("fuera");
   t.console.Finish();
-  std::smatch match;
-  std::string rest = t.bytes;
-  while (std::regex_search(rest, match, std::regex("\x1b\\[([0-9]+);([0-9]+)H"))) {
-    EXPECT_LE(std::stoi(match[1]), 10);
-    EXPECT_LE(std::stoi(match[2]), 40);
-    rest = match.suffix();
+  ASSERT_FALSE(CursorMoves(t.bytes).empty());
+  for (const auto& [row, col] : CursorMoves(t.bytes)) {
+    EXPECT_LE(row, 10);
+    EXPECT_LE(col, 40);
   }
   EXPECT_EQ(WithoutSequences(t.bytes).find("fuera"), std::string::npos);
 }
