@@ -5,7 +5,7 @@
 namespace kaldra {
 
 Console::Console(ConsoleOutput& output, KeyboardInput& keyboard)
-    : output_(&output), keyboard_(&keyboard) {}
+    : output_(&output), keyboard_(&keyboard), output_wants_characters_(output.WantsCharacters()) {}
 
 std::uint8_t Console::Attribute(int foreground, int background) {
   const int blink = foreground >= 16 ? 0x80 : 0;
@@ -70,7 +70,7 @@ void Console::LineEnd() {
 void Console::PutCharacter(std::uint8_t c) {
   if (col_ > kCols) LineEnd();
   cells_[Index(row_, col_)] = ScreenCell{c, CurrentAttribute()};
-  output_->Put(row_, col_, c);
+  if (output_wants_characters_) output_->Put(row_, col_, c);
   ++col_;
 }
 

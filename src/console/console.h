@@ -23,7 +23,9 @@ class ConsoleOutput {
   virtual void Tone() {}
   // The run is over: leave the screen showing what was drawn.
   virtual void Finish(const Console&) {}
-  // Text events, for outputs that write plain lines instead of a screen.
+  // Text events, for outputs that write plain lines instead of a screen. Put is called only
+  // for outputs that want it.
+  virtual bool WantsCharacters() const { return false; }
   virtual void Put(int /*row*/, int /*col*/, std::uint8_t /*character*/) {}
   virtual void LineEnded() {}
   virtual void CursorPlaced(int /*row*/, int /*col*/) {}
@@ -112,6 +114,7 @@ class Console {
 
   ConsoleOutput* output_;
   KeyboardInput* keyboard_;
+  bool output_wants_characters_;
   std::array<ScreenCell, kRows * kCols> cells_{};
   int row_ = 1;
   int col_ = 1;

@@ -24,6 +24,7 @@ class PlainTextView : public ConsoleOutput {
   void Sync(const Console&) override;
   void Tone() override;
   void Finish(const Console&) override;
+  bool WantsCharacters() const override { return true; }
   void Put(int row, int col, std::uint8_t character) override;
   void LineEnded() override;
   void CursorPlaced(int row, int col) override;

@@ -9,6 +9,7 @@ namespace {
 constexpr auto kRefreshInterval = std::chrono::milliseconds(40);
 // Up to this many unchanged cells are sent again rather than jumped over.
 constexpr int kLongestCheapGap = 6;
+constexpr int kChangesPerClockReading = 32;
 // PC colour numbers 0 to 7 in the terminal's ANSI order.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -39,8 +40,11 @@ std::string TerminalView::AttributeSequence(std::uint8_t attribute) {
 
 void TerminalView::Changed(const Console& console) {
   dirty_ = true;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_refresh_ >= kRefreshInterval) Refresh(console);
+  // In a burst of changes the clock is read only now and then; the first change after a
+  // refresh always reads it, so a lone change is drawn as soon as the interval allows.
+  if (++changes_unchecked_ < kChangesPerClockReading && changes_unchecked_ != 1) return;
+  changes_unchecked_ = 1;
+  if (std::chrono::steady_clock::now() - last_refresh_ >= kRefreshInterval) Refresh(console);
 }
 
 void TerminalView::Sync(const Console& console) {
@@ -97,6 +101,7 @@ void TerminalView::Refresh(const Console& console) {
     terminal_col_ = col;
   }
   dirty_ = false;
+  changes_unchecked_ = 0;
   last_refresh_ = std::chrono::steady_clock::now();
   if (!out.empty()) writer_(out);
 }

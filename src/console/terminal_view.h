@@ -49,6 +49,7 @@ class TerminalView : public ConsoleOutput {
   int terminal_col_ = -1;
   int terminal_attribute_ = -1;
   bool dirty_ = false;
+  int changes_unchecked_ = 0;
   std::chrono::steady_clock::time_point last_refresh_{};
   bool started_ = false;
 };

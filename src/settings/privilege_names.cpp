@@ -53,10 +53,11 @@ DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeN
 
 void BuildAccessLines(float area_level, const Settings& settings, const PrivilegeNames& names,
                       AreaBlock& block) {
-  block.AcsLine = "ACS " + names.NameOf(area_level);
-  block.EnterLine = "Override MESSAGE Msg_Enter " + names.NameOf(area_level + settings.O_Enter);
-  block.UploadLine = "Override MESSAGE Msg_Upload " + names.NameOf(area_level + settings.O_Upload);
-  block.ReplyLine = "Override MESSAGE Msg_Reply " + names.NameOf(area_level + settings.O_Reply);
+  // Assigned in place: the block's lines keep their storage from one area to the next.
+  block.AcsLine.assign("ACS ").append(names.NameOf(area_level));
+  block.EnterLine.assign("Override MESSAGE Msg_Enter ").append(names.NameOf(area_level + settings.O_Enter));
+  block.UploadLine.assign("Override MESSAGE Msg_Upload ").append(names.NameOf(area_level + settings.O_Upload));
+  block.ReplyLine.assign("Override MESSAGE Msg_Reply ").append(names.NameOf(area_level + settings.O_Reply));
 }
 
 }  // namespace kaldra

@@ -40,6 +40,17 @@ bool TextLineReader::Refill(std::size_t& keep) {
   return true;
 }
 
+std::size_t TextLineReader::NextDecision(std::size_t from) const {
+  // memchr scans far faster than a byte loop; NUL and Ctrl-Z are rare, so the run usually
+  // ends at the CR.
+  const char* start = buffer_.data() + from;
+  std::size_t length = end_ - from;
+  if (const void* cr = std::memchr(start, kCr, length)) length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+  if (const void* nul = std::memchr(start, 0, length)) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  if (const void* eof = std::memchr(start, kCtrlZ, length)) length = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
+  return from + length;
+}
+
 bool TextLineReader::LinesLeft() {
   std::size_t position = begin_;
   if (position == end_ && !Refill(position)) return false;
@@ -70,12 +81,7 @@ void TextLineReader::ReadTextLine(std::string& line) {
     ++position;
     if (c != 0) {
       // Copy the run of ordinary bytes up to the next one that needs a decision.
-      std::size_t run_end = position;
-      while (run_end < end_) {
-        const char d = buffer_[run_end];
-        if (d == kCr || d == kCtrlZ || d == 0) break;
-        ++run_end;
-      }
+      const std::size_t run_end = NextDecision(position);
       result.push_back(c);
       result.append(buffer_.data() + position, run_end - position);
       position = run_end;

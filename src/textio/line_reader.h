@@ -47,6 +47,9 @@ class TextLineReader {
   // Brings more bytes in behind the unread ones; `keep` is an index into the unread bytes that
   // must stay valid, and is moved along with them. Returns false at the end of the data.
   bool Refill(std::size_t& keep);
+  // The index of the first CR, NUL or Ctrl-Z at or after `from` among the bytes held, or the
+  // end of them.
+  std::size_t NextDecision(std::size_t from) const;
 
   ByteSource* source_;
   std::vector<char> buffer_ = std::vector<char>(kInitialSize);

@@ -90,15 +90,6 @@ void OutputTextFile::FlushBuffer() {
   buffer_.clear();
 }
 
-void OutputTextFile::WriteLine(std::string_view line) {
-  RequireOpen();
-  // Flush before appending: when the flush fails the line is not in the buffer yet, and the
-  // retried write appends it exactly once.
-  if (buffer_.size() + line.size() + 2 > kBufferSize && !buffer_.empty()) FlushBuffer();
-  buffer_.append(line);
-  buffer_.append("\r\n");
-}
-
 void OutputTextFile::SyncToDisk() {
   RequireOpen();
   FlushBuffer();

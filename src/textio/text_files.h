@@ -77,7 +77,13 @@ class OutputTextFile : public Channel {
 
   void Create(const std::string& name);
   bool IsOpen() const override { return fd_ >= 0; }
-  void WriteLine(std::string_view line);
+  void WriteLine(std::string_view line) {
+    if (fd_ < 0) RequireOpen();
+    // Flush before appending: when the flush fails the line is not in the buffer yet, and the
+    // retried write appends it exactly once.
+    if (buffer_.size() + line.size() + 2 > kBufferSize && !buffer_.empty()) FlushBuffer();
+    buffer_.append(line).append("\r\n", 2);
+  }
   // Writes the buffer out and forces it to the disk.
   void SyncToDisk();
   void Close() override;
