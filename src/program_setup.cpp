@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/check.h"
 #include "console/plain_text_view.h"
 #include "console/terminal_view.h"
 #include "platform/charset.h"
@@ -51,6 +52,7 @@ std::unique_ptr<ConsoleOutput> MakeOutput() {
 
 int KaldraMain(int argc, const char* const* argv) {
   bool help_requested = false;
+  bool check_requested = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--version") {
@@ -58,6 +60,11 @@ int KaldraMain(int argc, const char* const* argv) {
       return 0;
     }
     if (argument == "--help") help_requested = true;
+    if (argument == "--check") check_requested = true;
+  }
+  if (check_requested && !help_requested) {
+    const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
+    return RunCheck(CommandTail(argc, argv), write);
   }
 
   const bool keys_from_terminal = platform::IsTerminal(kStdin);

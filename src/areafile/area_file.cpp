@@ -86,7 +86,7 @@ void WriteNetMailBlock(Run& run, std::string_view line) {
   run.WriteLine(out, "ACS     Limited");
   run.WriteLine(out, "Desc        Correo privado (Net Mail)");
   run.WriteLine(out, NetMailPathLine(line));
-  run.WriteLine(out, "Tag     NetMail");
+  run.WriteLine(out, kNetMailTagLine);
   run.WriteLine(out, "Style           Net RealName HiBit Pvt *.MSG");
   run.WriteLine(out, "End MsgArea");
 }

@@ -24,6 +24,9 @@ float LevelMarkerOffset(std::string_view line);
 // with leading blanks removed (the tag and its separator).
 std::string DescLine(const AreaBlock& block, std::string_view group_prefix);
 
+// The Tag line of every NETMAIL block.
+inline constexpr std::string_view kNetMailTagLine = "Tag     NetMail";
+
 // The NETMAIL block's Path line: "Path   " and the NetArea line from column 20 up to, not
 // including, its last character (nothing for a line of 20 characters or fewer).
 std::string NetMailPathLine(std::string_view line);

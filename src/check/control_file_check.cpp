@@ -1,0 +1,311 @@
+#include "check/control_file_check.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "check/check_state.h"
+#include "check/input_file.h"
+#include "check/words.h"
+#include "console/failure.h"
+#include "textio/text_rules.h"
+
+namespace kaldra {
+namespace {
+
+const std::string kControlFile = "KALDRA.CTL";
+
+constexpr std::array<std::string_view, kControlKeys> kKeyNames = {
+    "Address",  "BBS_Name", "SQ_Path", "Fido_Path", "ACS",  "O_Enter",
+    "O_Upload", "O_Reply",  "Style",   "Blq_ID",    "Renum"};
+constexpr std::size_t kBlqIdLength = 9;
+
+std::size_t Index(ControlKey key) { return static_cast<std::size_t>(key); }
+std::string_view NameOf(ControlKey key) { return kKeyNames[Index(key)]; }
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The key the run takes the line for: the line begins with its exact characters.
+std::optional<ControlKey> KeyOfLine(std::string_view line) {
+  for (std::size_t i = 0; i < kControlKeys; ++i) {
+    if (line.starts_with(kKeyNames[i])) return static_cast<ControlKey>(i);
+  }
+  return std::nullopt;
+}
+
+// The key a line the run ignores was probably meant to give: the key's letters in any case,
+// perhaps after blanks, and not the start of a longer word.
+std::optional<ControlKey> KeyMeant(std::string_view line, std::size_t& lead) {
+  lead = 0;
+  while (lead < line.size() && IsSeparator(line[lead])) ++lead;
+  const std::string_view rest = line.substr(lead);
+  for (std::size_t i = 0; i < kControlKeys; ++i) {
+    const std::string_view key = kKeyNames[i];
+    if (rest.size() < key.size() || ToCapitals(rest.substr(0, key.size())) != ToCapitals(key))
+      continue;
+    if (rest.size() > key.size() && IsLetter(rest[key.size()])) continue;
+    return static_cast<ControlKey>(i);
+  }
+  return std::nullopt;
+}
+
+std::string_view FieldOf(const Settings& settings, ControlKey key) {
+  switch (key) {
+    case ControlKey::kAddress:
+      return settings.Address;
+    case ControlKey::kBBS_Name:
+      return settings.BBS_Name;
+    case ControlKey::kSQ_Path:
+      return settings.SQ_Path;
+    case ControlKey::kFido_Path:
+      return settings.Fido_Path;
+    default:
+      return {};
+  }
+}
+
+float NumberOf(const Settings& settings, ControlKey key) {
+  switch (key) {
+    case ControlKey::kO_Enter:
+      return settings.O_Enter;
+    case ControlKey::kO_Upload:
+      return settings.O_Upload;
+    default:
+      return settings.O_Reply;
+  }
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSeparator(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+class ControlLineCheck {
+ public:
+  explicit ControlLineCheck(CheckState& state) : state_(state) {}
+
+  void Line(const std::string& line, long number) {
+    number_ = number;
+    const std::optional<ControlKey> key = KeyOfLine(line);
+    if (!key) {
+      Ignored(line);
+      return;
+    }
+    // The value this line alone gives, by the run's own rule.
+    Settings given;
+    ApplyControlLine(line, given, state_.run.errors);
+    const std::string_view name = NameOf(*key);
+    if (line.size() > name.size() && IsLetter(line[name.size()]) && *key != ControlKey::kBlq_ID) {
+      Note("the line begins with the key " + std::string(name) + ", so the run takes it as the " +
+           std::string(name) + " line although its first word is " +
+           Quoted(WordsOf(line).front().text));
+    }
+    switch (*key) {
+      case ControlKey::kAddress:
+      case ControlKey::kBBS_Name:
+        Text(*key, FieldOf(given, *key));
+        break;
+      case ControlKey::kSQ_Path:
+        Path(line, *key, given.SQ_Path, 9, "SQUISH.CFG");
+        break;
+      case ControlKey::kFido_Path:
+        Path(line, *key, given.Fido_Path, 11, "BACKBONE.NA");
+        break;
+      case ControlKey::kACS:
+        Note(
+            "ACS is accepted but has no effect: the ACS lines of the areas come from the division "
+            "levels");
+        break;
+      case ControlKey::kO_Enter:
+      case ControlKey::kO_Upload:
+      case ControlKey::kO_Reply:
+        Offset(line, *key, NumberOf(given, *key));
+        break;
+      case ControlKey::kBlq_ID:
+        if (!BlqId(line)) return;
+        break;
+      case ControlKey::kStyle:
+      case ControlKey::kRenum:
+        break;
+    }
+    long& last = state_.key_lines[Index(*key)];
+    if (last != 0 && *key != ControlKey::kACS) {
+      state_.report.Add(state_.control_file, last,
+                        std::string(name) + " is given again on line " + std::to_string(number_) +
+                            ", and the last line wins: this one has no effect");
+    }
+    last = number_;
+  }
+
+ private:
+  void Note(std::string text) { state_.report.Add(state_.control_file, number_, std::move(text)); }
+
+  void Ignored(std::string_view line) {
+    std::size_t lead = 0;
+    const std::optional<ControlKey> meant = KeyMeant(line, lead);
+    if (!meant) return;
+    const std::string_view name = NameOf(*meant);
+    const std::string_view written = line.substr(lead, name.size());
+    const std::string after = lead > 0 ? GapInWords(line.substr(0, lead)) : "";
+    if (written == name) {
+      Note("the key " + std::string(name) + " stands after " + after +
+           ": the run ignores the line, keys must start in column 1");
+    } else {
+      Note(Quoted(written) + " is not the key " + std::string(name) +
+           " (keys are case-sensitive): the run ignores the line" +
+           (lead > 0 ? ", which also starts after " + after : std::string()));
+    }
+  }
+
+  // Address and BBS_Name: the rest of the line after the key and one separator, unchanged.
+  void Text(ControlKey key, std::string_view value) {
+    if (value.empty()) return;  // settled once the areas are known
+    if (value.front() == ' ') {
+      Note("the value begins with a blank: only the one character after " +
+           std::string(NameOf(key)) + " is skipped, so the run takes " + Quoted(value));
+    }
+    if (key == ControlKey::kAddress && value.back() == ' ' && !IsUnset(value)) {
+      std::size_t blanks = 0;
+      while (blanks < value.size() && value[value.size() - 1 - blanks] == ' ') ++blanks;
+      Note("the address ends in " + Counted(static_cast<long>(blanks), "blank", "blanks") +
+           ", which stay part of it: the origin lines read " +
+           Quoted("Origin " + std::string(value) + " " + std::string(value) + " "));
+    }
+  }
+
+  // SQ_Path and Fido_Path: one separator after the key, the value up to the next separator.
+  void Path(std::string_view line, ControlKey key, std::string_view value, std::size_t start,
+            const char* fallback) {
+    const std::string name(NameOf(key));
+    if (IsUnset(value)) {
+      Note("the " + name +
+           " value is empty (it must follow the key after exactly one separator): the run reads " +
+           fallback);
+      return;
+    }
+    const std::size_t end = start - 1 + value.size();
+    const std::string_view rest =
+        Trimmed(end < line.size() ? line.substr(end) : std::string_view{});
+    if (rest.empty() || rest.front() == ';' || rest.front() == '#' || rest.front() == '%') return;
+    Note("the " + name + " value ends at the first blank: the run opens " + Quoted(value) +
+         ", and " + Quoted(rest) + " after it is not part of the name");
+  }
+
+  void Offset(std::string_view line, ControlKey key, float value) {
+    const std::string_view text = line.substr(NameOf(key).size());
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      Note("no number after " + std::string(NameOf(key)) + ": the run adds 0 levels");
+    } else if (value < 1 && value != 0) {
+      Note("the offset " + Quoted(Trimmed(text)) + " is below 1, so the run adds 0 levels");
+    }
+  }
+
+  // Whether the run takes the line; a line of another length leaves the marks as they were.
+  bool BlqId(std::string_view line) {
+    if (line.size() == kBlqIdLength) {
+      if (IsSeparator(line[7])) {
+        Note("the opening mark is " + SeparatorInWords(line[7]) +
+             ": the description pass (-D) puts no division name in front of the descriptions");
+      }
+      return true;
+    }
+    std::size_t blanks = 0;
+    while (blanks < line.size() && IsSeparator(line[line.size() - 1 - blanks])) ++blanks;
+    const long earlier = state_.key_lines[Index(ControlKey::kBlq_ID)];
+    Note(
+        "a Blq_ID line must be exactly 9 characters (the key, one separator, the opening and the "
+        "closing mark); this one has " +
+        std::to_string(line.size()) +
+        (blanks > 0 && line.size() - blanks <= kBlqIdLength
+             ? " (" + Counted(static_cast<long>(blanks), "trailing blank", "trailing blanks") + ")"
+             : std::string()) +
+        ": the run ignores it, and " +
+        (earlier != 0 ? "the marks of line " + std::to_string(earlier) + " stay"
+                      : std::string("there are no marks")));
+    return false;
+  }
+
+  CheckState& state_;
+  long number_ = 0;
+};
+
+}  // namespace
+
+bool CheckControlFile(CheckState& state) {
+  state.control_file = state.report.AddFile(kControlFile);
+  const LoadedFile loaded = LoadFile(kControlFile);
+  if (loaded.state != FileState::kRead) {
+    state.report.Add(state.control_file, 0,
+                     loaded.state == FileState::kMissing
+                         ? "missing: the run shows FALTA EL FICHERO DE CONFIGURACION and stops"
+                         : WhatAFailureDoes(loaded.error_number));
+    state.required_file_missing = true;
+    return false;
+  }
+  LineWalk walk(loaded.bytes, state.report, state.control_file);
+  if (walk.HoldsNoLine()) {
+    state.report.Add(state.control_file, 0,
+                     "empty (no byte, or a Ctrl-Z first): the run shows FALTA EL FICHERO DE "
+                     "CONFIGURACION and stops");
+    state.required_file_missing = true;
+    return false;
+  }
+  try {
+    ReadControlFile(state.run);
+  } catch (const ProgramEnd&) {
+    // The file changed since it was loaded; what was read so far stands.
+  }
+  state.run.Close(state.run.control_file);
+  ControlLineCheck check(state);
+  std::string line;
+  while (walk.Next(line)) check.Line(line, walk.Number());
+  return true;
+}
+
+void CheckSettingsInUse(CheckState& state) {
+  const Settings& settings = state.run.settings;
+  const auto note = [&](ControlKey key, const std::string& missing, const std::string& empty) {
+    const long line = state.key_lines[Index(key)];
+    state.report.Add(state.control_file, line, line == 0 ? missing : empty);
+  };
+  const long origins = state.areas_origin_from_settings;
+  if (IsUnset(settings.Address) && origins > 0) {
+    const std::string areas = Counted(origins, "area", "areas") + " without -p";
+    note(ControlKey::kAddress,
+         "no Address line: the origin lines of " + areas +
+             " get ten blanks where the board's address goes",
+         "the Address value is empty: the origin lines of " + areas + " get no address");
+  }
+  if (IsUnset(settings.BBS_Name) && state.echo_areas > 0) {
+    const std::string areas = Counted(state.echo_areas, "area", "areas");
+    note(ControlKey::kBBS_Name,
+         "no BBS_Name line: the origin lines of " + areas +
+             " end in ten blanks instead of the board's name",
+         "the BBS_Name value is empty: the origin lines of " + areas +
+             " end without the board's name");
+  }
+  if (state.key_lines[Index(ControlKey::kStyle)] == 0 && state.echo_areas > 0) {
+    state.report.Add(state.control_file, 0,
+                     "no Style line: the blocks of " + Counted(state.echo_areas, "area", "areas") +
+                         " get a line of ten blanks where their Style line goes");
+  }
+  if (state.key_lines[Index(ControlKey::kRenum)] == 0 && state.areas_renum_from_settings > 0) {
+    state.report.Add(
+        state.control_file, 0,
+        "no Renum line: " + Counted(state.areas_renum_from_settings, "area", "areas") +
+            " without -$m or -$d get a line of ten blanks where their Renum line goes");
+  }
+  if (state.switches.PrefixGroupName && settings.BlqOpen.empty() &&
+      !state.first_prefixed_desc.empty()) {
+    state.report.Add(
+        state.control_file, 0,
+        "no usable Blq_ID line: with -I the division name stands right in front of the tag, "
+        "without marks or a blank (" +
+            Quoted(state.first_prefixed_desc) + ")");
+  }
+}
+
+}  // namespace kaldra

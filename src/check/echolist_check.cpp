@@ -1,0 +1,334 @@
+#include "check/echolist_check.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/check_state.h"
+#include "check/input_file.h"
+#include "check/words.h"
+#include "console/failure.h"
+#include "descriptions/description_table.h"
+#include "descriptions/group_prefix.h"
+#include "descriptions/tag_lookup.h"
+#include "textio/text_rules.h"
+
+namespace kaldra {
+namespace {
+
+// The Tag line's separator stands at position 4 + the key's length; the description pass takes
+// the text from there in the list line, four characters after the key.
+constexpr std::size_t kTagLinePrefix = 4;
+
+struct ListLine {
+  long number = 0;
+  std::string text;
+  bool stored = false;  // long enough for the table, and within its capacity
+};
+
+// The tag of a list line: its characters up to the first separator.
+std::string_view TagOfListLine(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && !IsSeparator(line[end])) ++end;
+  return line.substr(0, end);
+}
+
+// The text a reader sees after the key: everything after it, leading separators removed.
+std::string_view TextAfter(std::string_view entry, std::size_t key_length) {
+  std::string_view text = key_length < entry.size() ? entry.substr(key_length) : std::string_view{};
+  while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+// "this line has", or "7 lines (this one first) have".
+std::string Several(long count, std::string_view one, std::string_view many) {
+  if (count == 1) return "this line " + std::string(one);
+  return std::to_string(count) + " lines (this one first) " + std::string(many);
+}
+
+// The separators between the key's separator and the text.
+std::string GapOf(std::string_view entry, std::size_t tag_length) {
+  std::size_t end = tag_length;
+  while (end < entry.size() && IsSeparator(entry[end])) ++end;
+  return GapInWords(entry.substr(tag_length, end - tag_length));
+}
+
+class EcholistCheck {
+ public:
+  explicit EcholistCheck(CheckState& state) : state_(state), run_(state.run) {}
+
+  void Read(LineWalk& walk) {
+    std::string line;
+    long stored = 0;
+    while (walk.Next(line)) {
+      const long number = walk.Number();
+      if (line.size() >= kShortestStoredLine) {
+        ++stored;
+        if (stored > DescriptionTable::kCapacity) {
+          if (first_beyond_ == 0) first_beyond_ = number;
+          ++beyond_;
+          continue;
+        }
+        first_line_of_.try_emplace(line, number);
+        Keep({number, line, true});
+      } else if (!IsUnset(line)) {
+        Keep({number, line, false});
+      }
+    }
+  }
+
+  void LookUpAreas() {
+    for (const AreaFileLine& item : state_.area_file) {
+      if (item.kind == AreaFileLine::Kind::kDivision) {
+        UpdateGroupPrefix(run_, item.text);
+      } else {
+        LookUp(item);
+      }
+    }
+  }
+
+  void NoteUnused() {
+    std::set<char> area_separators;
+    for (const AreaFileLine& item : state_.area_file) {
+      const SearchKey key = SearchKeyOf(item.text);
+      if (key.separator != 0) area_separators.insert(key.text.back());
+    }
+    long skipped = 0, first_skipped = 0, short_gaps = 0, first_short_gap = 0;
+    std::string example;
+    for (const ListLine& line : lines_) {
+      if (noted_.contains(line.number) || used_.contains(line.number)) continue;
+      if (!line.stored) {
+        if (first_skipped == 0) first_skipped = line.number;
+        ++skipped;
+        continue;
+      }
+      const std::string_view tag = TagOfListLine(line.text);
+      if (tag.empty() || tag.size() == line.text.size()) continue;
+      const char separator = line.text[tag.size()];
+      if (!area_separators.contains(separator)) {
+        NoteList(line.number,
+                 SeparatorInWords(separator) + " follows the tag " + Quoted(tag) +
+                     ": the run can match this line only with an area whose tag is followed by " +
+                     SeparatorInWords(separator) + " in the Squish configuration, and none is");
+        continue;
+      }
+      const std::size_t key_length = tag.size() + 1;
+      const std::optional<std::string> text =
+          DescriptionTextOf(line.text, key_length + kTagLinePrefix);
+      const std::string_view meant = TextAfter(line.text, key_length);
+      if (text && *text != meant) {
+        if (first_short_gap == 0) {
+          first_short_gap = line.number;
+          example = "here " + Quoted(*text) + " for " + Quoted(meant);
+        }
+        ++short_gaps;
+      }
+    }
+    if (short_gaps > 0) {
+      NoteList(first_short_gap,
+               Several(short_gaps, "has", "have") +
+                   " fewer than four blanks between tag and text: for an area with such a tag the "
+                   "run would take the description from four characters after the tag's end (" +
+                   example + "); no area of the Squish configuration has " +
+                   (short_gaps == 1 ? "this tag" : "these tags"));
+    }
+    if (skipped > 0) {
+      NoteList(first_skipped,
+               Several(skipped, "is", "are") + " shorter than 22 characters: the run skips " +
+                   (skipped == 1 ? "it" : "them") + "; no area of the Squish configuration has " +
+                   (skipped == 1 ? "its tag" : "their tags"));
+    }
+    if (beyond_ > 0) {
+      NoteList(first_beyond_,
+               "this line and any after it (" + Counted(beyond_, "line", "lines") +
+                   " of 22 characters or more) lie beyond the 2000 lines the table holds: the run "
+                   "ignores them");
+    }
+  }
+
+ private:
+  void Keep(ListLine line) {
+    by_tag_[ToCapitals(TagOfListLine(line.text))].push_back(lines_.size());
+    lines_.push_back(std::move(line));
+  }
+
+  void NoteList(long line, std::string text) {
+    noted_.insert(line);
+    state_.report.Add(state_.echolist_file, line, std::move(text));
+  }
+
+  std::string Where(const AreaFileLine& item) const {
+    return "the area of " + Shown(run_.settings.SquishConfigFile, std::string::npos) + ":" +
+           std::to_string(item.line);
+  }
+
+  void LookUp(const AreaFileLine& item) {
+    const bool netmail = item.kind == AreaFileLine::Kind::kNetMail;
+    const SearchKey key = SearchKeyOf(item.text);
+    if (key.separator == 0) {
+      if (!netmail) {
+        state_.report.Add(state_.squish_file, item.line,
+                          "with -D the run cannot look this area up (its Tag line has no separator "
+                          "after the tag), "
+                          "so it keeps its tag as description");
+      }
+      return;
+    }
+    const std::string_view tag = key.text.substr(0, key.text.size() - 1);
+    const char separator = key.text.back();
+    const DescriptionTable& table = run_.description_table;
+    const std::optional<int> found = FindDescription(table, key.text);
+    if (!found) {
+      if (!netmail) NotFound(item, tag, separator);
+      return;
+    }
+    const std::string& entry = table.Entry(*found);
+    const long at = first_line_of_[entry];
+    used_.insert(at);
+    const std::optional<std::string> text = DescriptionTextOf(entry, key.separator);
+    if (!text) {
+      NoteList(at, "matches " + Where(item) + " (" + Quoted(tag) +
+                       ") but holds no text after the tag: the area keeps its default description");
+      return;
+    }
+    ++state_.descriptions_found;
+    const std::string desc = "Desc " + run_.pass.GroupPrefix + *text;
+    if (netmail) {
+      NoteList(at, "begins with two blanks, the search key of the NETMAIL block (" + Where(item) +
+                       "): the run writes " + Quoted(desc) +
+                       " in place of that block's Style line");
+      return;
+    }
+    const std::string_view meant = TextAfter(entry, key.text.size());
+    if (*text != meant) {
+      NoteList(at, "the run takes the description from four characters after the end of " +
+                       Quoted(key.text) + ", so " + Where(item) + " gets " + Quoted(desc) +
+                       " and not the text " + Quoted(meant) + " (" + GapOf(entry, tag.size()) +
+                       " between tag and text); put at least four blanks between them");
+    }
+    if (!state_.switches.PrefixGroupName && !run_.pass.GroupPrefix.empty() && !prefix_noted_) {
+      prefix_noted_ = true;
+      state_.report.Add(
+          state_.control_file, state_.key_lines[static_cast<std::size_t>(ControlKey::kBlq_ID)],
+          "with -D the description pass puts the division name between the Blq_ID marks in front "
+          "of every description it finds, even without -I: " +
+              Quoted(desc));
+    }
+    for (int k = *found + 1; k <= table.Count(); ++k) {
+      const std::string& other = table.Entry(k);
+      if (std::string_view(other).substr(0, key.text.size()) != key.text) break;
+      const long other_at = first_line_of_[other];
+      if (other_at == at || noted_.contains(other_at)) continue;
+      NoteList(other_at, "another line for " + Quoted(tag) + ", line " + std::to_string(at) +
+                             ", sorts first and is the one the run uses: this line is never used");
+    }
+  }
+
+  void NotFound(const AreaFileLine& item, std::string_view tag, char separator) {
+    long hint = 0;
+    const auto same_tag = by_tag_.find(ToCapitals(tag));
+    if (same_tag != by_tag_.end()) {
+      for (const std::size_t index : same_tag->second) {
+        const ListLine& line = lines_[index];
+        if (noted_.contains(line.number)) continue;
+        if (hint == 0) hint = line.number;
+        if (!line.stored) {
+          NoteList(line.number, "shorter than 22 characters (" + std::to_string(line.text.size()) +
+                                    "), so the run skips it: " + Where(item) + " (" + Quoted(tag) +
+                                    ") gets no description from it");
+        } else if (line.text.size() > tag.size() &&
+                   std::string_view(line.text).substr(0, tag.size()) == tag) {
+          NoteList(line.number,
+                   "never matches " + Where(item) + ": " + SeparatorInWords(line.text[tag.size()]) +
+                       " follows the tag here, " + SeparatorInWords(separator) +
+                       " in the Tag line, and the run matches the tag with the character after it "
+                       "byte for byte");
+        } else {
+          NoteList(line.number, "never matches " + Where(item) + ": the tag is written " +
+                                    Quoted(line.text.substr(0, tag.size())) + " here and " +
+                                    Quoted(tag) +
+                                    " there, and the lookup tells capitals from small letters");
+        }
+      }
+    }
+    const std::string list = Shown(run_.settings.DescriptionListFile, std::string::npos);
+    std::string see;
+    if (hint != 0) see = " (see line " + std::to_string(hint) + " of " + list + ")";
+    if (!item.tag_as_written.empty()) {
+      const std::string written_key = item.tag_as_written + separator;
+      if (const std::optional<int> entry = FindDescription(run_.description_table, written_key)) {
+        const long at = first_line_of_[run_.description_table.Entry(*entry)];
+        see = "; it has one for " + Quoted(item.tag_as_written) +
+              ", the tag as the line writes it (line " + std::to_string(at) + " of " + list +
+              "), which matches once the tag starts in column 11";
+      }
+    }
+    state_.report.Add(state_.squish_file, item.line,
+                      "with -D: the echolist has no line for " + Quoted(tag) + " followed by " +
+                          SeparatorInWords(separator) +
+                          ", so the area keeps its tag as description" + see);
+  }
+
+  CheckState& state_;
+  Run& run_;
+  std::vector<ListLine> lines_;
+  std::map<std::string, std::vector<std::size_t>> by_tag_;  // tag in capitals: its lines
+  std::map<std::string, long> first_line_of_;               // stored text: its first line
+  std::set<long> used_;                                     // lines an area takes its text from
+  std::set<long> noted_;                                    // lines with a finding already
+  long beyond_ = 0;
+  long first_beyond_ = 0;
+  bool prefix_noted_ = false;
+};
+
+}  // namespace
+
+bool CheckEcholist(CheckState& state) {
+  Run& run = state.run;
+  const std::string& name = run.settings.DescriptionListFile;
+  state.echolist_file = state.report.AddFile(name);
+  const std::string not_found =
+      ": after the first pass the run shows FICHEROS DE DESCRIPCIONES NO ENCONTRADO, SE USA "
+      "DESCRIPCION POR "
+      "DEFECTO and stops, and MSGAREA.PRO keeps the tags as descriptions" +
+      std::string(state.switches.WriteTitleList ? "; TITULOS.NA is left empty" : "");
+  const LoadedFile loaded = LoadFile(name);
+  if (loaded.state != FileState::kRead) {
+    state.report.Add(state.echolist_file, 0,
+                     loaded.state == FileState::kMissing ? "missing" + not_found
+                                                         : WhatAFailureDoes(loaded.error_number));
+    state.required_file_missing = true;
+    return false;
+  }
+  LineWalk walk(loaded.bytes, state.report, state.echolist_file);
+  if (walk.HoldsNoLine()) {
+    state.report.Add(state.echolist_file, 0, "empty (no byte, or a Ctrl-Z first)" + not_found);
+    state.required_file_missing = true;
+    return false;
+  }
+  try {
+    LoadDescriptionTable(run);
+    SortDescriptionTable(run);
+  } catch (const ProgramEnd&) {
+    // The file changed since it was loaded; what was read so far stands.
+  }
+  state.echolist_checked = true;
+  EcholistCheck check(state);
+  check.Read(walk);
+  if (state.stop_line) {
+    state.report.Add(state.echolist_file, 0,
+                     "the run stops in the first pass (" +
+                         Shown(run.settings.SquishConfigFile, std::string::npos) + ":" +
+                         std::to_string(*state.stop_line) +
+                         "), so the description pass never reads this list");
+  } else {
+    check.LookUpAreas();
+  }
+  check.NoteUnused();
+  return true;
+}
+
+}  // namespace kaldra

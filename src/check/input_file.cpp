@@ -1,0 +1,112 @@
+#include "check/input_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "console/failure.h"
+#include "platform/posix_files.h"
+
+namespace kaldra {
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+}  // namespace
+
+LoadedFile LoadFile(const std::string& name) {
+  LoadedFile loaded;
+  int fd = -1;
+  try {
+    fd = platform::OpenForReading(name);
+    std::array<char, 64 * 1024> buffer{};
+    for (;;) {
+      const std::size_t count = platform::ReadBytes(fd, buffer.data(), buffer.size(), name);
+      if (count == 0) break;
+      loaded.bytes.append(buffer.data(), count);
+    }
+    loaded.state = FileState::kRead;
+  } catch (const StepFailure& failure) {
+    loaded.state =
+        failure.number == error::kFileNotFound ? FileState::kMissing : FileState::kUnreadable;
+    loaded.error_number = failure.number;
+    loaded.bytes.clear();
+  }
+  if (fd >= 0) platform::CloseFile(fd);
+  return loaded;
+}
+
+std::string WhatAFailureDoes(int error_number) {
+  const std::string cause = "it cannot be read (" + std::string(ErrorText(error_number)) + ", " +
+                            std::to_string(error_number) + ")";
+  switch (error_number) {
+    case error::kPermissionDenied:
+    case error::kPathFileAccess:
+    case error::kPathNotFound:
+      return cause + ": the run shows OCUPADO and tries again until Esc is pressed";
+    case error::kDiskNotReady:
+      return cause + ": the run asks CERRAR PALANCA DISCO Y PULSAR TECLA and tries again";
+    default:
+      return cause +
+             ": the run ends with \"Error no capturado, remitir esta informacion al autor-Error " +
+             std::to_string(error_number) + "\"";
+  }
+}
+
+LineWalk::LineWalk(std::string_view bytes, Report& report, FileId file)
+    : bytes_(bytes), report_(&report), file_(file), source_(bytes), reader_(source_) {}
+
+bool LineWalk::Next(std::string& line) {
+  if (!reader_.LinesLeft()) {
+    NoteEnd();
+    return false;
+  }
+  reader_.ReadTextLine(line);
+  ++number_;
+  NoteLineFeeds(line);
+  return true;
+}
+
+void LineWalk::NoteLineFeeds(const std::string& line) {
+  const auto feeds = static_cast<long>(std::count(line.begin(), line.end(), '\n'));
+  if (feeds == 0) return;
+  if (number_ == 1 && bytes_.find('\r') == std::string_view::npos) {
+    report_->Add(
+        file_, number_,
+        "the line ends are LF only (as Unix editors write them): the run reads the whole file, " +
+            Counted(feeds + 1, "line", "lines") +
+            ", as this one line, so only its start counts; convert it to CR LF line ends "
+            "(sed -i 's/$/\\r/' " +
+            report_->FileName(file_) + ")");
+    return;
+  }
+  report_->Add(file_, number_,
+               "holds " + Counted(feeds, "bare line feed", "bare line feeds") +
+                   " (LF without CR): the run reads " + Counted(feeds + 1, "line", "lines") +
+                   " up to the next CR as this one line");
+}
+
+void LineWalk::NoteEnd() {
+  if (ended_) return;
+  ended_ = true;
+  const std::size_t ctrl_z = bytes_.find(kCtrlZ);
+  const std::string_view read = bytes_.substr(0, ctrl_z);
+  const auto nuls_read = static_cast<long>(std::count(read.begin(), read.end(), '\0'));
+  if (nuls_read > 0) {
+    report_->Add(file_, 0,
+                 "holds " + Counted(nuls_read, "NUL byte", "NUL bytes") + ": the run drops them");
+  }
+  if (ctrl_z == std::string_view::npos) return;
+  const std::string_view after = bytes_.substr(ctrl_z);
+  const bool only_marks = std::all_of(after.begin(), after.end(), [](char c) {
+    return c == kCtrlZ || c == '\r' || c == '\n' || c == ' ' || c == '\0';
+  });
+  if (only_marks) return;
+  // A Ctrl-Z inside a line ends that line; one at the start of a line comes after the last.
+  const std::string_view before = bytes_.substr(0, ctrl_z);
+  const bool at_line_start = before.empty() || before.ends_with("\r") || before.ends_with("\r\n");
+  report_->Add(file_, at_line_start ? number_ + 1 : number_,
+               "a Ctrl-Z byte ends the file here: the run never reads the " +
+                   Counted(static_cast<long>(after.size()) - 1, "byte", "bytes") + " after it");
+}
+
+}  // namespace kaldra
