@@ -147,16 +147,15 @@ void TranslateEchoArea(Run& run, std::string_view line) {
     block.PathLine.assign("Path ").append(FirstWord(line, kTagColumn - 1 + tag.size()));
   }
 
-  if (line.size() >= kShortestRenumberedLine) {
-    // "-$m" wins over "-$d" wherever the two stand.
-    std::size_t option = line.find("-$m");
-    if (option != kNotFound) {
-      block.RenumLine.assign("Renum Max ").append(FourAfter(line, option));
-    } else if ((option = line.find("-$d")) != kNotFound) {
-      block.RenumLine.assign("Renum Days ").append(FourAfter(line, option));
-    } else {
-      block.RenumLine.assign(run.settings.Renum);
-    }
+  // Every line gets its own renumbering line, a short one too: keeping the line of the area
+  // before would give this area that area's limits.
+  std::size_t option = line.find("-$m");
+  if (option != kNotFound) {  // "-$m" wins over "-$d" wherever the two stand
+    block.RenumLine.assign("Renum Max ").append(FourAfter(line, option));
+  } else if ((option = line.find("-$d")) != kNotFound) {
+    block.RenumLine.assign("Renum Days ").append(FourAfter(line, option));
+  } else {
+    block.RenumLine.assign(run.settings.Renum);
   }
 
   const std::size_t origin_option = line.find("-p");

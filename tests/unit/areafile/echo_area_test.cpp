@@ -53,9 +53,10 @@ TEST(TranslateEchoArea, TakesTagPathRenumberingAndOriginFromTheLine) {
       // No separator after the tag: the tag runs to the end, and there is no path.
       {"EchoArea  UNA.AREA.DE.NOMBRE.LARGO", "Tag UNA.AREA.DE.NOMBRE.LARGO", "Path ",
        "Renum Days 60", kSettingsOrigin},
-      {"EchoArea", "Tag ", "Path ", "Renum Max 9999", kSettingsOrigin},
-      // Lines shorter than 21 characters keep the renumbering line of the area before.
-      {"EchoArea  AB  /m/ab", "Tag AB ", "Path /m/ab", "Renum Max 9999", kSettingsOrigin},
+      {"EchoArea", "Tag ", "Path ", "Renum Days 60", kSettingsOrigin},
+      // Short lines get their own renumbering line, never the one of the area before.
+      {"EchoArea  AB  /m/ab", "Tag AB ", "Path /m/ab", "Renum Days 60", kSettingsOrigin},
+      {"EchoArea  A  /m -$m7", "Tag A ", "Path /m", "Renum Max 7", kSettingsOrigin},
       {"EchoArea  AB  /msg/ab", "Tag AB ", "Path /msg/ab", "Renum Days 60", kSettingsOrigin},
       // The four characters after the option, whatever they are.
       {"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m50 9:999/2", "Tag PRUEBAS ",
