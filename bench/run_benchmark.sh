@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times kaldra's first pass on 100,000 echo areas against copying the same bytes, and shows
-# its peak memory at 10,000 and 100,000 areas and the bytes it writes to a terminal.
+# Times kaldra's first pass on 100,000 echo areas against copying the same bytes, then the
+# whole run with -D -F and an echolist of 2,000 lines against copying its bytes, and shows the
+# peak memory at 10,000 and 100,000 areas and the bytes kaldra writes to a terminal.
 #
 # Usage: bench/run_benchmark.sh [PATH-TO-KALDRA]   (default: build/src/kaldra)
 # Builds nothing but the small pty runner; needs python3, g++, hyperfine and GNU time.
@@ -59,3 +60,33 @@ echo "peak memory: $(peak "$work/10k") KiB at 10,000 areas, $(peak "$work/100k")
 
 bytes=$(cd "$work/100k" && "$work/pty_bytes" "$kaldra")
 echo "terminal output: $bytes bytes for 100,000 areas (goal: at most 65536)"
+
+# The description pass: an echolist of 2,000 lines whose tags the configuration mostly holds.
+cd "$work/100k"
+python3 - <<'PY'
+import random
+rng = random.Random(2000)
+tags = [line.split()[1] for line in open("SQUISH.CFG", encoding="latin-1", newline="\r\n")
+        if line[:8].upper() == "ECHOAREA" and len(line.split()) > 1]
+with open("BACKBONE.NA", "wb") as out:
+    for tag in rng.sample(tags, 1900) + ["NO.SUCH.AREA%d" % i for i in range(100)]:
+        out.write(("%-24s Descripcion del area %s\r\n" % (tag, tag.lower())).encode("latin-1"))
+PY
+env -u COMSPEC "$kaldra" -D -F > /dev/null
+pro=$(stat -c %s MSGAREA.PRO)
+titles=$(stat -c %s TITULOS.NA)
+echo "BACKBONE.NA: $(stat -c %s BACKBONE.NA) bytes, 2000 lines; MSGAREA.PRO: $pro bytes; TITULOS.NA: $titles bytes"
+# The copy reads what the run reads and writes what it writes: the area file twice (once by
+# each pass, the second read back from the first) and the title list.
+hyperfine --warmup 2 --runs 10 --export-json "$work/times-d.json" \
+  --command-name "kaldra -D -F" "env -u COMSPEC $kaldra -D -F" \
+  --command-name copy "cat SQUISH.CFG BACKBONE.NA > /dev/null; head -c $pro /dev/zero > copy.pro; cat copy.pro > copy.def; head -c $titles /dev/zero > copy.na" \
+  --command-name "copy, synced" "cat SQUISH.CFG BACKBONE.NA > /dev/null; head -c $pro /dev/zero > copy.pro; dd if=copy.pro of=copy.def conv=fsync status=none; dd if=/dev/zero of=copy.na bs=$titles count=1 conv=fsync status=none"
+
+python3 - "$work/times-d.json" <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+run, copy, synced = (results[name]["mean"] for name in ("kaldra -D -F", "copy", "copy, synced"))
+print("-D -F %.1f ms, copy %.1f ms, ratio %.2f (goal: at most 2); synced copy %.1f ms, ratio %.2f"
+      % (run * 1000, copy * 1000, run / copy, synced * 1000, run / synced))
+PY

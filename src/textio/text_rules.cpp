@@ -24,8 +24,11 @@ bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix
 bool ContainsInCapitals(std::string_view text, std::string_view capital_needle) {
   if (capital_needle.empty()) return true;
   if (text.size() < capital_needle.size()) return false;
+  // Every line of an area file is tested: look only where the first letter fits.
+  const char first = capital_needle.front();
+  const std::string_view rest = capital_needle.substr(1);
   for (std::size_t start = 0; start + capital_needle.size() <= text.size(); ++start) {
-    if (StartsWithInCapitals(text.substr(start), capital_needle)) return true;
+    if (ToCapital(text[start]) == first && StartsWithInCapitals(text.substr(start + 1), rest)) return true;
   }
   return false;
 }
