@@ -78,8 +78,9 @@ void CheckDivisionList(CheckState& state) {
         "does not begin with MsgDivisionBegin in column 1 (" + StopperInWords(stopper) +
             "): the division list stops here" +
             (divisions_after_stop > 0
-                 ? ", and the " + Counted(divisions_after_stop, "division line", "division lines") +
-                       " after it are never used"
+                 ? ", so the run never uses the " +
+                       Counted(divisions_after_stop, "division line", "division lines") +
+                       " after it"
                  : std::string()));
   }
   if (beyond_capacity > 0) {

@@ -73,7 +73,7 @@ void LineWalk::NoteLineFeeds(const std::string& line) {
     report_->Add(
         file_, number_,
         "the line ends are LF only (as Unix editors write them): the run reads the whole file, " +
-            Counted(feeds + 1, "line", "lines") +
+            Counted(line.back() == '\n' ? feeds : feeds + 1, "line", "lines") +
             ", as this one line, so only its start counts; convert it to CR LF line ends "
             "(sed -i 's/$/\\r/' " +
             report_->FileName(file_) + ")");

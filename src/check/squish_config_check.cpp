@@ -127,9 +127,9 @@ class SquishScan {
     if (!state_.division_list_read) {
       Note("a division marker, but DIVISION.LST is missing or empty: the run ignores it");
     } else if (used + 1 > state_.division_lines) {
-      Note("more %& markers than division lines: the " +
+      Note("more %& markers than division lines: DIVISION.LST has " +
            Counted(state_.division_lines, "line", "lines") +
-           " of DIVISION.LST are used up, so the run ignores this marker" +
+           " and earlier markers used them, so the run ignores this marker" +
            (used > 0
                 ? " and the areas after it stay in the division of line " + std::to_string(used)
                 : std::string()));
@@ -337,11 +337,9 @@ class SquishScan {
                    bool kept) {
     const std::string_view renum = block.RenumLine;
     if (kept) {
-      Note(
-          "the run reads no renumbering option from this line (it is shorter than 21 characters) "
-          "and repeats the "
-          "renumbering line of the area before: " +
-          Quoted(renum));
+      Note("the run reads no renumbering option from this line and " +
+           (renum.empty() ? std::string("writes an empty Renum line")
+                          : "repeats the renumbering line of the area before: " + Quoted(renum)));
       return;
     }
     for (const Word& word : words) {
