@@ -3,6 +3,10 @@
 #include "console/failure.h"
 
 namespace kaldra {
+namespace {
+// The codes that act instead of being shown.
+constexpr bool Acts(std::uint8_t c) { return c == 7 || (c >= 9 && c <= 13) || (c >= 28 && c <= 31); }
+}  // namespace
 
 Console::Console(ConsoleOutput& output, KeyboardInput& keyboard)
     : output_(&output), keyboard_(&keyboard), output_wants_characters_(output.WantsCharacters()) {}
@@ -70,8 +74,22 @@ void Console::LineEnd() {
 void Console::PutCharacter(std::uint8_t c) {
   if (col_ > kCols) LineEnd();
   cells_[Index(row_, col_)] = ScreenCell{c, CurrentAttribute()};
-  if (output_wants_characters_) output_->Put(row_, col_, c);
+  if (output_wants_characters_) output_->Put(row_, col_, std::string_view(reinterpret_cast<const char*>(&c), 1));
   ++col_;
+}
+
+std::size_t Console::PutRun(std::string_view text) {
+  // Characters that are shown go into the row in one sweep, up to its end.
+  if (col_ > kCols) LineEnd();
+  const auto room = static_cast<std::size_t>(kCols - col_ + 1);
+  std::size_t length = 0;
+  while (length < text.size() && length < room && !Acts(static_cast<std::uint8_t>(text[length]))) ++length;
+  const std::uint8_t attribute = CurrentAttribute();
+  ScreenCell* cell = &cells_[Index(row_, col_)];
+  for (std::size_t i = 0; i < length; ++i) cell[i] = ScreenCell{static_cast<std::uint8_t>(text[i]), attribute};
+  if (output_wants_characters_) output_->Put(row_, col_, text.substr(0, length));
+  col_ += static_cast<int>(length);
+  return length;
 }
 
 void Console::WriteCharacter(std::uint8_t c) {
@@ -123,7 +141,15 @@ void Console::WriteCharacter(std::uint8_t c) {
 void Console::Write(std::string_view text) {
   const auto space_left = static_cast<std::size_t>(kCols - col_ + 1);
   if (text.size() > space_left && col_ != 1) LineEnd();
-  for (const char c : text) WriteCharacter(static_cast<std::uint8_t>(c));
+  while (!text.empty()) {
+    const auto c = static_cast<std::uint8_t>(text.front());
+    if (Acts(c)) {
+      WriteCharacter(c);
+      text.remove_prefix(1);
+    } else {
+      text.remove_prefix(PutRun(text));
+    }
+  }
   output_->Changed(*this);
 }
 

@@ -26,7 +26,8 @@ class ConsoleOutput {
   // Text events, for outputs that write plain lines instead of a screen. Put is called only
   // for outputs that want it.
   virtual bool WantsCharacters() const { return false; }
-  virtual void Put(int /*row*/, int /*col*/, std::uint8_t /*character*/) {}
+  // Characters shown from row, col on, all on that row.
+  virtual void Put(int /*row*/, int /*col*/, std::string_view /*characters*/) {}
   virtual void LineEnded() {}
   virtual void CursorPlaced(int /*row*/, int /*col*/) {}
   virtual void Cleared() {}
@@ -108,6 +109,8 @@ class Console {
     return static_cast<std::size_t>((row - 1) * kCols + (col - 1));
   }
   void PutCharacter(std::uint8_t c);
+  // Puts the shown characters at the start of `text` that fit into the row; returns how many.
+  std::size_t PutRun(std::string_view text);
   void WriteCharacter(std::uint8_t c);
   void BlankRows(int first, int last);
   void Scroll();

@@ -6,7 +6,7 @@
 
 namespace kaldra {
 
-void PlainTextView::Put(int row, int col, std::uint8_t character) {
+void PlainTextView::Put(int row, int col, std::string_view characters) {
   if (!current_started_) {
     current_started_ = true;
     current_.placed = placed_ && placed_row_ == row && placed_col_ == col;
@@ -14,7 +14,7 @@ void PlainTextView::Put(int row, int col, std::uint8_t character) {
     current_.col = col;
   }
   placed_ = false;
-  current_.text.push_back(static_cast<char>(character));
+  current_.text.append(characters);
 }
 
 void PlainTextView::CursorPlaced(int row, int col) {

@@ -25,7 +25,7 @@ class PlainTextView : public ConsoleOutput {
   void Tone() override;
   void Finish(const Console&) override;
   bool WantsCharacters() const override { return true; }
-  void Put(int row, int col, std::uint8_t character) override;
+  void Put(int row, int col, std::string_view characters) override;
   void LineEnded() override;
   void CursorPlaced(int row, int col) override;
   void Cleared() override;

@@ -1,6 +1,7 @@
 #include "textio/text_files.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/failure.h"
 #include "platform/posix_files.h"
@@ -71,8 +72,8 @@ void OutputTextFile::Create(const std::string& name) {
   if (IsOpen()) Close();
   fd_ = platform::CreateForWriting(name);
   name_ = name;
-  buffer_.clear();
-  buffer_.reserve(kBufferSize);
+  buffer_.assign(kBufferSize, '\0');
+  used_ = 0;
 }
 
 void OutputTextFile::RequireOpen() const {
@@ -82,12 +83,14 @@ void OutputTextFile::RequireOpen() const {
 void OutputTextFile::FlushBuffer() {
   std::size_t written = 0;
   try {
-    platform::WriteBytes(fd_, buffer_.data(), buffer_.size(), written, name_);
+    platform::WriteBytes(fd_, buffer_.data(), used_, written, name_);
   } catch (...) {
-    buffer_.erase(0, written);  // what reached the file is never written twice
+    // What reached the file is never written twice.
+    std::memmove(buffer_.data(), buffer_.data() + written, used_ - written);
+    used_ -= written;
     throw;
   }
-  buffer_.clear();
+  used_ = 0;
 }
 
 void OutputTextFile::SyncToDisk() {
@@ -107,10 +110,10 @@ void OutputTextFile::Abandon() {
   if (!IsOpen()) return;
   std::size_t written = 0;
   try {
-    platform::WriteBytes(fd_, buffer_.data(), buffer_.size(), written, name_);
+    platform::WriteBytes(fd_, buffer_.data(), used_, written, name_);
   } catch (...) {  // NOLINT(bugprone-empty-catch): an abandoned file keeps what reached it
   }
-  buffer_.clear();
+  used_ = 0;
   platform::CloseFile(fd_);
   fd_ = -1;
 }

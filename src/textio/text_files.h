@@ -1,6 +1,7 @@
 // The program's files: each opened for reading or for writing, read and written by lines.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,8 +82,16 @@ class OutputTextFile : public Channel {
     if (fd_ < 0) RequireOpen();
     // Flush before appending: when the flush fails the line is not in the buffer yet, and the
     // retried write appends it exactly once.
-    if (buffer_.size() + line.size() + 2 > kBufferSize && !buffer_.empty()) FlushBuffer();
-    buffer_.append(line).append("\r\n", 2);
+    const std::size_t needed = line.size() + 2;
+    if (used_ + needed > buffer_.size()) {
+      if (used_ != 0) FlushBuffer();
+      if (needed > buffer_.size()) buffer_.resize(needed);
+    }
+    char* out = buffer_.data() + used_;
+    if (!line.empty()) std::memcpy(out, line.data(), line.size());
+    out[line.size()] = '\r';
+    out[line.size() + 1] = '\n';
+    used_ += needed;
   }
   // Writes the buffer out and forces it to the disk.
   void SyncToDisk();
@@ -96,7 +105,8 @@ class OutputTextFile : public Channel {
 
   int fd_ = -1;
   std::string name_;
-  std::string buffer_;
+  std::string buffer_;  // bytes 0 to used_ wait to be written
+  std::size_t used_ = 0;
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
 };
