@@ -84,10 +84,13 @@ TEST(TerminalKinds, ASmallerTerminalShowsTheTopLeftAndTheRunStillCompletes) {
   EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
   // The run ends on a cleared screen; nothing spilled over or wrapped into the small window.
   for (int row = 1; row <= 10; ++row) EXPECT_EQ(session.RowText(row), std::string(30, ' ')) << row;
-  const ProcessResult piped = RunKaldra({.cwd = dir.Path()});
-  EXPECT_EQ(piped.ExitCode(), 0);
-  const std::string via_terminal = dir.Read("MSGAREA.PRO");
-  EXPECT_NE(via_terminal.find("Tag CHARLA \r\n"), std::string::npos);
+  // The files are exactly those of a run through a pipe.
+  ScratchDir piped_dir;
+  piped_dir.Write("KALDRA.CTL", dir.Read("KALDRA.CTL"));
+  piped_dir.Write("SQUISH.CFG", dir.Read("SQUISH.CFG"));
+  ASSERT_EQ(RunKaldra({.cwd = piped_dir.Path()}).ExitCode(), 0);
+  EXPECT_EQ(dir.Read("MSGAREA.PRO"), piped_dir.Read("MSGAREA.PRO"));
+  EXPECT_NE(dir.Read("MSGAREA.PRO").find("Tag CHARLA \r\n"), std::string::npos);
 }
 
 TEST(TerminalKinds, ASmallerTerminalClipsTheHelpInsteadOfWrappingIt) {
