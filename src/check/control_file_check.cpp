@@ -293,10 +293,11 @@ void CheckSettingsInUse(CheckState& state) {
                          " get a line of ten blanks where their Style line goes");
   }
   if (state.key_lines[Index(ControlKey::kRenum)] == 0 && state.areas_renum_from_settings > 0) {
-    state.report.Add(
-        state.control_file, 0,
-        "no Renum line: " + Counted(state.areas_renum_from_settings, "area", "areas") +
-            " without -$m or -$d get a line of ten blanks where their Renum line goes");
+    state.report.Add(state.control_file, 0,
+                     "no Renum line: " + Counted(state.areas_renum_from_settings, "area", "areas") +
+                         " without -$m or -$d " +
+                         (state.areas_renum_from_settings == 1 ? "gets" : "get") +
+                         " a line of ten blanks where the Renum line goes");
   }
   if (state.switches.PrefixGroupName && settings.BlqOpen.empty() &&
       !state.first_prefixed_desc.empty()) {

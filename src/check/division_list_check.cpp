@@ -138,15 +138,17 @@ void CheckDivisionsUnused(CheckState& state) {
   const int used = state.run.pass.DivisionsUsed;
   if (state.usable_divisions <= used) return;
   const int unused = state.usable_divisions - used;
-  const std::string markers =
-      used == 0 ? "no %& marker" : "only " + Counted(used, "%& marker", "%& markers");
+  const std::string markers = used == 0 ? "no %& marker that takes"
+                              : used == 1
+                                  ? "only 1 %& marker that takes"
+                                  : "only " + std::to_string(used) + " %& markers that take";
   const std::string others =
       unused > 1
           ? ", nor do the " + Counted(unused - 1, "division line", "division lines") + " after it"
           : std::string();
   state.report.Add(
       state.division_file, used + 1,
-      "never opens a division: the run meets " + markers + " that takes a division line" + others);
+      "never opens a division: the run meets " + markers + " a division line" + others);
 }
 
 }  // namespace kaldra

@@ -1,0 +1,46 @@
+#include "check/report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kaldra::testing {
+namespace {
+
+TEST(Shown, CodePage850ComesOutAsUtf8AndControlBytesEscaped) {
+  const struct {
+    std::string bytes;
+    const char* shown;
+  } cases[] = {
+      {"D:\\MSG\\PRUEBAS", "D:\\MSG\\PRUEBAS"},
+      {"A\tB\nC\rD", "A\\tB\\nC\\rD"},
+      {std::string("\x1b[0m\x7f\x00", 6), "\\x1b[0m\\x7f\\x00"},
+      {"A\xA5" "ADIENDO \xA0rea", "AÑADIENDO área"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Shown(c.bytes), c.shown);
+  EXPECT_EQ(Shown("abcdef", 4), "abcd…");
+  EXPECT_EQ(Quoted("abc", 3), "\"abc\"");
+}
+
+TEST(Report, FindingsComeOutByFileThenByLineWithWholeFileFindingsFirst) {
+  Report report;
+  const FileId control = report.AddFile("KALDRA.CTL");
+  const FileId squish = report.AddFile("etc/SQUISH.CFG");
+  report.Add(squish, 7, "siete");
+  report.Add(control, 3, "tres");
+  report.Add(squish, 2, "dos");
+  report.Add(squish, 0, "todo");
+  report.Add(squish, 2, "dos otra vez");
+  std::string out;
+  report.WriteFindings([&](std::string_view line) { out += line; });
+  EXPECT_EQ(out,
+            "KALDRA.CTL:3: tres\n"
+            "etc/SQUISH.CFG: todo\n"
+            "etc/SQUISH.CFG:2: dos\n"
+            "etc/SQUISH.CFG:2: dos otra vez\n"
+            "etc/SQUISH.CFG:7: siete\n");
+  EXPECT_EQ(report.Count(), 5);
+}
+
+}  // namespace
+}  // namespace kaldra::testing
