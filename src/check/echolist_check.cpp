@@ -108,7 +108,7 @@ class EcholistCheck {
       const std::string_view tag = TagOfListLine(line.text);
       if (tag.empty() || tag.size() == line.text.size()) continue;
       const char separator = line.text[tag.size()];
-      if (!area_separators.contains(separator)) {
+      if (separator != ' ' && !area_separators.contains(separator)) {
         NoteList(line.number,
                  SeparatorInWords(separator) + " follows the tag " + Quoted(tag) +
                      ": the run can match this line only with an area whose tag is followed by " +
@@ -141,6 +141,9 @@ class EcholistCheck {
                    (skipped == 1 ? "it" : "them") + "; no area of the Squish configuration has " +
                    (skipped == 1 ? "its tag" : "their tags"));
     }
+  }
+
+  void NoteBeyondCapacity() {
     if (beyond_ > 0) {
       NoteList(first_beyond_,
                "this line and any after it (" + Counted(beyond_, "line", "lines") +
@@ -326,8 +329,9 @@ bool CheckEcholist(CheckState& state) {
                          "), so the description pass never reads this list");
   } else {
     check.LookUpAreas();
+    check.NoteUnused();
   }
-  check.NoteUnused();
+  check.NoteBeyondCapacity();
   return true;
 }
 

@@ -25,6 +25,7 @@ TEST(CheckEcholist, EachListLineGetsTheFindingOfTheLookupRule) {
     std::string_view finding;  // empty: no finding about either file
   } cases[] = {
       {{"AREA.ONE            Charla general"}, kSquish, "", 0, ""},
+      {{"AREA.ONE            Charla general", "OTRA.AREA           Otra cosa"}, kSquish, "", 0, ""},
       {{"AREA.ONE Charla general de la red"},
        kSquish,
        "BACKBONE.NA",
