@@ -13,9 +13,6 @@ constexpr std::size_t kNotFound = std::string_view::npos;
 // An area's own level never goes above Sysop; only its overrides may.
 constexpr float kHighestAreaLevel = 11;
 constexpr std::size_t kTagColumn = 11;
-// The renumbering options are looked for only in lines at least this long; a shorter line keeps
-// the renumbering line of the area before.
-constexpr std::size_t kShortestRenumberedLine = 21;
 constexpr std::size_t kRenumberWidth = 4;
 
 // The 0-based index of the first separator at or after index `from`.
