@@ -301,11 +301,10 @@ void CheckSettingsInUse(CheckState& state) {
   }
   if (state.switches.PrefixGroupName && settings.BlqOpen.empty() &&
       !state.first_prefixed_desc.empty()) {
-    state.report.Add(
-        state.control_file, 0,
-        "no usable Blq_ID line: with -I the division name stands right in front of the tag, "
-        "without marks or a blank (" +
-            Quoted(state.first_prefixed_desc) + ")");
+    state.report.Add(state.control_file, 0,
+                     "no usable Blq_ID line: with -I the division name stands right in front of "
+                     "the tag, without marks or a blank (" +
+                         Quoted(state.first_prefixed_desc) + ")");
   }
 }
 

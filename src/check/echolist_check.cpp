@@ -145,10 +145,9 @@ class EcholistCheck {
 
   void NoteBeyondCapacity() {
     if (beyond_ > 0) {
-      NoteList(first_beyond_,
-               "this line and any after it (" + Counted(beyond_, "line", "lines") +
-                   " of 22 characters or more) lie beyond the 2000 lines the table holds: the run "
-                   "ignores them");
+      NoteList(first_beyond_, "this line and any after it (" + Counted(beyond_, "line", "lines") +
+                                  " of 22 characters or more) lie beyond the 2000 lines the table "
+                                  "holds: the run ignores them");
     }
   }
 
@@ -175,8 +174,7 @@ class EcholistCheck {
       if (!netmail) {
         state_.report.Add(state_.squish_file, item.line,
                           "with -D the run cannot look this area up (its Tag line has no separator "
-                          "after the tag), "
-                          "so it keeps its tag as description");
+                          "after the tag), so it keeps its tag as description");
       }
       return;
     }
@@ -214,11 +212,11 @@ class EcholistCheck {
     }
     if (!state_.switches.PrefixGroupName && !run_.pass.GroupPrefix.empty() && !prefix_noted_) {
       prefix_noted_ = true;
-      state_.report.Add(
-          state_.control_file, state_.key_lines[static_cast<std::size_t>(ControlKey::kBlq_ID)],
-          "with -D the description pass puts the division name between the Blq_ID marks in front "
-          "of every description it finds, even without -I: " +
-              Quoted(desc));
+      state_.report.Add(state_.control_file,
+                        state_.key_lines[static_cast<std::size_t>(ControlKey::kBlq_ID)],
+                        "with -D the description pass puts the division name between the Blq_ID "
+                        "marks in front of every description it finds, even without -I: " +
+                            Quoted(desc));
     }
     for (int k = *found + 1; k <= table.Count(); ++k) {
       const std::string& other = table.Entry(k);
@@ -244,11 +242,11 @@ class EcholistCheck {
                                     ") gets no description from it");
         } else if (line.text.size() > tag.size() &&
                    std::string_view(line.text).substr(0, tag.size()) == tag) {
-          NoteList(line.number,
-                   "never matches " + Where(item) + ": " + SeparatorInWords(line.text[tag.size()]) +
-                       " follows the tag here, " + SeparatorInWords(separator) +
-                       " in the Tag line, and the run matches the tag with the character after it "
-                       "byte for byte");
+          NoteList(line.number, "never matches " + Where(item) + ": " +
+                                    SeparatorInWords(line.text[tag.size()]) +
+                                    " follows the tag here, " + SeparatorInWords(separator) +
+                                    " in the Tag line, and the run matches the tag with the "
+                                    "character after it byte for byte");
         } else {
           NoteList(line.number, "never matches " + Where(item) + ": the tag is written " +
                                     Quoted(line.text.substr(0, tag.size())) + " here and " +
@@ -295,8 +293,7 @@ bool CheckEcholist(CheckState& state) {
   state.echolist_file = state.report.AddFile(name);
   const std::string not_found =
       ": after the first pass the run shows FICHEROS DE DESCRIPCIONES NO ENCONTRADO, SE USA "
-      "DESCRIPCION POR "
-      "DEFECTO and stops, and MSGAREA.PRO keeps the tags as descriptions" +
+      "DESCRIPCION POR DEFECTO and stops, and MSGAREA.PRO keeps the tags as descriptions" +
       std::string(state.switches.WriteTitleList ? "; TITULOS.NA is left empty" : "");
   const LoadedFile loaded = LoadFile(name);
   if (loaded.state != FileState::kRead) {

@@ -74,8 +74,8 @@ void LineWalk::NoteLineFeeds(const std::string& line) {
         file_, number_,
         "the line ends are LF only (as Unix editors write them): the run reads the whole file, " +
             Counted(line.back() == '\n' ? feeds : feeds + 1, "line", "lines") +
-            ", as this one line, so only its start counts; convert it to CR LF line ends "
-            "(sed -i 's/$/\\r/' " +
+            ", as this one line, so only its start counts; convert it to CR LF line ends (sed -i "
+            "'s/$/\\r/' " +
             report_->FileName(file_) + ")");
     return;
   }

@@ -22,6 +22,7 @@ namespace kaldra {
 namespace {
 
 // Where the layout of Squish's sample configuration puts things; the run reads these columns.
+constexpr std::size_t kKeywordLength = 8;
 constexpr std::size_t kTagColumn = 11;
 constexpr std::size_t kNetMailPathColumn = 20;
 constexpr float kHighestAreaLevel = 11;
@@ -56,6 +57,11 @@ std::string NumberInWords(float value) {
   std::string text = std::to_string(value);
   while (text.back() == '0') text.pop_back();
   return text;
+}
+
+// The line from its character `skip` + 1 on: the text after a fixed head such as "Path ".
+std::string_view After(std::string_view line, std::size_t skip) {
+  return skip < line.size() ? line.substr(skip) : std::string_view{};
 }
 
 bool BeginsWithWord(std::string_view text, std::string_view capital_word) {
@@ -229,7 +235,9 @@ class SquishScan {
     }
     ++state_.echo_areas;
     std::string written;
-    if (words.size() >= 2 && words[1].text != tag) written = std::string(words[1].text);
+    if (words.size() >= 2 && words[0].text.size() == kKeywordLength && words[1].text != tag) {
+      written = std::string(words[1].text);
+    }
     state_.area_file.push_back({AreaFileLine::Kind::kEchoArea, number_, block.TagLine, written});
     return true;
   }
@@ -237,18 +245,24 @@ class SquishScan {
   // The tag the run reads, without its separator.
   std::string_view Tag(std::string_view line, const std::vector<Word>& words,
                        const AreaBlock& block) {
-    std::string_view tag = std::string_view(block.TagLine).substr(4);
+    std::string_view tag = After(block.TagLine, 4);
     char separator = 0;
     if (!tag.empty() && IsSeparator(tag.back())) {
       separator = tag.back();
       tag.remove_suffix(1);
     }
     if (words.size() < 2) {
-      Note("nothing follows " + std::string(words.front().text) +
+      Note("nothing follows " + Shown(words.front().text) +
            ": the area gets an empty tag and an empty path");
       return tag;
     }
     const Word& keyword = words[0];
+    if (keyword.text.size() > kKeywordLength) {
+      Note(Quoted(keyword.text) +
+           " runs on past the keyword: the run takes its first eight characters as " +
+           "EchoArea and reads the tag from column 11 as " + Quoted(tag));
+      return tag;
+    }
     const Word& meant = words[1];
     const std::string gap =
         GapInWords(line.substr(keyword.EndColumn(), meant.column - keyword.EndColumn() - 1));
@@ -270,8 +284,8 @@ class SquishScan {
     }
     if (separator != 0 && separator != ' ') {
       Note(SeparatorInWords(separator) +
-           " follows the tag: the Tag and Desc lines end in it, and with -D only an "
-           "echolist line with " +
+           " follows the tag: the Tag and Desc lines end in it, and with -D only an echolist line "
+           "with " +
            SeparatorInWords(separator) + " after " + Quoted(tag) + " can match");
     } else if (separator == 0 && !tag.empty()) {
       Note("nothing follows the tag " + Quoted(tag) +
@@ -295,8 +309,10 @@ class SquishScan {
   }
 
   void Path(std::string_view line, const std::vector<Word>& words, const AreaBlock& block) {
-    const std::string_view read = std::string_view(block.PathLine).substr(5);
-    const Word* after_tag = words.size() >= 3 ? &words[2] : nullptr;
+    const std::string_view read = After(block.PathLine, 5);
+    // The word after the tag's: the third, or the second when the keyword runs into the tag.
+    const std::size_t path_word = words.front().text.size() > kKeywordLength ? 1 : 2;
+    const Word* after_tag = words.size() > path_word ? &words[path_word] : nullptr;
     const std::size_t backslash = line.find('\\');
     if (backslash == std::string_view::npos) {
       if (read.empty()) {
@@ -304,14 +320,12 @@ class SquishScan {
       } else if (after_tag != nullptr && read == after_tag->text) {
         Note(
             "no backslash in the line: the run takes the path by the rule for Unix paths, the "
-            "first word after "
-            "the tag: " +
+            "first word after the tag: " +
             Quoted(read));
       } else {
         Note(
             "no backslash in the line: the rule for Unix paths takes the first word after the tag "
-            "it read as the "
-            "path, " +
+            "it read as the path, " +
             Quoted(read) +
             (after_tag != nullptr ? ", not " + Quoted(after_tag->text) : std::string()));
       }
@@ -427,7 +441,7 @@ class SquishScan {
 
   void NetArea(const std::string& line) {
     const std::string path_line = NetMailPathLine(line);
-    const std::string_view read = std::string_view(path_line).substr(7);
+    const std::string_view read = After(path_line, 7);
     const std::vector<Word> words = WordsOf(line);
     if (words.size() < 3) {
       Note("no directory after the tag: the run writes " + Quoted(path_line));
@@ -501,8 +515,8 @@ class SquishScan {
   long first_levelless_ = 0;
   long levelless_areas_ = 0;
   std::string levelless_reason_;
-  std::map<std::string, std::pair<long, std::string>>
-      tags_;  // tag in capitals: first line, as written
+  // The tags read so far, in capitals: the line of the first and how it was written there.
+  std::map<std::string, std::pair<long, std::string>> tags_;
 };
 
 }  // namespace

@@ -83,31 +83,23 @@ TEST(Check, RealWorldLayoutsGiveTheirFindingsAndTheRunThenWritesWhatTheySaid) {
   const std::string& out = check.out;
   for (const char* finding : {
            "SQUISH.CFG:3: the tag starts in column 10, not 11 (one blank after EchoArea): the run "
-           "reads the tag "
-           "from column 11 as \"RUEBAS\", so \"PRUEBAS\" loses \"P\"",
+           "reads the tag from column 11 as \"RUEBAS\", so \"PRUEBAS\" loses \"P\"",
            "SQUISH.CFG:3: the run takes the four characters after -$m whatever they are and writes "
-           "\"Renum Max "
-           "50 2\"",
+           "\"Renum Max 50 2\"",
            "SQUISH.CFG:4: the tag starts in column 12, not 11 (3 blanks after EchoArea): column 11 "
-           "holds a "
-           "separator, so the run reads an empty tag (the Tag line is \"Tag  \")",
+           "holds a separator, so the run reads an empty tag (the Tag line is \"Tag  \")",
            "SQUISH.CFG:5: no backslash in the line: the run takes the path by the rule for Unix "
-           "paths, the "
-           "first word after the tag: \"/var/spool/fido/linux\"",
+           "paths, the first word after the tag: \"/var/spool/fido/linux\"",
            "SQUISH.CFG:6: a tab follows the tag",
            "SQUISH.CFG:6: with -D: the echolist has no line for \"TABS\" followed by a tab",
            "SQUISH.CFG:8: \"-P2:341/9\" is not recognised (only -p, in small letters, is): the "
-           "origin line is "
-           "\"Origin 2:341/5 2:341/5 Nodo Ejemplo\"",
+           "origin line is \"Origin 2:341/5 2:341/5 Nodo Ejemplo\"",
            "SQUISH.CFG:8: \"-$M200\" is not recognised (only -$m and -$d, in small letters, are): "
-           "the "
-           "renumbering line is \"Renum Days 60\"",
+           "the renumbering line is \"Renum Days 60\"",
            "BACKBONE.NA:1: the run takes the description from four characters after the end of "
-           "\"LINUX \", so "
-           "the area of SQUISH.CFG:5 gets \"Desc [ecos] ux y software libre\"",
+           "\"LINUX \", so the area of SQUISH.CFG:5 gets \"Desc [ecos] ux y software libre\"",
            "BACKBONE.NA:3: never matches the area of SQUISH.CFG:6: a blank follows the tag here, a "
-           "tab in the "
-           "Tag line",
+           "tab in the Tag line",
        }) {
     EXPECT_NE(out.find(finding), std::string::npos) << finding << "\n" << out;
   }
@@ -135,10 +127,9 @@ TEST(Check, RealWorldLayoutsGiveTheirFindingsAndTheRunThenWritesWhatTheySaid) {
     EXPECT_TRUE(HasLine(area_file, "Path " + path)) << path;
   }
   // The summary counts what the run writes.
-  EXPECT_NE(
-      out.find("summary: 6 echo areas and 1 netmail area, 1 division used (1 in DIVISION.LST), "
-               "descriptions found for 3 of 7 areas"),
-      std::string::npos)
+  EXPECT_NE(out.find("summary: 6 echo areas and 1 netmail area, 1 division used (1 in "
+                     "DIVISION.LST), descriptions found for 3 of 7 areas"),
+            std::string::npos)
       << out;
   const auto blocks =
       std::count_if(area_file.begin(), area_file.end(),
@@ -159,10 +150,9 @@ TEST(Check, LfOnlyFilesAreSaidToBeOneLineAndTheRunReadsThemSo) {
   const ProcessResult check = RunKaldra({.args = {"--check", "-D"}, .cwd = dir.Path()});
   EXPECT_EQ(check.ExitCode(), 1);
   for (const char* file : {"SQUISH.CFG", "BACKBONE.NA"}) {
-    EXPECT_NE(check.out.find(
-                  std::string(file) +
-                  ":1: the line ends are LF only (as Unix editors write them): the run reads the "
-                  "whole file, 2 lines, as this one line"),
+    EXPECT_NE(check.out.find(std::string(file) +
+                             ":1: the line ends are LF only (as Unix editors write them): the run "
+                             "reads the whole file, 2 lines, as this one line"),
               std::string::npos)
         << check.out;
   }

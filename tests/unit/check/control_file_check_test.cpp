@@ -20,33 +20,33 @@ TEST(CheckControlFile, EachLineGetsTheFindingOfTheKeyRule) {
       {"address 2:341/5",
        "\"address\" is not the key Address (keys are case-sensitive): the run ignores the line"},
       {"  BBS_NAME Otro nodo",
-       "\"BBS_NAME\" is not the key BBS_Name (keys are case-sensitive): the run "
-       "ignores the line, which also starts after 2 blanks"},
+       "\"BBS_NAME\" is not the key BBS_Name (keys are case-sensitive): the run ignores the line, "
+       "which also starts after 2 blanks"},
       {" Address 2:341/5",
-       "the key Address stands after one blank: the run ignores the line, keys must "
-       "start in column 1"},
+       "the key Address stands after one blank: the run ignores the line, keys must start in "
+       "column 1"},
       {"AddressBook 2:341/5",
-       "the line begins with the key Address, so the run takes it as the Address "
-       "line although its first word is \"AddressBook\""},
+       "the line begins with the key Address, so the run takes it as the Address line although its "
+       "first word is \"AddressBook\""},
       {"BBS_Name  Nodo Ejemplo",
-       "the value begins with a blank: only the one character after BBS_Name is "
-       "skipped, so the run takes \" Nodo Ejemplo\""},
+       "the value begins with a blank: only the one character after BBS_Name is skipped, so the "
+       "run takes \" Nodo Ejemplo\""},
       {"Address 2:341/5  ",
-       "the address ends in 2 blanks, which stay part of it: the origin lines read "
-       "\"Origin 2:341/5   2:341/5   \""},
+       "the address ends in 2 blanks, which stay part of it: the origin lines read \"Origin "
+       "2:341/5   2:341/5   \""},
       {"SQ_Path  SQUISH.CFG",
-       "the SQ_Path value is empty (it must follow the key after exactly one "
-       "separator): the run reads SQUISH.CFG"},
+       "the SQ_Path value is empty (it must follow the key after exactly one separator): the run "
+       "reads SQUISH.CFG"},
       {"SQ_Path SQUISH.CFG ARCHIVO VIEJO",
-       "the SQ_Path value ends at the first blank: the run opens "
-       "\"SQUISH.CFG\", and \"ARCHIVO VIEJO\" after it is not part of the name"},
+       "the SQ_Path value ends at the first blank: the run opens \"SQUISH.CFG\", and \"ARCHIVO "
+       "VIEJO\" after it is not part of the name"},
       {"O_Reply -3", "the offset \"-3\" is below 1, so the run adds 0 levels"},
       {"O_Reply dos", "no number after O_Reply: the run adds 0 levels"},
       {"ACS Normal", "ACS is accepted but has no effect"},
       {"Blq_ID [] ",
-       "a Blq_ID line must be exactly 9 characters (the key, one separator, the opening and "
-       "the closing mark); this one has 10 (1 trailing blank): the run ignores it, and the "
-       "marks of line 5 stay"},
+       "a Blq_ID line must be exactly 9 characters (the key, one separator, the opening and the "
+       "closing mark); this one has 10 (1 trailing blank): the run ignores it, and the marks of "
+       "line 5 stay"},
       {"Blq_ID  ]", "the opening mark is a blank: the description pass (-D) puts no division name"},
   };
   for (const auto& c : cases) {
@@ -82,8 +82,7 @@ TEST(CheckControlFile, SettingsTheAreasNeedButTheFileLeavesUnsetAreNamedWithThei
       "no Renum line: 1 area without -$m or -$d gets a line of ten blanks where the Renum line "
       "goes",
       "no usable Blq_ID line: with -I the division name stands right in front of the tag, without "
-      "marks or "
-      "a blank (\"Desc ecosUNO \")",
+      "marks or a blank (\"Desc ecosUNO \")",
   };
   EXPECT_EQ(outcome.At("KALDRA.CTL", 0), expected) << outcome.All();
 

@@ -33,16 +33,14 @@ TEST(CheckDivisionList, EachLineGetsTheFindingOfTheListRule) {
        "",
        2,
        "does not begin with MsgDivisionBegin in column 1 (an empty line): the division list stops "
-       "here, so "
-       "the run never uses the 1 division line after it"},
+       "here, so the run never uses the 1 division line after it"},
       {{kEcos, " " + kLocal}, "", 2, "(the keyword after one blank): the division list stops here"},
       {{kEcos, "; " + kLocal}, "", 2, "(\"; MsgDivisionBegin local Worth…\")"},
       {{"MsgDivisionBegin normales Sysop Ecos", kLocal},
        "",
        1,
        "the run takes the first privilege name, in the order Transient to Hidden, found anywhere "
-       "in the "
-       "line: \"Normal\" in column 18, inside \"normales\", so its areas get Normal and not "
+       "in the line: \"Normal\" in column 18, inside \"normales\", so its areas get Normal and not "
        "\"Sysop\""},
       {{"MsgDivisionBegin ecos Sysop Areas normales", kLocal},
        "",
@@ -56,15 +54,13 @@ TEST(CheckDivisionList, EachLineGetsTheFindingOfTheListRule) {
        "-I",
        1,
        "with -I the descriptions of its areas get no division name, not \"[ecosNormal] \": the "
-       "name must end "
-       "before the level name in column 22"},
+       "name must end before the level name in column 22"},
       {{kEcos, "MsgDivisionBegin local Areas sin nivel"},
        "-I",
        2,
        "with -I the descriptions of its areas get no division name, not \"[local] \": the line "
-       "names no "
-       "level, so the name is sought only up to column 22, where an earlier division line's level "
-       "stood"},
+       "names no level, so the name is sought only up to column 22, where an earlier division "
+       "line's level stood"},
   };
   for (const auto& c : cases) {
     std::string list;
@@ -85,14 +81,13 @@ TEST(CheckDivisionList, LinesNoMarkerReachesAndLinesPastTheFiftiethAreNeverUsed)
   std::string list;
   for (int i = 0; i < 53; ++i) list += DosLines({kEcos});
   const CheckOutcome outcome = CheckFiles({{"DIVISION.LST", list}, {"SQUISH.CFG", Markers(2)}});
-  EXPECT_EQ(outcome.At("DIVISION.LST", 3),
-            std::vector<std::string>{
-                "never opens a division: the run meets only 2 %& markers that take a "
-                "division line, nor do the 47 division lines after it"});
+  EXPECT_EQ(
+      outcome.At("DIVISION.LST", 3),
+      std::vector<std::string>{"never opens a division: the run meets only 2 %& markers that take "
+                               "a division line, nor do the 47 division lines after it"});
   EXPECT_EQ(outcome.At("DIVISION.LST", 51),
-            std::vector<std::string>{
-                "this line and any after it (3 lines) lie beyond the 50 lines the division "
-                "list holds: never used"});
+            std::vector<std::string>{"this line and any after it (3 lines) lie beyond the 50 lines "
+                                     "the division list holds: never used"});
   EXPECT_EQ(outcome.lines.back(),
             "summary: 2 echo areas and 0 netmail areas, 2 divisions used (50 in DIVISION.LST), 2 "
             "findings");
@@ -108,8 +103,7 @@ TEST(CheckDivisionList, MarkersWithoutADivisionListSayWhy) {
       {"", "a division marker, but DIVISION.LST is missing or empty: the run ignores it"},
       {DosLines({"; divisiones"}),
        "line 1 of DIVISION.LST does not begin with MsgDivisionBegin, so the run ignores this "
-       "marker and every "
-       "later one"},
+       "marker and every later one"},
   };
   for (const auto& c : cases) {
     const CheckOutcome outcome = CheckFiles({{"DIVISION.LST", c.list}, {"SQUISH.CFG", Markers(1)}});

@@ -31,38 +31,33 @@ TEST(CheckEcholist, EachListLineGetsTheFindingOfTheLookupRule) {
        "BACKBONE.NA",
        1,
        "the run takes the description from four characters after the end of \"AREA.ONE \", so the "
-       "area of "
-       "SQUISH.CFG:2 gets \"Desc [ecos] rla general de la red\" and not the text \"Charla general "
-       "de la red\" "
-       "(one blank between tag and text); put at least four blanks between them"},
+       "area of SQUISH.CFG:2 gets \"Desc [ecos] rla general de la red\" and not the text \"Charla "
+       "general de la red\" (one blank between tag and text); put at least four blanks between "
+       "them"},
       {{"AREA.ONE\tCharla general de la red"},
        kSquish,
        "BACKBONE.NA",
        1,
        "never matches the area of SQUISH.CFG:2: a tab follows the tag here, a blank in the Tag "
-       "line, and the "
-       "run matches the tag with the character after it byte for byte"},
+       "line, and the run matches the tag with the character after it byte for byte"},
       {{"AREA.ONE\tCharla general de la red"},
        kSquish,
        "SQUISH.CFG",
        2,
        "with -D: the echolist has no line for \"AREA.ONE\" followed by a blank, so the area keeps "
-       "its tag as "
-       "description (see line 1 of BACKBONE.NA)"},
+       "its tag as description (see line 1 of BACKBONE.NA)"},
       {{"area.one            Charla general"},
        kSquish,
        "BACKBONE.NA",
        1,
        "the tag is written \"area.one\" here and \"AREA.ONE\" there, and the lookup tells capitals "
-       "from small "
-       "letters"},
+       "from small letters"},
       {{"AREA.ONE  Charla"},
        kSquish,
        "BACKBONE.NA",
        1,
        "shorter than 22 characters (16), so the run skips it: the area of SQUISH.CFG:2 "
-       "(\"AREA.ONE\") gets no "
-       "description from it"},
+       "(\"AREA.ONE\") gets no description from it"},
       {{"AREA.ONE                    "},
        kSquish,
        "BACKBONE.NA",
@@ -73,55 +68,48 @@ TEST(CheckEcholist, EachListLineGetsTheFindingOfTheLookupRule) {
        "SQUISH.CFG",
        2,
        "with -D: the echolist has no line for \"AREA.ONE\" followed by a blank, so the area keeps "
-       "its tag as "
-       "description"},
+       "its tag as description"},
       {{"AREA.ONE            Charla general", "AREA.ONE            Otra charla"},
        kSquish,
        "BACKBONE.NA",
        2,
        "another line for \"AREA.ONE\", line 1, sorts first and is the one the run uses: this line "
-       "is never "
-       "used"},
+       "is never used"},
       {{"  Linea que empieza con blancos"},
        DosLines({"%&", "NetArea   NETMAIL  D:\\MSG\\NET\\"}),
        "BACKBONE.NA",
        1,
        "begins with two blanks, the search key of the NETMAIL block (the area of SQUISH.CFG:2): "
-       "the run writes "
-       "\"Desc [ecos] ea que empieza con blancos\" in place of that block's Style line"},
+       "the run writes \"Desc [ecos] ea que empieza con blancos\" in place of that block's Style "
+       "line"},
       {{"AREA.ONE            Charla", "ZZZ Uno dos tres cuatro", "YYY Cinco seis siete ocho",
         "CORTA  x"},
        kSquish,
        "BACKBONE.NA",
        2,
        "2 lines (this one first) have fewer than four blanks between tag and text: for an area "
-       "with such a tag "
-       "the run would take the description from four characters after the tag's end (here \"dos "
-       "tres cuatro\" "
-       "for \"Uno dos tres cuatro\"); no area of the Squish configuration has these tags"},
+       "with such a tag the run would take the description from four characters after the tag's "
+       "end (here \"dos tres cuatro\" for \"Uno dos tres cuatro\"); no area of the Squish "
+       "configuration has these tags"},
       {{"AREA.ONE            Charla", "CORTA  x"},
        kSquish,
        "BACKBONE.NA",
        2,
        "this line is shorter than 22 characters: the run skips it; no area of the Squish "
-       "configuration has its "
-       "tag"},
+       "configuration has its tag"},
       {{"AREA.ONE            Charla", "OTRA\t\t\tOtra area de la red"},
        kSquish,
        "BACKBONE.NA",
        2,
        "a tab follows the tag \"OTRA\": the run can match this line only with an area whose tag is "
-       "followed by "
-       "a tab in the Squish configuration, and none is"},
+       "followed by a tab in the Squish configuration, and none is"},
       {{"AREA.ONE            Charla general"},
        DosLines({"%&", "EchoArea AREA.ONE D:\\MSG\\ONE -$m500 "}),
        "SQUISH.CFG",
        2,
        "with -D: the echolist has no line for \"REA.ONE\" followed by a blank, so the area keeps "
-       "its tag as "
-       "description; it has one for \"AREA.ONE\", the tag as the line writes it (line 1 of "
-       "BACKBONE.NA), which "
-       "matches once the tag starts in column 11"},
+       "its tag as description; it has one for \"AREA.ONE\", the tag as the line writes it (line 1 "
+       "of BACKBONE.NA), which matches once the tag starts in column 11"},
       {{"AREA.ONE            Charla general"},
        DosLines({"%&", "EchoArea  AREA.ONE  D:\\MSG\\ONE"}),
        "BACKBONE.NA",
@@ -150,14 +138,13 @@ TEST(CheckEcholist, TheSummaryCountsTheDescriptionsFound) {
       "-D");
   EXPECT_EQ(outcome.lines.back(),
             "summary: 2 echo areas and 0 netmail areas, 1 division used (1 in DIVISION.LST), "
-            "descriptions found "
-            "for 1 of 2 areas, 2 findings");
+            "descriptions found for 1 of 2 areas, 2 findings");
   // Without -I the marks of the control file still frame the division name in the second pass.
-  EXPECT_EQ(outcome.At("KALDRA.CTL", 5),
-            std::vector<std::string>{
-                "with -D the description pass puts the division name between the Blq_ID "
-                "marks in front of every description it finds, even without -I: "
-                "\"Desc [ecos] Charla general\""});
+  EXPECT_EQ(
+      outcome.At("KALDRA.CTL", 5),
+      std::vector<std::string>{
+          "with -D the description pass puts the division name between the Blq_ID marks in front "
+          "of every description it finds, even without -I: \"Desc [ecos] Charla general\""});
 }
 
 TEST(CheckEcholist, AMissingListIsAMissingFileOnlyWithD) {
@@ -165,11 +152,10 @@ TEST(CheckEcholist, AMissingListIsAMissingFileOnlyWithD) {
     const CheckOutcome with_d =
         CheckFiles({{"SQUISH.CFG", kSquish}, {"BACKBONE.NA", list}}, "-D -F");
     EXPECT_EQ(with_d.status, kCheckFileMissing);
-    EXPECT_TRUE(AnyHolds(
-        with_d.At("BACKBONE.NA", 0),
-        "after the first pass the run shows FICHEROS DE DESCRIPCIONES NO ENCONTRADO, SE USA "
-        "DESCRIPCION POR DEFECTO and stops, and MSGAREA.PRO keeps the tags as descriptions; "
-        "TITULOS.NA is left empty"))
+    EXPECT_TRUE(AnyHolds(with_d.At("BACKBONE.NA", 0),
+                         "after the first pass the run shows FICHEROS DE DESCRIPCIONES NO "
+                         "ENCONTRADO, SE USA DESCRIPCION POR DEFECTO and stops, and MSGAREA.PRO "
+                         "keeps the tags as descriptions; TITULOS.NA is left empty"))
         << with_d.All();
     const CheckOutcome without = CheckFiles({{"SQUISH.CFG", kSquish}, {"BACKBONE.NA", list}});
     EXPECT_EQ(without.status, kCheckClean) << without.All();

@@ -15,7 +15,9 @@ TEST(Shown, CodePage850ComesOutAsUtf8AndControlBytesEscaped) {
       {"D:\\MSG\\PRUEBAS", "D:\\MSG\\PRUEBAS"},
       {"A\tB\nC\rD", "A\\tB\\nC\\rD"},
       {std::string("\x1b[0m\x7f\x00", 6), "\\x1b[0m\\x7f\\x00"},
-      {"A\xA5" "ADIENDO \xA0rea", "AÑADIENDO área"},
+      {"A\xA5"
+       "ADIENDO \xA0rea",
+       "AÑADIENDO área"},
   };
   for (const auto& c : cases) EXPECT_EQ(Shown(c.bytes), c.shown);
   EXPECT_EQ(Shown("abcdef", 4), "abcd…");

@@ -50,8 +50,7 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       {{"EchoArea   PRUEBAS  D:\\MSG\\PRUEBAS  -$m500"},
        2,
        "the tag starts in column 12, not 11 (3 blanks after EchoArea): column 11 holds a "
-       "separator, "
-       "so the run reads an empty tag (the Tag line is \"Tag  \")"},
+       "separator, so the run reads an empty tag (the Tag line is \"Tag  \")"},
       {{"EchoArea  PRUEBAS\tD:\\MSG\\PRUEBAS\t-$m500"},
        2,
        "a tab follows the tag: the Tag and Desc lines end in it"},
@@ -61,21 +60,20 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       // Paths.
       {{"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS"},
        2,
-       "the path \"D:\\MSG\\PRUEBAS\" runs to the end of the line: the run stops here with "
-       "\"FALLO ALGO EN EL PATH DE D:\\MSG\\PRUEBAS 34\""},
+       "the path \"D:\\MSG\\PRUEBAS\" runs to the end of the line: the run stops here with \"FALLO "
+       "ALGO EN EL PATH DE D:\\MSG\\PRUEBAS 34\""},
       {{"EchoArea  PRUEBAS  /var/spool/fido/pruebas -$m500"},
        2,
        "no backslash in the line: the run takes the path by the rule for Unix paths, the first "
-       "word "
-       "after the tag: \"/var/spool/fido/pruebas\""},
+       "word after the tag: \"/var/spool/fido/pruebas\""},
       {{"EchoArea   PRUEBAS  /var/spool/fido/pruebas -$m500"},
        2,
        "takes the first word after the tag it read as the path, \"PRUEBAS\", not "
        "\"/var/spool/fido/pruebas\""},
       {{"EchoArea  PRUEBAS  \\MSG\\PRUEBAS -$m500"},
        2,
-       "the path is taken from two characters before its first backslash: the run writes "
-       "\"Path   \\MSG\\PRUEBAS\", not \"Path \\MSG\\PRUEBAS\""},
+       "the path is taken from two characters before its first backslash: the run writes \"Path   "
+       "\\MSG\\PRUEBAS\", not \"Path \\MSG\\PRUEBAS\""},
       {{"EchoArea  PRUEBAS  /var/msg/pruebas -$n\"a\\b\" -$m500"},
        2,
        "the first backslash of the line, in column 42 inside \"-$n\"a\\b\"\", marks the path"},
@@ -83,13 +81,11 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       {{"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m50 2:341/1"},
        2,
        "the run takes the four characters after -$m whatever they are and writes \"Renum Max 50 "
-       "2\", "
-       "not \"Renum Max 50\"; write the number with four digits (-$m0050)"},
+       "2\", not \"Renum Max 50\"; write the number with four digits (-$m0050)"},
       {{"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m12345"},
        2,
        "\"-$m12345\" has more than 4 digits: the run takes the four characters after -$m and "
-       "writes "
-       "\"Renum Max 1234\""},
+       "writes \"Renum Max 1234\""},
       {{"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$d120 -$m300 "},
        2,
        "\"-$d120\" is not used: -$m on the same line wins"},
@@ -114,8 +110,7 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       {{"EchoArea  PASO  D:\\MSG\\PASO  -0 2:341/1"},
        2,
        "a passthru area (-0): Squish keeps no messages for it, yet the run writes a message area "
-       "for "
-       "it, with \"Path D:\\MSG\\PASO\""},
+       "for it, with \"Path D:\\MSG\\PASO\""},
       {{kCleanArea, "EchoArea  pruebas  D:\\MSG\\OTRA  -$m500 "},
        3,
        "the tag \"pruebas\" is also on line 2 (as \"PRUEBAS\"): the run writes a second message "
@@ -127,8 +122,7 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       {{"  EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500"},
        2,
        "\"EchoArea\" stands after 2 blanks: the run ignores the line, keywords and markers must "
-       "start in "
-       "column 1"},
+       "start in column 1"},
       {{"\tNetArea   NETMAIL  D:\\MSG\\NET\\"}, 2, "\"NetArea\" stands after a tab"},
       {{" %* 2", kCleanArea}, 2, "\"%*\" stands after one blank"},
       {{"Include ecos.cfg"},
@@ -140,9 +134,8 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       // NetArea columns.
       {{"NetArea NETMAIL /var/spool/netmail"},
        2,
-       "the run takes the path from column 20 up to the line's last character but one: "
-       "\"Path   r/spool/netmai\", not \"Path   /var/spool/netmail\" (the directory starts in "
-       "column 17, "
+       "the run takes the path from column 20 up to the line's last character but one: \"Path   "
+       "r/spool/netmai\", not \"Path   /var/spool/netmail\" (the directory starts in column 17, "
        "not 20; the line ends in \"l\", not in a closing backslash, and the run drops that last "
        "character)"},
       {{"NetArea   NETMAIL  D:\\MSG\\NET\\ -p2:341/5"}, 2, "more follows the directory"},
@@ -163,8 +156,8 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       {{kCleanArea, "%&", kCleanArea},
        3,
        "more %& markers than division lines: DIVISION.LST has 1 line and earlier markers used "
-       "them, "
-       "so the run ignores this marker and the areas after it stay in the division of line 1"},
+       "them, so the run ignores this marker and the areas after it stay in the division of line "
+       "1"},
   };
   for (const LineCase& c : cases) {
     std::string bytes = DosLines({"%&"});
@@ -189,9 +182,8 @@ TEST(CheckSquishConfig, AnAreaBeforeTheFirstDivisionIsNotedOnceForAllLikeIt) {
         DosLines({kCleanArea, "EchoArea  OTRA  D:\\MSG\\OTRA  -$m500 ", "%&", kCleanArea})}});
   EXPECT_EQ(outcome.At("SQUISH.CFG", 1),
             std::vector<std::string>{
-                "the run gives this area level 0 (it stands before the first division "
-                "line): its ACS line names no privilege (\"ACS \"), and so does 1 more "
-                "area after it"})
+                "the run gives this area level 0 (it stands before the first division line): its "
+                "ACS line names no privilege (\"ACS \"), and so does 1 more area after it"})
       << outcome.All();
   EXPECT_TRUE(outcome.At("SQUISH.CFG", 2).empty()) << outcome.All();
 }
@@ -203,8 +195,7 @@ TEST(CheckSquishConfig, ThePathWithoutAnEndIsTheLastLineTheCheckReadsAsTheRun) {
   EXPECT_TRUE(outcome.At("SQUISH.CFG", 3).empty()) << outcome.All();
   EXPECT_EQ(outcome.lines.back(),
             "summary: 0 echo areas and 0 netmail areas, 1 division used (1 in DIVISION.LST), the "
-            "run stops "
-            "at SQUISH.CFG:2, 1 finding");
+            "run stops at SQUISH.CFG:2, 1 finding");
 }
 
 TEST(CheckSquishConfig, LineEndsAndEndOfFileMarksFollowTheLineReader) {
@@ -215,9 +206,8 @@ TEST(CheckSquishConfig, LineEndsAndEndOfFileMarksFollowTheLineReader) {
   } cases[] = {
       {"%&\n" + std::string(kCleanArea) + "\n" + std::string(kCleanArea) + "\n", 1,
        "the line ends are LF only (as Unix editors write them): the run reads the whole file, 3 "
-       "lines, as "
-       "this one line, so only its start counts; convert it to CR LF line ends (sed -i 's/$/\\r/' "
-       "SQUISH.CFG)"},
+       "lines, as this one line, so only its start counts; convert it to CR LF line ends (sed -i "
+       "'s/$/\\r/' SQUISH.CFG)"},
       {DosLines({"%&", "; uno\ndos"}), 2,
        "holds 1 bare line feed (LF without CR): the run reads 2 lines up to the next CR as this "
        "one line"},
@@ -237,15 +227,13 @@ TEST(CheckSquishConfig, LineEndsAndEndOfFileMarksFollowTheLineReader) {
 }
 
 TEST(CheckSquishConfig, AMissingOrEmptyConfigurationIsAMissingFile) {
-  for (const std::string& bytes : {std::string(kNoFile), std::string(),
-                                   std::string("\x1a"
-                                               "EchoArea")}) {
+  for (const std::string& bytes :
+       {std::string(kNoFile), std::string(), std::string("\x1aEchoArea")}) {
     const CheckOutcome outcome = CheckFiles({{"SQUISH.CFG", bytes}});
     EXPECT_EQ(outcome.status, kCheckFileMissing);
-    EXPECT_TRUE(
-        AnyHolds(outcome.At("SQUISH.CFG", 0),
-                 ": the run shows FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO and stops, and "
-                 "MSGAREA.PRO stays as it is"))
+    EXPECT_TRUE(AnyHolds(outcome.At("SQUISH.CFG", 0),
+                         ": the run shows FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO and stops, "
+                         "and MSGAREA.PRO stays as it is"))
         << outcome.All();
   }
   // SQ_Path names the file the run opens.
@@ -254,9 +242,8 @@ TEST(CheckSquishConfig, AMissingOrEmptyConfigurationIsAMissingFile) {
                   {"SQUISH.CFG", Squish({})}});
   EXPECT_EQ(named.status, kCheckFileMissing);
   EXPECT_EQ(named.At("etc/SQUISH.CFG", 0),
-            std::vector<std::string>{
-                "it cannot be read (Path not found, 76): the run shows OCUPADO and tries "
-                "again until Esc is pressed"})
+            std::vector<std::string>{"it cannot be read (Path not found, 76): the run shows "
+                                     "OCUPADO and tries again until Esc is pressed"})
       << named.All();
 }
 
