@@ -228,7 +228,7 @@ TEST(CheckSquishConfig, LineEndsAndEndOfFileMarksFollowTheLineReader) {
 
 TEST(CheckSquishConfig, AMissingOrEmptyConfigurationIsAMissingFile) {
   for (const std::string& bytes :
-       {std::string(kNoFile), std::string(), std::string("\x1aEchoArea")}) {
+       {std::string(kNoFile), std::string(), std::string("\x1a" "EchoArea")}) {
     const CheckOutcome outcome = CheckFiles({{"SQUISH.CFG", bytes}});
     EXPECT_EQ(outcome.status, kCheckFileMissing);
     EXPECT_TRUE(AnyHolds(outcome.At("SQUISH.CFG", 0),
