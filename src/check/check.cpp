@@ -8,6 +8,7 @@
 #include "check/echolist_check.h"
 #include "check/report.h"
 #include "check/squish_config_check.h"
+#include "console/failure.h"
 #include "settings/settings.h"
 
 namespace kaldra {
@@ -44,14 +45,26 @@ int RunCheck(std::string_view command_tail, const std::function<void(std::string
     return kCheckClean;
   }
   CheckState state(switches);
-  if (CheckControlFile(state)) {
-    CheckDivisionList(state);
-    ApplyFileDefaults(state.run);
-    if (CheckSquishConfig(state)) {
-      CheckDivisionsUnused(state);
-      if (switches.UseDescriptions) CheckEcholist(state);
-      CheckSettingsInUse(state);
+  try {
+    if (CheckControlFile(state)) {
+      CheckDivisionList(state);
+      ApplyFileDefaults(state.run);
+      if (CheckSquishConfig(state)) {
+        CheckDivisionsUnused(state);
+        if (switches.UseDescriptions) CheckEcholist(state);
+        CheckSettingsInUse(state);
+      }
     }
+  } catch (const ProgramEnd&) {
+    // The program's functions end a run only where the check has already looked; should one
+    // end the scratch run all the same, what was found so far still goes out.
+    state.report.Add(state.control_file, 0, "the check stopped where the run would end");
+    state.required_file_missing = true;
+  } catch (const StepFailure& failure) {
+    state.report.Add(
+        state.control_file, 0,
+        std::string("the check stopped: ") + ErrorText(failure.number) + " in " + failure.place);
+    state.required_file_missing = true;
   }
   state.report.WriteFindings(write);
   write(Summary(state));

@@ -70,7 +70,6 @@ struct CheckState {
 
   // The echolist, with -D.
   FileId echolist_file = 0;
-  bool echolist_checked = false;
   long descriptions_found = 0;
 };
 

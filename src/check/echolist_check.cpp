@@ -315,7 +315,6 @@ bool CheckEcholist(CheckState& state) {
   } catch (const ProgramEnd&) {
     // The file changed since it was loaded; what was read so far stands.
   }
-  state.echolist_checked = true;
   EcholistCheck check(state);
   check.Read(walk);
   if (state.stop_line) {
