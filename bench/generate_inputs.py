@@ -51,7 +51,7 @@ def echo_area(rng, index):
 
 
 def main():
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
         sys.exit(__doc__)
     directory = sys.argv[1]
     areas = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
