@@ -1,5 +1,7 @@
 // Sets the run up on this machine: the terminal or plain output, the keyboard, the signals.
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -87,6 +89,10 @@ int KaldraMain(int argc, const char* const* argv) {
     } catch (const StepFailure& failure) {
       // A failure outside every step (the screen itself) cannot be handled.
       run.errors.Fatal(failure);
+    } catch (const std::bad_alloc&) {
+      run.errors.Fatal(StepFailure{error::kOutOfMemory, "the run"});
+    } catch (const std::exception& unexpected) {
+      run.errors.Fatal(StepFailure{error::kIllegalFunctionCall, unexpected.what()});
     }
   } catch (const ProgramEnd& end) {
     exit_code = end.exit_code;

@@ -1,5 +1,7 @@
 #include "check/input_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 
@@ -31,7 +33,7 @@ LoadedFile LoadFile(const std::string& name) {
     loaded.error_number = failure.number;
     loaded.bytes.clear();
   }
-  if (fd >= 0) platform::CloseFile(fd);
+  if (fd >= 0) ::close(fd);  // read only: nothing can be lost
   return loaded;
 }
 

@@ -113,8 +113,9 @@ void TerminalView::Tone() {
 
 void TerminalView::Finish(const Console& console) {
   Refresh(console);
-  // Leave the drawing as it is; only the colour goes back for the shell's prompt.
-  writer_("\x1b[0m");
+  // Leave the drawing as it is; only the colour, and the Linux console's bell, go back to
+  // what the shell had.
+  writer_(options_.linux_console ? "\x1b[0m\x1b[10]\x1b[11]" : "\x1b[0m");
 }
 
 }  // namespace kaldra

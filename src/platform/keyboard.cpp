@@ -48,12 +48,13 @@ int StdinKeyboard::ReadKey() {
   if (first != kEsc || !is_terminal_) return first;
   if (!Ready(kSequenceGapMs)) return kEsc;
   // Esc [ ... final byte, Esc O x, or Esc and one more key (Alt held down): all one key.
+  // A byte that does not follow at once belongs to the next key, so looking for a key never
+  // waits for the rest of a sequence that is not coming (Alt and [ typed alone).
   const int second = ReadByte();
   if (second == '[') {
-    for (;;) {
+    while (Ready(kSequenceGapMs)) {
       const int next = ReadByte();
       if (next >= 0x40 && next <= 0x7E) break;
-      if (!Ready(kSequenceGapMs)) break;
     }
   } else if (second == 'O') {
     if (Ready(kSequenceGapMs)) ReadByte();

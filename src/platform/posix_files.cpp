@@ -24,19 +24,25 @@ bool ParentDirectoryExists(const std::string& name) {
   return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A file the program can use to its end: not a directory, and not a pipe or socket, which
+// could keep the run waiting for ever. Opened without waiting; reads and writes then wait as
+// usual, so devices such as /dev/full still work.
+int Usable(int fd, const char* what, const std::string& name) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    ::close(fd);
+    Fail(75, what, name);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 int OpenForReading(const std::string& name) {
   for (;;) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) {
-      struct stat info {};
-      if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        Fail(75, "opening", name);
-      }
-      return fd;
-    }
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) return Usable(fd, "opening", name);
     const int err = errno;
     if (err == EINTR) {
       ThrowIfInterrupted();
@@ -51,17 +57,17 @@ int OpenForReading(const std::string& name) {
 
 int CreateForWriting(const std::string& name) {
   for (;;) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) return fd;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd >= 0) return Usable(fd, "creating", name);
     const int err = errno;
     if (err == EINTR) {
       ThrowIfInterrupted();
       continue;
     }
     if (err == ENOENT || err == ENOTDIR) Fail(76, "creating", name);
-    if (err == EACCES || err == EPERM || err == EISDIR) Fail(75, "creating", name);
+    // ENXIO: a pipe without a reader.
+    if (err == EACCES || err == EPERM || err == EISDIR || err == ENXIO) Fail(75, "creating", name);
     if (err == EROFS) Fail(70, "creating", name);
-    if (err == ENOSPC || err == EDQUOT) Fail(61, "creating", name);
     Fail(67, "creating", name);
   }
 }
@@ -107,7 +113,13 @@ void SyncToDisk(int fd, const std::string& name) {
   Fail(75, "writing", name);
 }
 
-void CloseFile(int fd) { ::close(fd); }
+void CloseFile(int fd, const std::string& name) {
+  // The descriptor is gone either way; a late write error (a network or quota file system)
+  // is still reported, so a short file never passes unseen.
+  if (::close(fd) == 0 || errno == EINTR) return;
+  if (errno == ENOSPC || errno == EDQUOT) Fail(61, "writing", name);
+  if (errno == EIO) Fail(75, "writing", name);
+}
 
 void DeleteFile(const std::string& name) {
   if (::unlink(name.c_str()) == 0) return;

@@ -7,12 +7,13 @@
 namespace kaldra::platform {
 
 // Opens an existing file for reading. Fails with 53 (no such file), 76 (its directory does not
-// exist), 75 (access refused, or the name is a directory, or any other reason), 67 (no handle).
+// exist), 75 (access refused, the name is a directory, a pipe or a socket, or any other reason),
+// 67 (no handle).
 int OpenForReading(const std::string& name);
 
 // Creates or empties a file for writing. Fails with 76 (its directory does not exist),
-// 75 (access refused, a directory of the name), 70 (read-only file system), 61 (no space),
-// 67 (no handle, or any other reason).
+// 75 (access refused, a directory, pipe or socket of the name), 70 (read-only file system),
+// 67 (no handle, or any other reason, a full disk included).
 int CreateForWriting(const std::string& name);
 
 // Reads up to `capacity` bytes; 0 at the end. A failed read is 75.
@@ -27,7 +28,9 @@ void WriteBytes(int fd, const char* data, std::size_t size, std::size_t& written
 // Forces written data to the disk (a no-op for devices that cannot be synced).
 void SyncToDisk(int fd, const std::string& name);
 
-void CloseFile(int fd);
+// Closes a file; a write error that only shows now fails as WriteBytes would (the file is
+// closed all the same).
+void CloseFile(int fd, const std::string& name);
 
 // Deletes a file: 53 when there is none (or it cannot be deleted for a reason other than
 // access), 75 when access is refused.

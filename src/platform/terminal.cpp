@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,6 +39,12 @@ void WriteAll(int fd, std::string_view bytes) {
       continue;
     }
     if (count < 0 && errno == EINTR) continue;  // the signal is honoured at the next step
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Another program left the terminal non-blocking: wait until it takes more.
+      struct pollfd poll_fd {fd, POLLOUT, 0};
+      ::poll(&poll_fd, 1, 1000);
+      continue;
+    }
     throw StepFailure{57, "writing to the screen"};
   }
 }

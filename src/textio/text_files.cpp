@@ -61,9 +61,10 @@ void InputTextFile::ReadTextLine(std::string& line) {
 
 void InputTextFile::Close() {
   if (!IsOpen()) return;
-  platform::CloseFile(fd_);
+  const int fd = fd_;
   fd_ = -1;
   reader_.reset();
+  platform::CloseFile(fd, name_);
 }
 
 OutputTextFile::~OutputTextFile() { Abandon(); }
@@ -102,8 +103,9 @@ void OutputTextFile::SyncToDisk() {
 void OutputTextFile::Close() {
   if (!IsOpen()) return;
   FlushBuffer();
-  platform::CloseFile(fd_);
-  fd_ = -1;
+  const int fd = fd_;
+  fd_ = -1;  // closed even when the close reports a late write error
+  platform::CloseFile(fd, name_);
 }
 
 void OutputTextFile::Abandon() {
@@ -114,8 +116,12 @@ void OutputTextFile::Abandon() {
   } catch (...) {  // NOLINT(bugprone-empty-catch): an abandoned file keeps what reached it
   }
   used_ = 0;
-  platform::CloseFile(fd_);
+  const int fd = fd_;
   fd_ = -1;
+  try {
+    platform::CloseFile(fd, name_);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to report it to
+  }
 }
 
 }  // namespace kaldra

@@ -1,5 +1,6 @@
 // Start-up of the real binary with its output on a pipe: help, missing control file, version.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "process.h"
 #include "scratch_dir.h"
@@ -56,6 +57,14 @@ TEST(Startup, DirectoryInPlaceOfTheControlFileWithEndedInputIsFatal) {
   EXPECT_EQ(result.ExitCode(), 255);
   EXPECT_EQ(result.out.substr(0, 8), "OCUPADO\n");
   EXPECT_NE(result.out.find("Input past end of file"), std::string::npos) << result.out;
+}
+
+TEST(Startup, APipeNamedLikeTheControlFileIsRefusedInsteadOfWaitedOn) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.PathOf("KALDRA.CTL").c_str(), 0666), 0);
+  const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "\x1b", .timeout_seconds = 10});
+  EXPECT_EQ(result.ExitCode(), 0);
+  EXPECT_EQ(result.out, "OCUPADO\n");
 }
 
 TEST(Startup, BusyCycleEndsOnEscFromARedirectedInput) {

@@ -24,6 +24,7 @@ int FailureNumber(Fn&& fn) {
 
 TEST(PosixFiles, OpeningForReadingFailsWithTheNumberOfItsCause) {
   ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.PathOf("FIFO").c_str(), 0666), 0);
   dir.MakeDir("DIR");
   dir.Write("FILE", "x");
   const struct {
@@ -34,16 +35,18 @@ TEST(PosixFiles, OpeningForReadingFailsWithTheNumberOfItsCause) {
       {dir.PathOf("NODIR/SQUISH.CFG"), 76},
       {dir.PathOf("FILE/SQUISH.CFG"), 76},  // a file where a directory should be
       {dir.PathOf("DIR"), 75},              // a directory where a file should be
+      {dir.PathOf("FIFO"), 75},             // a pipe could keep the run waiting for ever
       {dir.PathOf("FILE"), 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FailureNumber([&] { platform::CloseFile(platform::OpenForReading(c.name)); }), c.number)
+    EXPECT_EQ(FailureNumber([&] { platform::CloseFile(platform::OpenForReading(c.name), c.name); }), c.number)
         << c.name;
   }
 }
 
 TEST(PosixFiles, CreatingFailsWithTheNumberOfItsCause) {
   ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.PathOf("FIFO").c_str(), 0666), 0);
   dir.MakeDir("DIR");
   const struct {
     std::string name;
@@ -52,10 +55,11 @@ TEST(PosixFiles, CreatingFailsWithTheNumberOfItsCause) {
       {dir.PathOf("NODIR/MSGAREA.PRO"), 76},
       {dir.PathOf("DIR"), 75},
       {"/sys/MSGAREA.PRO", 75},  // refused even to root
+      {dir.PathOf("FIFO"), 75},  // a pipe without a reader, or with one: never waited on
       {dir.PathOf("MSGAREA.PRO"), 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FailureNumber([&] { platform::CloseFile(platform::CreateForWriting(c.name)); }), c.number)
+    EXPECT_EQ(FailureNumber([&] { platform::CloseFile(platform::CreateForWriting(c.name), c.name); }), c.number)
         << c.name;
   }
 }
