@@ -7,6 +7,7 @@
 #include "descriptions/group_prefix.h"
 #include "descriptions/tag_lookup.h"
 #include "platform/posix_files.h"
+#include "platform/signals.h"
 #include "run.h"
 #include "textio/text_rules.h"
 
@@ -44,8 +45,15 @@ void RunDescriptionPass(Run& run) {
   run.errors.Step([&] { run.definition_file.SyncToDisk(); });
   if (run.switches.WriteTitleList) run.errors.Step([&] { run.title_list.SyncToDisk(); });
   run.CloseAll();
-  run.errors.Step([] { platform::DeleteFile(kAreaFile); });
-  run.errors.Step([&] { run.command_processor->RunCommand(kRenameCommand, run.console); });
+  run.errors.Step([] { platform::SyncDirectory("."); });  // and its name with it
+  {
+    // A signal between the delete and the rename would leave the board with no MSGAREA.PRO:
+    // it is held until the rename is done.
+    const platform::HeldSignals held;
+    run.errors.Step([] { platform::DeleteFile(kAreaFile); });
+    run.errors.Step([&] { run.command_processor->RunCommand(kRenameCommand, run.console); });
+  }
+  run.errors.Step([] { platform::SyncDirectory("."); });
   run.EndProgram();
 }
 

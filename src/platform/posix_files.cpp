@@ -121,6 +121,15 @@ void CloseFile(int fd, const std::string& name) {
   if (errno == EIO) Fail(75, "writing", name);
 }
 
+void SyncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail(75, "opening the folder", directory);
+  const int result = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  if (result != 0 && err != EINVAL && err != EROFS && err != ENOTSUP) Fail(75, "writing the folder", directory);
+}
+
 void DeleteFile(const std::string& name) {
   if (::unlink(name.c_str()) == 0) return;
   const int err = errno;

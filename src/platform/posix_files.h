@@ -32,6 +32,9 @@ void SyncToDisk(int fd, const std::string& name);
 // closed all the same).
 void CloseFile(int fd, const std::string& name);
 
+// Forces the names in a directory (files created, deleted or renamed there) to the disk.
+void SyncDirectory(const std::string& directory);
+
 // Deletes a file: 53 when there is none (or it cannot be deleted for a reason other than
 // access), 75 when access is refused.
 void DeleteFile(const std::string& name);

@@ -40,6 +40,15 @@ void ThrowIfInterrupted() {
   if (g_pending_signal != 0) throw Interrupted{g_pending_signal};
 }
 
+HeldSignals::HeldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, s);
+  ::sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+HeldSignals::~HeldSignals() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
 void DieBySignal(int signal_number) {
   ::signal(signal_number, SIG_DFL);
   sigset_t set;
