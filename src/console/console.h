@@ -19,6 +19,8 @@ class ConsoleOutput {
   virtual void Changed(const Console&) {}
   // Brings the output fully up to date (before a key wait, a tone, the end of the run).
   virtual void Sync(const Console&) {}
+  // Called between the steps of the run: a change still waiting may be shown now.
+  virtual void Tick(const Console&) {}
   // Sounds the 800 Hz, 250 ms tone and returns when it has ended.
   virtual void Tone() {}
   // The run is over: leave the screen showing what was drawn.
@@ -88,6 +90,8 @@ class Console {
   bool KeysAreInteractive() const { return keyboard_->IsInteractive(); }
   // Brings the shown screen up to date.
   void Sync();
+  // Lets the shown screen catch up with changes that are waiting; cheap enough for every step.
+  void Tick() { output_->Tick(*this); }
   // The run is over.
   void Finish();
 

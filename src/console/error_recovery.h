@@ -17,7 +17,7 @@ class ErrorRecovery {
  public:
   ErrorRecovery(Console& console, FileTable& files);
 
-  // Called before every step: the place where an interrupted run stops (it throws).
+  // Called before every step: where an interrupted run stops (it throws).
   void SetInterruptionCheck(void (*check)()) { interruption_check_ = check; }
 
   // From here on failures are handled; before, every failure is fatal.
@@ -30,7 +30,7 @@ class ErrorRecovery {
   // its beginning or skips it; returns whether the step completed.
   template <class StepFn>
   bool Step(StepFn&& step) {
-    if (interruption_check_ != nullptr) interruption_check_();
+    BeforeStep();
     for (;;) {
       try {
         step();
@@ -53,7 +53,7 @@ class ErrorRecovery {
   // a loop over a file that never opened ends at its test instead of running without end.
   template <class TestFn>
   bool LoopTest(TestFn&& test) {
-    if (interruption_check_ != nullptr) interruption_check_();
+    BeforeStep();
     bool holds = true;
     for (;;) {
       try {
@@ -73,6 +73,8 @@ class ErrorRecovery {
   [[noreturn]] void Fatal(const StepFailure& failure);
 
  private:
+  // An interrupted run stops here, and the screen catches up with what is waiting.
+  void BeforeStep();
   Recovery RunBranch(int number);
   void Prompt(int row, int col, const char* text);
   void ThreeBeeps();

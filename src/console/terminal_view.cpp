@@ -10,6 +10,7 @@ constexpr auto kRefreshInterval = std::chrono::milliseconds(40);
 // Up to this many unchanged cells are sent again rather than jumped over.
 constexpr int kLongestCheapGap = 6;
 constexpr int kChangesPerClockReading = 32;
+constexpr int kTicksPerClockReading = 64;
 // PC colour numbers 0 to 7 in the terminal's ANSI order.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -44,7 +45,18 @@ void TerminalView::Changed(const Console& console) {
   // refresh always reads it, so a lone change is drawn as soon as the interval allows.
   if (++changes_unchecked_ < kChangesPerClockReading && changes_unchecked_ != 1) return;
   changes_unchecked_ = 1;
-  if (std::chrono::steady_clock::now() - last_refresh_ >= kRefreshInterval) Refresh(console);
+  RefreshIfDue(console);
+}
+
+void TerminalView::Tick(const Console& console) {
+  // A change put off by the interval is drawn by a later step, however quiet the screen.
+  if (!dirty_ || ++ticks_unchecked_ < kTicksPerClockReading) return;
+  ticks_unchecked_ = 0;
+  RefreshIfDue(console);
+}
+
+void TerminalView::RefreshIfDue(const Console& console) {
+  if (options_.clock() - last_refresh_ >= kRefreshInterval) Refresh(console);
 }
 
 void TerminalView::Sync(const Console& console) {
@@ -102,7 +114,7 @@ void TerminalView::Refresh(const Console& console) {
   }
   dirty_ = false;
   changes_unchecked_ = 0;
-  last_refresh_ = std::chrono::steady_clock::now();
+  last_refresh_ = options_.clock();
   if (!out.empty()) writer_(out);
 }
 

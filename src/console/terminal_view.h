@@ -22,6 +22,8 @@ class TerminalView : public ConsoleOutput {
     int cols = Console::kCols;
     bool linux_console = false;  // set the bell to 800 Hz and 250 ms first
     bool really_sleep = true;    // the tone lasts 250 ms
+    // Where the time comes from; tests hand in a clock of their own.
+    std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
   };
   using Writer = std::function<void(std::string_view)>;
 
@@ -29,6 +31,7 @@ class TerminalView : public ConsoleOutput {
 
   void Changed(const Console& console) override;
   void Sync(const Console& console) override;
+  void Tick(const Console& console) override;
   void Tone() override;
   void Finish(const Console& console) override;
 
@@ -37,6 +40,8 @@ class TerminalView : public ConsoleOutput {
 
  private:
   void Refresh(const Console& console);
+  // Refreshes when a change waits and the interval since the last refresh has passed.
+  void RefreshIfDue(const Console& console);
   // Whether the cells from..to-1 of the row are already shown in the terminal's current colour.
   bool GapIsPlain(const Console& console, int row, int from, int to) const;
 
@@ -50,6 +55,7 @@ class TerminalView : public ConsoleOutput {
   int terminal_attribute_ = -1;
   bool dirty_ = false;
   int changes_unchecked_ = 0;
+  int ticks_unchecked_ = 0;
   std::chrono::steady_clock::time_point last_refresh_{};
   bool started_ = false;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -116,6 +117,18 @@ TEST(TerminalView, AHundredThousandProgressCountsWriteLittle) {
   EXPECT_LT(t.bytes.size(), 64u * 1024u);
   // What the terminal shows at the end is the model's screen, the last count included.
   EXPECT_EQ(Replay(t.bytes)[21].substr(59, 11), "Area 100000");
+}
+
+TEST(TerminalView, AChangePutOffByTheIntervalIsDrawnByALaterStepEvenWhenTheScreenStaysQuiet) {
+  auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  Terminal t({.clock = [&] { return now; }});
+  t.console.Clear();  // drawn at once: nothing was drawn before
+  now += std::chrono::milliseconds(1);
+  t.console.Write("LEYENDO");  // too soon after the last refresh: put off
+  EXPECT_EQ(WithoutSequences(t.bytes).find("LEYENDO"), std::string::npos);
+  now += std::chrono::milliseconds(100);
+  for (int step = 0; step < 100; ++step) t.console.Tick();  // long quiet work, step by step
+  EXPECT_EQ(Replay(t.bytes)[0].substr(0, 7), "LEYENDO");
 }
 
 TEST(TerminalView, OnlyChangedCellsAreDrawnAgain) {
