@@ -9,46 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "platform/command_processor.h"
-#include "run.h"
+#include "fake_console.h"
 
 namespace kaldra::fuzz {
 
-class EndedKeyboard : public KeyboardInput {
- public:
-  int WaitForKey() override { throw StepFailure{error::kInputPastEnd, "waiting for a key"}; }
-  std::optional<int> LookForKey() override { throw StepFailure{error::kInputPastEnd, "looking for a key"}; }
-  void DiscardTypedKeys() override {}
-};
-
-// The rename is the command processor's; the fuzzed runs leave MSGAREA.DEF where it is.
-class NoCommandProcessor : public CommandProcessor {
- public:
-  void RunCommand(const std::string&, Console&) override {}
-};
-
-struct FuzzRun {
-  ConsoleOutput output;
-  EndedKeyboard keyboard;
-  Console console{output, keyboard};
-  NoCommandProcessor command_processor;
-  Run run{console, command_processor};
-
-  FuzzRun() {
-    run.privilege_names.Fill();
-    run.errors.Install();
-  }
-  // Runs a body that ends the program, as the entry point would see it end.
-  template <class Body>
-  void Ends(Body&& body) {
-    try {
-      body(run);
-    } catch (const ProgramEnd&) {
-    }
-    run.files.CloseAllQuietly();
-  }
-};
+// A whole run in-process: the console model, a keyboard whose input has ended and a command
+// processor that only records; see the tests' TestRun.
+using FuzzRun = testing::TestRun;
 
 // Makes a fresh scratch folder the current directory, once per process, and empties it.
 void EnterScratchDir();

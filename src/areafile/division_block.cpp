@@ -52,10 +52,15 @@ void SettleDivision(Run& run, std::string_view entry) {
     pass.DivisionLevel = kUnnamedLevel;
   }
 
-  if (!run.switches.PrefixGroupName) {
+  if (run.switches.PrefixGroupName) {
+    SetGroupPrefix(run, entry);
+  } else {
     pass.GroupPrefix.clear();
-    return;
   }
+}
+
+void SetGroupPrefix(Run& run, std::string_view entry) {
+  PassState& pass = run.pass;
   const std::string_view name = DivisionName(entry, pass.NameBound);
   if (name.empty()) {
     pass.GroupPrefix.clear();

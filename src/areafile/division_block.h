@@ -19,4 +19,8 @@ void SettleDivision(Run& run, std::string_view entry);
 // separator lies in that range too (past the end of the line counts as one); empty otherwise.
 std::string_view DivisionName(std::string_view entry, int name_bound);
 
+// The group prefix of a division line, for both passes: the opening mark, the division name
+// and the closing mark; empty when the line gives no name within the name bound.
+void SetGroupPrefix(Run& run, std::string_view entry);
+
 }  // namespace kaldra

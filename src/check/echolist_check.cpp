@@ -94,7 +94,7 @@ class EcholistCheck {
     std::set<char> area_separators;
     for (const AreaFileLine& item : state_.area_file) {
       const SearchKey key = SearchKeyOf(item.text);
-      if (key.separator != 0) area_separators.insert(key.text.back());
+      if (key.separator_position != 0) area_separators.insert(key.text.back());
     }
     long skipped = 0, first_skipped = 0, short_gaps = 0, first_short_gap = 0;
     std::string example;
@@ -170,7 +170,7 @@ class EcholistCheck {
   void LookUp(const AreaFileLine& item) {
     const bool netmail = item.kind == AreaFileLine::Kind::kNetMail;
     const SearchKey key = SearchKeyOf(item.text);
-    if (key.separator == 0) {
+    if (key.separator_position == 0) {
       if (!netmail) {
         state_.report.Add(state_.squish_file, item.line,
                           "with -D the run cannot look this area up (its Tag line has no separator "
@@ -189,7 +189,7 @@ class EcholistCheck {
     const std::string& entry = table.Entry(*found);
     const long at = first_line_of_[entry];
     used_.insert(at);
-    const std::optional<std::string> text = DescriptionTextOf(entry, key.separator);
+    const std::optional<std::string> text = DescriptionTextOf(entry, key.separator_position);
     if (!text) {
       NoteList(at, "matches " + Where(item) + " (" + Quoted(tag) +
                        ") but holds no text after the tag: the area keeps its default description");

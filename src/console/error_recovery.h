@@ -22,7 +22,6 @@ class ErrorRecovery {
 
   // From here on failures are handled; before, every failure is fatal.
   void Install() { installed_ = true; }
-  bool Installed() const { return installed_; }
   bool Handling() const { return handling_; }
   int CurrentNumber() const { return number_; }
 

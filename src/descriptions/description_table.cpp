@@ -28,16 +28,16 @@ void LoadDescriptionTable(Run& run) {
   run.Close(run.description_list);
 }
 
-void SortEntries(DescriptionTable& table) {
+void DescriptionTable::Sort() {
   // The order is total (equal means the same bytes), so any correct sort gives the one
   // sorted table; moving a std::string swaps its handle, not its text.
-  std::sort(table.Entries().begin(), table.Entries().end(),
+  std::sort(entries_.begin(), entries_.end(),
             [](const std::string& a, const std::string& b) { return CompareBytes(a, b) < 0; });
 }
 
 void SortDescriptionTable(Run& run) {
   run.console.WriteLine("   ORDENANDO BASE DE DATOS");
-  SortEntries(run.description_table);
+  run.description_table.Sort();
 }
 
 }  // namespace kaldra

@@ -27,7 +27,8 @@ class DescriptionTable {
   }
   void Clear() { entries_.clear(); }
   const std::vector<std::string>& Entries() const { return entries_; }
-  std::vector<std::string>& Entries() { return entries_; }
+  // Sorts the entries ascending by unsigned bytes.
+  void Sort();
 
  private:
   std::vector<std::string> entries_;
@@ -44,7 +45,5 @@ void LoadDescriptionTable(Run& run);
 // Shows the progress line, then sorts the entries ascending by unsigned bytes.
 void SortDescriptionTable(Run& run);
 
-// Sorts the entries ascending by unsigned bytes; a prefix sorts before the longer line.
-void SortEntries(DescriptionTable& table);
 
 }  // namespace kaldra

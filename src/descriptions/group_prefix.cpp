@@ -31,12 +31,7 @@ void UpdateGroupPrefix(Run& run, std::string_view division_line) {
   // pass read it.
   if (level.position) pass.NameBound = *level.position;
   // The same name rule as the first pass's division lines.
-  const std::string_view name = DivisionName(division_line, pass.NameBound);
-  if (name.empty()) {
-    pass.GroupPrefix.clear();
-    return;
-  }
-  pass.GroupPrefix.assign(run.settings.BlqOpen).append(name).append(run.settings.BlqClose);
+  SetGroupPrefix(run, division_line);
 }
 
 }  // namespace kaldra

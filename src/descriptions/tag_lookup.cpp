@@ -15,12 +15,12 @@ SearchKey SearchKeyOf(std::string_view tag_line) {
   // two characters long, so the NETMAIL block's "Tag     NetMail" gives two blanks.
   for (std::size_t position = 6; position <= tag_line.size(); ++position) {
     if (IsSeparator(tag_line[position - 1])) {
-      key.separator = position;
+      key.separator_position = position;
       break;
     }
   }
-  if (key.separator != 0) {
-    key.text = tag_line.substr(4, key.separator - 4);
+  if (key.separator_position != 0) {
+    key.text = tag_line.substr(4, key.separator_position - 4);
   } else if (tag_line.size() > 4) {
     key.text = tag_line.substr(4);
   }
@@ -43,8 +43,8 @@ std::optional<int> FindDescription(const DescriptionTable& table, std::string_vi
   return static_cast<int>(first - entries.begin()) + 1;
 }
 
-std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t separator) {
-  const std::size_t p = separator;
+std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t separator_position) {
+  const std::size_t p = separator_position;
   const std::size_t length = entry.size();
   bool carries_text = false;
   for (std::size_t position = p; position <= length; ++position) {
@@ -71,9 +71,9 @@ std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t
 void RewriteTagLine(Run& run, const std::string& tag_line) {
   const SearchKey key = SearchKeyOf(tag_line);
   std::optional<std::string> text;
-  if (key.separator != 0) {
+  if (key.separator_position != 0) {
     if (const std::optional<int> entry = FindDescription(run.description_table, key.text)) {
-      text = DescriptionTextOf(run.description_table.Entry(*entry), key.separator);
+      text = DescriptionTextOf(run.description_table.Entry(*entry), key.separator_position);
     }
   }
   run.WriteLine(run.definition_file, tag_line);

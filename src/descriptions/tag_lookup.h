@@ -15,7 +15,7 @@ class DescriptionTable;
 struct SearchKey {
   // Position (from 1) of the separator: the first character at or below blank from position 6
   // on; 0 when there is none, and then the line has no key to look up.
-  std::size_t separator = 0;
+  std::size_t separator_position = 0;
   // Positions 5 to the separator; without a separator, position 5 to the end of the line.
   std::string_view text;
 };
@@ -27,9 +27,9 @@ SearchKey SearchKeyOf(std::string_view tag_line);
 // sorts first. The table must be sorted.
 std::optional<int> FindDescription(const DescriptionTable& table, std::string_view key);
 
-// The description text of a matching entry, taken from position `separator` of the entry (four
+// The description text of a matching entry, taken from position `separator_position` of the entry (four
 // characters after the end of the key); none when nothing above blank stands from there on.
-std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t separator);
+std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t separator_position);
 
 // Writes the Tag line and the line after it to MSGAREA.DEF: a new description line when the
 // tag is found, else the area file's own line; with -F also the area's title line.

@@ -41,7 +41,7 @@ struct Settings {
 bool IsUnset(std::string_view value);
 
 // What the command line asks for.
-enum class Request { kRun, kHelp, kVersion, kCheck };
+enum class Request { kRun, kHelp };
 
 // Recognises the switches in the command tail (leading blanks dropped, letters a to z made
 // capitals, cut at the first NUL or CR) and says whether the help was asked for.

@@ -61,16 +61,15 @@ void TextLineReader::ReadTextLine(std::string& line) {
   if (!LinesLeft()) throw StepFailure{error::kInputPastEnd, "reading a line"};
   // Built in place: a read can only fail by retrying or ending the run, never by a skip that
   // would have to leave the previous line in `line`.
-  std::string& result = line;
-  result.clear();
+  line.clear();
   std::size_t position = begin_;
   for (;;) {
     if (position == end_ && !Refill(position)) break;
     const char c = buffer_[position];
     if (c == kCtrlZ) break;  // left unread: nothing after it is ever read
     if (c == kCr) {
-      if (!result.empty() && result.back() == kLf) {
-        result.push_back(c);
+      if (!line.empty() && line.back() == kLf) {
+        line.push_back(c);
         ++position;
         continue;
       }
@@ -82,8 +81,8 @@ void TextLineReader::ReadTextLine(std::string& line) {
     if (c != 0) {
       // Copy the run of ordinary bytes up to the next one that needs a decision.
       const std::size_t run_end = NextDecision(position);
-      result.push_back(c);
-      result.append(buffer_.data() + position, run_end - position);
+      line.push_back(c);
+      line.append(buffer_.data() + position, run_end - position);
       position = run_end;
     }
   }

@@ -56,8 +56,4 @@ std::int16_t ToInt16(float value) {
   return static_cast<std::int16_t>(rounded);
 }
 
-std::string_view LastChars(std::string_view text, std::size_t width) {
-  return text.size() <= width ? text : text.substr(text.size() - width);
-}
-
 }  // namespace kaldra

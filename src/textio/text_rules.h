@@ -30,7 +30,4 @@ float RoundHalfEven(float value);
 // to even; a value outside -32768..32767 fails with overflow (6).
 std::int16_t ToInt16(float value);
 
-// The last `width` characters of `text`, or the whole text when it is shorter.
-std::string_view LastChars(std::string_view text, std::size_t width);
-
 }  // namespace kaldra

@@ -25,7 +25,7 @@ class ScriptedKeyboard : public KeyboardInput {
   void DiscardTypedKeys() override { keys.clear(); }
 };
 
-// Counts tones and keeps the plain lines a pipe would have shown.
+// Counts tones.
 class RecordingOutput : public ConsoleOutput {
  public:
   int tones = 0;

@@ -60,6 +60,12 @@ std::string DosLines(std::initializer_list<std::string_view> lines) {
   return out;
 }
 
+std::string DosLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& line : lines) out += line + "\r\n";
+  return out;
+}
+
 ChangeDir::ChangeDir(const std::string& path) : previous_(std::filesystem::current_path().string()) {
   std::filesystem::current_path(path);
 }

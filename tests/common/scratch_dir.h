@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kaldra::testing {
 
@@ -27,6 +28,7 @@ class ScratchDir {
 
 // Joins lines with CR LF after each, as the program's DOS text files are written.
 std::string DosLines(std::initializer_list<std::string_view> lines);
+std::string DosLines(const std::vector<std::string>& lines);
 
 // Makes the current directory the given one for the life of the object.
 class ChangeDir {

@@ -18,12 +18,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Dos(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 const char* const kMissingList =
     "FICHEROS DE DESCRIPCIONES NO ENCONTRADO, SE USA DESCRIPCION POR DEFECTO\n";
 const char* const kPassLines =
@@ -33,13 +27,13 @@ const char* const kPassLines =
 
 // A board with one division, Iberia, and two areas, of which the echolist knows AREA.ONE.
 void WriteBoard(const ScratchDir& dir) {
-  dir.Write("KALDRA.CTL", Dos({"Address 9:999/1", "BBS_Name Nodo Ejemplo", "Style Squish Echo",
+  dir.Write("KALDRA.CTL", DosLines({"Address 9:999/1", "BBS_Name Nodo Ejemplo", "Style Squish Echo",
                                "Blq_ID []", "Renum Days 60"}));
-  dir.Write("DIVISION.LST", Dos({"MsgDivisionBegin Iberia Normal Ecos de la red iberica"}));
-  dir.Write("SQUISH.CFG", Dos({"NetArea   NETMAIL  D:\\MSG\\NET\\", "%& Iberia",
+  dir.Write("DIVISION.LST", DosLines({"MsgDivisionBegin Iberia Normal Ecos de la red iberica"}));
+  dir.Write("SQUISH.CFG", DosLines({"NetArea   NETMAIL  D:\\MSG\\NET\\", "%& Iberia",
                                "EchoArea  AREA.ONE  D:\\MSG\\ONE  -$m500 9:999/2",
                                "EchoArea  AREA.TWO  D:\\MSG\\TWO  9:999/2"}));
-  dir.Write("BACKBONE.NA", Dos({"AREA.ONE            Charla general"}));
+  dir.Write("BACKBONE.NA", DosLines({"AREA.ONE            Charla general"}));
 }
 
 // MSGAREA.PRO with the two description lines given.
@@ -60,7 +54,7 @@ std::string AreaFile(const std::string& desc_one, const std::string& desc_two) {
     lines.insert(lines.end(), area.begin(), area.end());
   }
   lines.push_back("MsgDivisionEnd");
-  return Dos(lines);
+  return DosLines(lines);
 }
 
 const std::string kFirstPassFile = AreaFile("Desc AREA.ONE ", "Desc AREA.TWO ");
@@ -80,11 +74,11 @@ TEST(DescriptionPassRun, ReplacesFoundDescriptionsAndWritesTheTitleList) {
     std::string titles;  // empty: no TITULOS.NA
   } cases[] = {
       {{"-D", "-F"}, AreaFile("Desc [Iberia] Charla general", "Desc AREA.TWO "),
-       Dos({"       Style           Net RealName HiBit Pvt *.MSG",
+       DosLines({"       Style           Net RealName HiBit Pvt *.MSG",
             "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "})},
       {{"-d"}, AreaFile("Desc [Iberia] Charla general", "Desc AREA.TWO "), ""},
       {{"-I", "-D", "-F"}, AreaFile("Desc [Iberia] Charla general", "Desc [Iberia] AREA.TWO "),
-       Dos({"       Style           Net RealName HiBit Pvt *.MSG",
+       DosLines({"       Style           Net RealName HiBit Pvt *.MSG",
             "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc [Iberia] AREA.TWO "})},
   };
   for (const auto& c : cases) {
@@ -201,7 +195,7 @@ TEST(DescriptionPassRun, ARefusedDeleteCyclesUntilEscAndKeepsTheFirstPassFile) {
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), kFirstPassFile);
   EXPECT_EQ(dir.Read("MSGAREA.DEF"), AreaFile("Desc [Iberia] Charla general", "Desc AREA.TWO "));
   EXPECT_EQ(dir.Read("TITULOS.NA"),
-            Dos({"       Style           Net RealName HiBit Pvt *.MSG",
+            DosLines({"       Style           Net RealName HiBit Pvt *.MSG",
                  "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "}));
 }
 

@@ -20,12 +20,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Dos(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 Lines operator+(Lines a, const Lines& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -47,7 +41,7 @@ Lines Area(const std::string& number, const std::string& tag) {
 }
 
 const std::string kIberia = "MsgDivisionBegin Iberia Normal Ecos de la red iberica";
-const std::string kList = Dos({
+const std::string kList = DosLines({
     "AREA.ONE            Charla general",
     "OTRA.AREA           Otra descripcion cualquiera",
 });
@@ -71,15 +65,15 @@ TEST(DescriptionPass, WorkedExampleWithTheIberiaPrefix) {
   Pass pass;
   pass.t.run.switches.WriteTitleList = true;
   pass.dir.Write("BACKBONE.NA", kList);
-  pass.dir.Write("MSGAREA.PRO", Dos(kNetMail + Lines{kIberia} + Area("000001", "AREA.ONE") +
+  pass.dir.Write("MSGAREA.PRO", DosLines(kNetMail + Lines{kIberia} + Area("000001", "AREA.ONE") +
                                     Area("000002", "AREA.TWO") + Lines{"MsgDivisionEnd"}));
   EXPECT_EQ(pass.Run(), 0);
   EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
-            Dos(kNetMail + Lines{kIberia} +
+            DosLines(kNetMail + Lines{kIberia} +
                 Area("000001", "AREA.ONE", "Desc [Iberia] Charla general") +
                 Area("000002", "AREA.TWO") + Lines{"MsgDivisionEnd"}));
   EXPECT_EQ(pass.dir.Read("TITULOS.NA"),
-            Dos({"       Style           Net RealName HiBit Pvt *.MSG",
+            DosLines({"       Style           Net RealName HiBit Pvt *.MSG",
                  "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "}));
   EXPECT_FALSE(pass.dir.Exists("MSGAREA.PRO"));
   EXPECT_EQ(pass.t.command_processor.commands, Lines{"REN MSGAREA.DEF MSGAREA.PRO"});
@@ -93,11 +87,11 @@ TEST(DescriptionPass, WithoutTitleListTitulosIsNotTouched) {
   pass.dir.Write("BACKBONE.NA", kList);
   pass.dir.Write("TITULOS.NA", "anterior\r\n");
   pass.dir.Write("MSGAREA.DEF", "un MSGAREA.DEF anterior, mas largo que el nuevo\r\n");
-  pass.dir.Write("MSGAREA.PRO", Dos(Area("000001", "AREA.ONE")));
+  pass.dir.Write("MSGAREA.PRO", DosLines(Area("000001", "AREA.ONE")));
   EXPECT_EQ(pass.Run(), 0);
   EXPECT_EQ(pass.dir.Read("TITULOS.NA"), "anterior\r\n");
   EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
-            Dos(Area("000001", "AREA.ONE", "Desc Charla general")));  // no division line yet
+            DosLines(Area("000001", "AREA.ONE", "Desc Charla general")));  // no division line yet
   EXPECT_EQ(pass.t.Row(1), "   ORDENANDO BASE DE DATOS");
 }
 
@@ -107,7 +101,7 @@ TEST(DescriptionPass, TagAndDivisionLinesInAnyCaseAndTheirOrderOnOneLine) {
   pass.t.run.pass.GroupPrefix = "[primera] ";  // left by the first pass
   pass.dir.Write("BACKBONE.NA", kList);
   pass.dir.Write("MSGAREA.PRO",
-                 Dos({"tAG AREA.ONE ", "Desc AREA.ONE ",
+                 DosLines({"tAG AREA.ONE ", "Desc AREA.ONE ",
                       // A division line; its name starts at column 17 of the line, whatever
                       // stands before the keyword.
                       "; msgdivisionbegin iberia normal: a division line, and copied",
@@ -117,13 +111,13 @@ TEST(DescriptionPass, TagAndDivisionLinesInAnyCaseAndTheirOrderOnOneLine) {
                       "Tags y mas", "siguiente"}));
   EXPECT_EQ(pass.Run(), 0);
   EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
-            Dos({"tAG AREA.ONE ", "Desc [primera] Charla general",
+            DosLines({"tAG AREA.ONE ", "Desc [primera] Charla general",
                  "; msgdivisionbegin iberia normal: a division line, and copied",
                  "TAG AREA.ONE ", "Desc [in] Charla general",
                  "Tag AREA.ONE MsgDivisionBegin Normal", "Desc [DivisionBegin] Charla general",
                  "Tags y mas", "siguiente"}));
   EXPECT_EQ(pass.dir.Read("TITULOS.NA"),
-            Dos({"AREA.ONE      [primera] Charla general",
+            DosLines({"AREA.ONE      [primera] Charla general",
                  "AREA.ONE      [in] Charla general",
                  "AREA.ONE      [DivisionBegin] Charla general",
                  " y      siguiente"}));  // the key of "Tags y" is a blank and y
@@ -149,11 +143,11 @@ TEST(DescriptionPass, TagLinesWithoutKeyOrWithoutFollowingLine) {
   for (const auto& c : cases) {
     Pass pass;
     pass.t.run.switches.WriteTitleList = true;
-    pass.dir.Write("BACKBONE.NA", kList + Dos({"      Correo de la red local"}));
-    pass.dir.Write("MSGAREA.PRO", Dos(c.area_file));
+    pass.dir.Write("BACKBONE.NA", kList + DosLines({"      Correo de la red local"}));
+    pass.dir.Write("MSGAREA.PRO", DosLines(c.area_file));
     EXPECT_EQ(pass.Run(), 0) << c.name;
-    EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), Dos(c.definition)) << c.name;
-    EXPECT_EQ(pass.dir.Read("TITULOS.NA"), Dos(c.titles)) << c.name;
+    EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), DosLines(c.definition)) << c.name;
+    EXPECT_EQ(pass.dir.Read("TITULOS.NA"), DosLines(c.titles)) << c.name;
   }
 }
 
@@ -173,7 +167,7 @@ TEST(DescriptionPass, AMissingEmptyOrCtrlZListLeavesEveryFileButAnEmptyTitleList
     Pass pass;
     pass.t.run.switches.WriteTitleList = true;
     if (list != nullptr) pass.dir.Write("BACKBONE.NA", list);
-    const std::string area_file = Dos(Area("000001", "AREA.ONE"));
+    const std::string area_file = DosLines(Area("000001", "AREA.ONE"));
     pass.dir.Write("MSGAREA.PRO", area_file);
     pass.dir.Write("MSGAREA.DEF", "anterior\r\n");
     pass.dir.Write("TITULOS.NA", "anterior\r\n");
@@ -207,12 +201,12 @@ TEST(DescriptionPass, ACommandProcessorThatCannotStartEndsTheRunWithItsNumber) {
     FailingCommandProcessor failing(number);
     pass.t.run.command_processor = &failing;
     pass.dir.Write("BACKBONE.NA", kList);
-    pass.dir.Write("MSGAREA.PRO", Dos(Area("000001", "AREA.ONE")));
+    pass.dir.Write("MSGAREA.PRO", DosLines(Area("000001", "AREA.ONE")));
     EXPECT_EQ(pass.Run(), 0);
     EXPECT_EQ(pass.t.Row(22), "    Error no capturado, remitir esta informacion al autor-Error " +
                                   std::to_string(number));
     EXPECT_FALSE(pass.dir.Exists("MSGAREA.PRO"));
-    EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), Dos(Area("000001", "AREA.ONE", "Desc Charla general")));
+    EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), DosLines(Area("000001", "AREA.ONE", "Desc Charla general")));
   }
 }
 
@@ -239,7 +233,7 @@ TEST(DescriptionPass, ARefusedDeleteCyclesUntilEscAndLeavesTheAreaFile) {
   Pass pass;
   pass.t.run.switches.WriteTitleList = true;
   pass.t.keyboard.keys = {'x', KeyboardInput::kEsc};
-  const std::string area_file = Dos(Area("000001", "AREA.ONE"));
+  const std::string area_file = DosLines(Area("000001", "AREA.ONE"));
   pass.dir.Write("BACKBONE.NA", kList);
   pass.dir.Write("MSGAREA.PRO", area_file);
   // Files that already exist can be emptied and written in a directory that refuses deletes.
@@ -261,8 +255,8 @@ TEST(DescriptionPass, ARefusedDeleteCyclesUntilEscAndLeavesTheAreaFile) {
   if (result == kCannotDrop) GTEST_SKIP() << "root cannot become an ordinary user here";
   EXPECT_EQ(result, 0) << "1 exit code, 2 busy cycles, 3 screen, 4 command";
   EXPECT_EQ(pass.dir.Read("MSGAREA.PRO"), area_file);
-  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), Dos(Area("000001", "AREA.ONE", "Desc Charla general")));
-  EXPECT_EQ(pass.dir.Read("TITULOS.NA"), Dos({"AREA.ONE      Charla general"}));
+  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), DosLines(Area("000001", "AREA.ONE", "Desc Charla general")));
+  EXPECT_EQ(pass.dir.Read("TITULOS.NA"), DosLines({"AREA.ONE      Charla general"}));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(TagLookup, TheKeyIsTheTagAndTheSeparatorFromPosition6On) {
   };
   for (const auto& c : cases) {
     const SearchKey key = SearchKeyOf(c.tag_line);
-    EXPECT_EQ(key.separator, c.separator) << c.tag_line;
+    EXPECT_EQ(key.separator_position, c.separator) << c.tag_line;
     EXPECT_EQ(key.text, c.key) << c.tag_line;
   }
 }
@@ -44,7 +44,7 @@ std::string TagOf(int number) {
 DescriptionTable TableOf(int count) {
   DescriptionTable table;
   for (int i = 1; i <= count; ++i) table.Add(TagOf(2 * i) + "              Area " + std::to_string(i));
-  SortEntries(table);
+  table.Sort();
   return table;
 }
 
@@ -70,7 +70,7 @@ TEST(TagLookup, MatchesBytesExactlyWithTheSeparator) {
                            "AREA.ONE\tcon tabulador y texto"}) {
     table.Add(line);
   }
-  SortEntries(table);
+  table.Sort();
   EXPECT_EQ(FindDescription(table, "AREA.ONE "), std::nullopt);
   EXPECT_TRUE(FindDescription(table, "AREA.ONE\t"));
   EXPECT_TRUE(FindDescription(table, "area.one "));
@@ -82,7 +82,7 @@ TEST(TagLookup, OfSeveralEntriesWithTheKeyTakesTheOneThatSortsFirst) {
                            "AREA.ONE            ", "AREA.ONE   Tercera descripcion", "ZZZ        ultima"}) {
     table.Add(line);
   }
-  SortEntries(table);
+  table.Sort();
   const std::optional<int> found = FindDescription(table, "AREA.ONE ");
   ASSERT_TRUE(found);
   EXPECT_EQ(table.Entry(*found), "AREA.ONE            ");
