@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/input_file.h"
 #include "check/report.h"
 #include "check/scratch_run.h"
 #include "settings/settings.h"
@@ -72,5 +73,11 @@ struct CheckState {
   FileId echolist_file = 0;
   long descriptions_found = 0;
 };
+
+// Loads a file the run cannot do without. When it is missing, unreadable or empty, reports
+// what the run will then do (`consequence`, from its colon on), marks the check as missing a
+// required file and gives nothing.
+std::optional<LoadedFile> LoadRequiredFile(CheckState& state, FileId file, const std::string& name,
+                                           const std::string& consequence);
 
 }  // namespace kaldra

@@ -295,20 +295,10 @@ bool CheckEcholist(CheckState& state) {
       ": after the first pass the run shows FICHEROS DE DESCRIPCIONES NO ENCONTRADO, SE USA "
       "DESCRIPCION POR DEFECTO and stops, and MSGAREA.PRO keeps the tags as descriptions" +
       std::string(state.switches.WriteTitleList ? "; TITULOS.NA is left empty" : "");
-  const LoadedFile loaded = LoadFile(name);
-  if (loaded.state != FileState::kRead) {
-    state.report.Add(state.echolist_file, 0,
-                     loaded.state == FileState::kMissing ? "missing" + not_found
-                                                         : WhatAFailureDoes(loaded.error_number));
-    state.required_file_missing = true;
-    return false;
-  }
-  LineWalk walk(loaded.bytes, state.report, state.echolist_file);
-  if (walk.HoldsNoLine()) {
-    state.report.Add(state.echolist_file, 0, "empty (no byte, or a Ctrl-Z first)" + not_found);
-    state.required_file_missing = true;
-    return false;
-  }
+  const std::optional<LoadedFile> loaded =
+      LoadRequiredFile(state, state.echolist_file, name, not_found);
+  if (!loaded) return false;
+  LineWalk walk(loaded->bytes, state.report, state.echolist_file);
   try {
     LoadDescriptionTable(run);
     SortDescriptionTable(run);

@@ -528,20 +528,10 @@ bool CheckSquishConfig(CheckState& state) {
   const std::string not_found =
       ": the run shows FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO and stops, and MSGAREA.PRO "
       "stays as it is";
-  const LoadedFile loaded = LoadFile(name);
-  if (loaded.state != FileState::kRead) {
-    state.report.Add(state.squish_file, 0,
-                     loaded.state == FileState::kMissing ? "missing" + not_found
-                                                         : WhatAFailureDoes(loaded.error_number));
-    state.required_file_missing = true;
-    return false;
-  }
-  LineWalk walk(loaded.bytes, state.report, state.squish_file);
-  if (walk.HoldsNoLine()) {
-    state.report.Add(state.squish_file, 0, "empty (no byte, or a Ctrl-Z first)" + not_found);
-    state.required_file_missing = true;
-    return false;
-  }
+  const std::optional<LoadedFile> loaded =
+      LoadRequiredFile(state, state.squish_file, name, not_found);
+  if (!loaded) return false;
+  LineWalk walk(loaded->bytes, state.report, state.squish_file);
   run.pass.DivisionOpen = false;
   run.pass.DivisionsUsed = 0;
   SquishScan scan(state);
