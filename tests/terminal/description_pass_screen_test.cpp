@@ -8,6 +8,7 @@
 
 #include "process.h"
 #include "scratch_dir.h"
+#include "kaldra_session.h"
 #include "terminal_session.h"
 
 namespace kaldra::testing {
@@ -23,10 +24,7 @@ void WriteBoard(const ScratchDir& dir) {
 }
 
 SessionOptions InDir(const ScratchDir& dir, std::vector<std::string> args, std::string comspec) {
-  SessionOptions options;
-  options.program = KaldraBinary();
-  options.args = std::move(args);
-  options.cwd = dir.Path();
+  SessionOptions options = KaldraIn(dir, std::move(args));
   options.env = {{"COMSPEC", std::move(comspec)}};
   return options;
 }

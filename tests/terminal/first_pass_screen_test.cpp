@@ -7,19 +7,13 @@
 
 #include "process.h"
 #include "scratch_dir.h"
+#include "kaldra_session.h"
 #include "terminal_session.h"
 
 namespace kaldra::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-SessionOptions InDir(const ScratchDir& dir) {
-  SessionOptions options;
-  options.program = KaldraBinary();
-  options.cwd = dir.Path();
-  return options;
-}
 
 void WriteSettings(const ScratchDir& dir) {
   dir.Write("KALDRA.CTL",
@@ -32,7 +26,7 @@ TEST(FirstPassScreen, APathWithoutAnEndShowsItsLinesFromRow18Column5) {
   ScratchDir dir;
   WriteSettings(dir);
   dir.Write("SQUISH.CFG", DosLines({"%&", "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS"}));
-  TerminalSession session(InDir(dir));
+  TerminalSession session(KaldraIn(dir));
   ASSERT_TRUE(session.WaitForExit(10s)) << session.ScreenDump();
   EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
   EXPECT_EQ(session.TextAt(2, 1, 40), "   GENERANDO MSGAREA PARA MAXIMUS 3.*   ");
@@ -50,7 +44,7 @@ TEST(FirstPassScreen, TheProgressCountStartsAgainAfterTheSecondDivisionLine) {
             DosLines({"%&", "EchoArea  A  D:\\MSG\\A  -$m500", "EchoArea  B  D:\\MSG\\B  -$m500",
                       "EchoArea  C  D:\\MSG\\C  -$m500", "%&", "EchoArea  D  D:\\MSG\\D  -$m500",
                       "EchoArea  E  D:\\MSG\\E  -$m500", "EchoArea  F  D:\\MSG\\F"}));
-  TerminalSession session(InDir(dir));
+  TerminalSession session(KaldraIn(dir));
   ASSERT_TRUE(session.WaitForExit(10s)) << session.ScreenDump();
   EXPECT_EQ(session.TextAt(22, 55, 20), "     Area      2    ");
   EXPECT_EQ(session.TextAt(18, 5, 24), "FALLO ALGO EN EL PATH DE");
@@ -61,7 +55,7 @@ TEST(FirstPassScreen, AFullDeviceShowsTheDiskFullPromptAtRow23AndRetriesOnAKey) 
   WriteSettings(dir);
   dir.Write("SQUISH.CFG", DosLines({"%&", "EchoArea  A  D:\\MSG\\A  -$m500"}));
   std::filesystem::create_symlink("/dev/full", dir.PathOf("MSGAREA.PRO"));
-  TerminalSession session(InDir(dir));
+  TerminalSession session(KaldraIn(dir));
   const auto beeps = [](int count) {
     return [count](const TerminalSession& s) { return s.BellCount() >= count; };
   };
@@ -84,7 +78,7 @@ TEST(FirstPassScreen, ADirectoryNamedMsgAreaProShowsOcupadoUntilEsc) {
   WriteSettings(dir);
   dir.Write("SQUISH.CFG", DosLines({"EchoArea  A  D:\\MSG\\A  -$m500"}));
   dir.MakeDir("MSGAREA.PRO");
-  TerminalSession session(InDir(dir));
+  TerminalSession session(KaldraIn(dir));
   ASSERT_TRUE(session.WaitForText(1, 1, "OCUPADO", 10s)) << session.ScreenDump();
   session.SendKeys("\x1b");
   ASSERT_TRUE(session.WaitForExit(10s)) << session.ScreenDump();

@@ -8,6 +8,7 @@
 
 #include "process.h"
 #include "scratch_dir.h"
+#include "kaldra_session.h"
 #include "terminal_session.h"
 
 namespace kaldra::testing {
@@ -15,17 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-SessionOptions InDir(const ScratchDir& dir, std::vector<std::string> args = {}) {
-  SessionOptions options;
-  options.program = KaldraBinary();
-  options.args = std::move(args);
-  options.cwd = dir.Path();
-  return options;
-}
-
 TEST(StartupScreen, HelpOnAClearedScreen) {
   ScratchDir dir;
-  TerminalSession session(InDir(dir, {"?"}));
+  TerminalSession session(KaldraIn(dir, {"?"}));
   ASSERT_TRUE(session.WaitForExit(10s));
   EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
   EXPECT_EQ(session.TextAt(1, 1, 24), "Conmutadores soportados.");
@@ -40,7 +33,7 @@ TEST(StartupScreen, HelpOnAClearedScreen) {
 
 TEST(StartupScreen, MissingControlFileMessageAtRow12Column25) {
   ScratchDir dir;
-  TerminalSession session(InDir(dir));
+  TerminalSession session(KaldraIn(dir));
   ASSERT_TRUE(session.WaitForExit(10s));
   EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
   EXPECT_EQ(session.TextAt(12, 25, 33), "FALTA EL FICHERO DE CONFIGURACION");
@@ -51,7 +44,7 @@ TEST(StartupScreen, MissingControlFileMessageAtRow12Column25) {
 TEST(StartupScreen, BusyCycleOnADirectoryNamedLikeTheControlFileEndsOnEsc) {
   ScratchDir dir;
   dir.MakeDir("KALDRA.CTL");
-  TerminalSession session(InDir(dir));
+  TerminalSession session(KaldraIn(dir));
   ASSERT_TRUE(session.WaitForText(1, 1, "OCUPADO", 10s)) << session.ScreenDump();
   const ScreenCell cell = session.CellAt(1, 1);
   EXPECT_EQ(cell.fg, 1);  // red in the terminal's order
@@ -68,7 +61,7 @@ TEST(StartupScreen, BusyCycleOnADirectoryNamedLikeTheControlFileEndsOnEsc) {
 TEST(StartupScreen, ReadingTheControlFileShowsItsLineOnRow1) {
   ScratchDir dir;
   dir.Write("KALDRA.CTL", DosLines({"Address 2:341/5", "SQ_Path NOSUCH.CFG"}));
-  TerminalSession session(InDir(dir));
+  TerminalSession session(KaldraIn(dir));
   ASSERT_TRUE(session.WaitForExit(10s));
   EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
   EXPECT_EQ(session.TextAt(1, 1, 25), "   LEYENDO CONFIGURACION ");
@@ -78,7 +71,7 @@ TEST(StartupScreen, ReadingTheControlFileShowsItsLineOnRow1) {
 TEST(StartupScreen, AnArrowKeyIsOneKeyAndNotEsc) {
   ScratchDir dir;
   dir.MakeDir("KALDRA.CTL");
-  TerminalSession session(InDir(dir));
+  TerminalSession session(KaldraIn(dir));
   ASSERT_TRUE(session.WaitForText(1, 1, "OCUPADO", 10s));
   session.SendKeys("\x1b[A\x1bOP");  // up arrow, F1
   // Each cycle takes at most one key; two more cycles use both keys up and go on.
@@ -92,7 +85,7 @@ TEST(StartupScreen, AnArrowKeyIsOneKeyAndNotEsc) {
 TEST(StartupScreen, WithOutputRedirectedTheMessagesArePlainLines) {
   ScratchDir dir;
   dir.MakeDir("KALDRA.CTL");
-  SessionOptions options = InDir(dir);
+  SessionOptions options = KaldraIn(dir);
   options.stdout_file = dir.PathOf("salida.txt");
   TerminalSession session(options);
   // The keys still come from the terminal: the cycle waits for them.
@@ -110,7 +103,7 @@ TEST(StartupScreen, SignalsRestoreTheKeyboardAndEndTheRunByTheSignal) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     ScratchDir dir;
     dir.MakeDir("KALDRA.CTL");
-    TerminalSession session(InDir(dir));
+    TerminalSession session(KaldraIn(dir));
     ASSERT_TRUE(session.WaitForText(1, 1, "OCUPADO", 10s));
     const struct termios during = session.MasterTermios();
     EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u) << "keys are read one by one, unechoed";

@@ -11,6 +11,7 @@
 
 #include "process.h"
 #include "scratch_dir.h"
+#include "kaldra_session.h"
 #include "terminal_session.h"
 
 namespace kaldra::testing {
@@ -18,13 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-SessionOptions Help(const ScratchDir& dir) {
-  SessionOptions options;
-  options.program = KaldraBinary();
-  options.args = {"?"};
-  options.cwd = dir.Path();
-  return options;
-}
+SessionOptions Help(const ScratchDir& dir) { return KaldraIn(dir, {"?"}); }
 
 TEST(TerminalKinds, LinuxConsoleSetsTheBellTo800HzFor250ms) {
   ScratchDir dir;

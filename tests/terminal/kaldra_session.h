@@ -1,0 +1,22 @@
+// The real kaldra binary, started in a scratch folder on a pseudo-terminal.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "process.h"
+#include "scratch_dir.h"
+#include "terminal_session.h"
+
+namespace kaldra::testing {
+
+inline SessionOptions KaldraIn(const ScratchDir& dir, std::vector<std::string> args = {}) {
+  SessionOptions options;
+  options.program = KaldraBinary();
+  options.args = std::move(args);
+  options.cwd = dir.Path();
+  return options;
+}
+
+}  // namespace kaldra::testing
