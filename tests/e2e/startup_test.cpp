@@ -67,6 +67,19 @@ TEST(Startup, APipeNamedLikeTheControlFileIsRefusedInsteadOfWaitedOn) {
   EXPECT_EQ(result.out, "OCUPADO\n");
 }
 
+TEST(Startup, ASquishConfigurationInAMissingDirectoryStartsTheBusyCycle) {
+  ScratchDir dir;
+  dir.Write("KALDRA.CTL", DosLines({"SQ_Path NODIR/SQUISH.CFG"}));
+  dir.Write("MSGAREA.PRO", "kept\r\n");
+  const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "\x1b"});
+  EXPECT_EQ(result.ExitCode(), 0);
+  EXPECT_EQ(result.out,
+            "   LEYENDO CONFIGURACION\n"
+            "   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
+            "OCUPADO\n");
+  EXPECT_EQ(dir.Read("MSGAREA.PRO"), "kept\r\n");
+}
+
 TEST(Startup, BusyCycleEndsOnEscFromARedirectedInput) {
   ScratchDir dir;
   dir.MakeDir("KALDRA.CTL");
