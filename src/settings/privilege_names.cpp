@@ -32,14 +32,26 @@ void PrivilegeNames::Fill() {
   for (int slot = kNamedLevels + 1; slot <= kTopSlot; ++slot) {
     names_[static_cast<std::size_t>(slot)] = names_[kNamedLevels];
   }
+  const char* const fixed_parts[] = {"ACS ", "Override MESSAGE Msg_Enter ",
+                                     "Override MESSAGE Msg_Upload ", "Override MESSAGE Msg_Reply "};
+  for (std::size_t kind = 0; kind < lines_.size(); ++kind) {
+    for (std::size_t slot = 0; slot < names_.size(); ++slot)
+      lines_[kind][slot] = fixed_parts[kind] + names_[slot];
+  }
 }
 
-const std::string& PrivilegeNames::NameOf(float level) const {
+std::size_t PrivilegeNames::SlotOf(float level) {
   // A level outside the table never fails: below it names the empty slot, above it "Hidden".
   const float rounded = RoundHalfEven(level);
-  if (!(rounded >= 0)) return names_[0];  // NaN included
-  if (rounded > static_cast<float>(kTopSlot)) return names_[kTopSlot];
-  return names_[static_cast<std::size_t>(rounded)];
+  if (!(rounded >= 0)) return 0;  // NaN included
+  if (rounded > static_cast<float>(kTopSlot)) return kTopSlot;
+  return static_cast<std::size_t>(rounded);
+}
+
+const std::string& PrivilegeNames::NameOf(float level) const { return names_[SlotOf(level)]; }
+
+const std::string& PrivilegeNames::Line(AccessLine kind, float level) const {
+  return lines_[static_cast<std::size_t>(kind)][SlotOf(level)];
 }
 
 DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeNames& names) {
@@ -53,11 +65,10 @@ DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeN
 
 void BuildAccessLines(float area_level, const Settings& settings, const PrivilegeNames& names,
                       AreaBlock& block) {
-  // Assigned in place: the block's lines keep their storage from one area to the next.
-  block.AcsLine.assign("ACS ").append(names.NameOf(area_level));
-  block.EnterLine.assign("Override MESSAGE Msg_Enter ").append(names.NameOf(area_level + settings.O_Enter));
-  block.UploadLine.assign("Override MESSAGE Msg_Upload ").append(names.NameOf(area_level + settings.O_Upload));
-  block.ReplyLine.assign("Override MESSAGE Msg_Reply ").append(names.NameOf(area_level + settings.O_Reply));
+  block.AcsLine = names.Line(AccessLine::kAcs, area_level);
+  block.EnterLine = names.Line(AccessLine::kEnter, area_level + settings.O_Enter);
+  block.UploadLine = names.Line(AccessLine::kUpload, area_level + settings.O_Upload);
+  block.ReplyLine = names.Line(AccessLine::kReply, area_level + settings.O_Reply);
 }
 
 }  // namespace kaldra

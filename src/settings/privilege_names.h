@@ -12,18 +12,27 @@ struct Run;
 struct AreaBlock;
 struct Settings;
 
+// The four access lines of an area block, each a fixed text followed by a privilege name.
+enum class AccessLine { kAcs, kEnter, kUpload, kReply };
+
 // 26 slots: 0 empty, 1 to 12 the Maximus levels from "Transient" to "Hidden", 13 to 25 "Hidden".
 class PrivilegeNames {
  public:
   static constexpr int kSlots = 26;
-  // Fills the table from the built-in list of names.
+  // Fills the table from the built-in list of names, and makes the access lines of each level.
   void Fill();
   // The name of a level; the level is rounded half to even first. Below 0 names slot 0 (the
   // empty name), above 25 names "Hidden".
   const std::string& NameOf(float level) const;
+  // The access line of the kind naming the level (rounded and bounded as for NameOf).
+  const std::string& Line(AccessLine kind, float level) const;
 
  private:
+  static std::size_t SlotOf(float level);
+
   std::array<std::string, kSlots> names_{};
+  // Made once, so each area copies its lines instead of building them.
+  std::array<std::array<std::string, kSlots>, 4> lines_{};
 };
 
 // The level a division line names and how many characters stand in front of that name.
