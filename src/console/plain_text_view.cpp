@@ -1,6 +1,7 @@
 #include "console/plain_text_view.h"
 
 #include <chrono>
+#include <utility>
 #include <thread>
 
 
@@ -35,16 +36,20 @@ void PlainTextView::Cleared() {
 }
 
 void PlainTextView::Complete() {
-  Line line = std::move(current_);
-  current_ = Line{};
   current_started_ = false;
   placed_ = false;
-  if (!line.text.empty() && line.text.find_first_not_of(' ') == std::string::npos) return;
-  if (has_held_ && !(line.placed && held_.placed && line.row == held_.row && line.col == held_.col)) {
-    EmitHeld();
+  const bool wipe = !current_.text.empty() && current_.text.find_first_not_of(' ') == std::string::npos;
+  if (!wipe) {
+    if (has_held_ && !(current_.placed && held_.placed && current_.row == held_.row &&
+                       current_.col == held_.col)) {
+      EmitHeld();
+    }
+    // Swapped, not moved: both lines keep their storage for the next ones.
+    std::swap(held_, current_);
+    has_held_ = true;
   }
-  held_ = std::move(line);
-  has_held_ = true;
+  current_.text.clear();
+  current_.placed = false;
 }
 
 void PlainTextView::EmitHeld() {
