@@ -68,8 +68,7 @@ void SetOriginLine(std::string& origin_line, std::string_view address,
 
 void SetMsgAreaLine(std::string& line, long area_number) {
   char text[] = "MsgArea 000000";
-  long rest = area_number % 1000000;
-  if (rest < 0) rest = -rest;
+  long rest = area_number % 1000000;  // the counter only counts up: never negative
   for (std::size_t i = sizeof text - 2; rest != 0; --i) {
     text[i] = static_cast<char>('0' + rest % 10);
     rest /= 10;

@@ -97,7 +97,6 @@ class OutputTextFile : public Channel {
   void SyncToDisk();
   void Close() override;
   void Abandon() override;
-  const std::string& Name() const { return name_; }
 
  private:
   void RequireOpen() const;

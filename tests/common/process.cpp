@@ -94,7 +94,11 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
   if (in_fd >= 0) ::close(in_fd);
   if (out_fd >= 0) ::close(out_fd);
   if (err_fd >= 0) ::close(err_fd);
-  ::waitpid(pid, &result.status, 0);
+  // A child that closed its output but runs on must not hold the test up past the deadline.
+  while (::waitpid(pid, &result.status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) ::kill(pid, SIGKILL);
+    ::usleep(10000);
+  }
   return result;
 }
 
