@@ -8,8 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kaldra::fuzz::WriteFile("KALDRA.CTL", bytes);
   kaldra::fuzz::FuzzRun fuzz;
   fuzz.Ends([](kaldra::Run& run) {
-    kaldra::ReadControlFile(run);
-    kaldra::ApplyFileDefaults(run);
+    kaldra::ReadControlFile(run.console, run.steps, run.control_file, run.settings);
+    kaldra::ApplyRunDefaults(run);
   });
   return 0;
 }

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.settings.BlqOpen = "[";
     run.settings.BlqClose = "] ";
   }
-  fuzz.Ends([](kaldra::Run& r) { kaldra::RunDescriptionPass(r); });
+  fuzz.Ends([](kaldra::Run& r) { kaldra::RunSecondPass(r); });
   return 0;
 }

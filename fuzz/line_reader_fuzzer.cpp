@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "textio/line_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

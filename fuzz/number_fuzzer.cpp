@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "textio/number_from_text.h"
-#include "textio/text_rules.h"
+#include "base/text_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.settings.O_Enter = 1;
   run.settings.O_Upload = 2;
   fuzz.Ends([](kaldra::Run& r) {
-    kaldra::ReadDivisionList(r);
-    kaldra::ApplyFileDefaults(r);
-    kaldra::GenerateAreaFile(r);
+    kaldra::ReadDivisionList(r.steps, r.division_file, r.division_list);
+    kaldra::ApplyRunDefaults(r);
+    kaldra::RunPasses(r);
   });
   return 0;
 }

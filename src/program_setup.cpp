@@ -10,6 +10,7 @@
 #include "console/terminal_view.h"
 #include "platform/charset.h"
 #include "platform/keyboard.h"
+#include "platform/posix_file_system.h"
 #include "platform/signals.h"
 #include "platform/system_command_processor.h"
 #include "platform/terminal.h"
@@ -66,7 +67,8 @@ int KaldraMain(int argc, const char* const* argv) {
   }
   if (check_requested && !help_requested) {
     const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
-    return RunCheck(CommandTail(argc, argv), write);
+    platform::PosixFileSystem files;
+    return RunCheck(CommandTail(argc, argv), write, files);
   }
 
   const bool keys_from_terminal = platform::IsTerminal(kStdin);
@@ -77,8 +79,9 @@ int KaldraMain(int argc, const char* const* argv) {
   platform::StdinKeyboard keyboard(kStdin, keys_from_terminal,
                                    keys_from_terminal && platform::IsTerminal(kStdout));
   Console console(*output, keyboard);
-  platform::SystemCommandProcessor command_processor;
-  Run run(console, command_processor);
+  platform::PosixFileSystem file_system;
+  platform::SystemCommandProcessor command_processor(file_system);
+  Run run(console, command_processor, file_system);
   run.errors.SetInterruptionCheck(&platform::ThrowIfInterrupted);
 
   int exit_code = 0;

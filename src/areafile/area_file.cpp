@@ -2,142 +2,114 @@
 
 #include <string>
 
-#include "areafile/division_block.h"
-#include "areafile/echo_area.h"
+#include "base/failure.h"
+#include "base/screen_texts.h"
 #include "console/console.h"
-#include "descriptions/descriptions.h"
-#include "run.h"
-#include "textio/number_from_text.h"
-#include "textio/text_rules.h"
+#include "console/file_steps.h"
+#include "settings/control_file.h"
 
 namespace kaldra {
-namespace {
 
-// A level marker of two or three characters carries no number, not even "%*2": it lifts the
-// next area to Sysop.
-constexpr float kShortLevelMarkerOffset = 11;
-constexpr std::size_t kShortLevelMarker = 3;
-// The NetArea layout puts the directory in column 20 and ends it with a backslash.
-constexpr std::size_t kNetMailPathColumn = 20;
-
-// The tag line from its fifth character, leading blanks removed: the tag and its separator.
-std::string_view TagOfTagLine(std::string_view tag_line) {
-  std::string_view tag = tag_line.size() > 4 ? tag_line.substr(4) : std::string_view{};
-  while (!tag.empty() && tag.front() == ' ') tag.remove_prefix(1);
-  return tag;
+void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& block,
+                    std::string_view group_prefix) {
+  const std::string desc_line = DescLine(block, group_prefix);
+  steps.WriteLine(out, block.MsgAreaLine);
+  steps.WriteLine(out, block.TagLine);
+  steps.WriteLine(out, desc_line);
+  steps.WriteLine(out, block.AcsLine);
+  steps.WriteLine(out, block.EnterLine);
+  steps.WriteLine(out, block.UploadLine);
+  steps.WriteLine(out, block.ReplyLine);
+  steps.WriteLine(out, block.PathLine);
+  steps.WriteLine(out, block.StyleLine);
+  steps.WriteLine(out, block.OriginLine);
+  steps.WriteLine(out, block.RenumLine);
+  steps.WriteLine(out, "End MsgArea");
 }
 
-}  // namespace
+void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, std::string_view line) {
+  steps.WriteLine(out, "MsgArea NETMAIL");
+  steps.WriteLine(out, "ACS     Limited");
+  steps.WriteLine(out, "Desc        Correo privado (Net Mail)");
+  steps.WriteLine(out, NetMailPathLine(line));
+  steps.WriteLine(out, kNetMailTagLine);
+  steps.WriteLine(out, "Style           Net RealName HiBit Pvt *.MSG");
+  steps.WriteLine(out, "End MsgArea");
+}
 
-SquishLineKind KindOfSquishLine(const Run& run, std::string_view line) {
-  if (line.starts_with("%&") &&
-      StartsWithInCapitals(run.division_list.Line(run.pass.DivisionsUsed + 1),
-                           "MSGDIVISIONBEGIN")) {
-    return SquishLineKind::kDivisionMarker;
+void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view entry,
+                        bool closes_division) {
+  if (closes_division) steps.WriteLine(out, "MsgDivisionEnd");
+  steps.WriteLine(out, entry);
+}
+
+EchoAreaReading TranslateEchoArea(const FirstPassInput& input, PassState& pass, AreaBlock& block,
+                                  Console& console, FileSteps& steps, std::string_view line) {
+  const EchoAreaReading reading = ReadEchoArea(line, input.settings, input.names, pass, block);
+  ShowEchoArea(console, steps, reading);
+  return reading;
+}
+
+void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading) {
+  if (!reading.path_has_end) {
+    const PathWithoutEnd& stop = reading.path_without_end;
+    console.MoveCursor(screen::kPathWithoutEndRow, screen::kPathWithoutEndCol);
+    console.Write(screen::kPathWithoutEnd);
+    console.Write(stop.path);
+    console.WriteNumber(stop.path_number);
+    console.LineEnd();
+    console.Write(stop.line_head);
+    console.WriteNumber(stop.line_number);
+    console.LineEnd();
+    steps.EndProgram();
   }
-  if (line.starts_with("%*")) return SquishLineKind::kLevelMarker;
-  if (StartsWithInCapitals(line, "ECHOAREA")) return SquishLineKind::kEchoArea;
-  if (StartsWithInCapitals(line, "NETAREA")) return SquishLineKind::kNetArea;
-  return SquishLineKind::kIgnored;
+  console.MoveCursor(screen::kProgressRow, screen::kProgressCol);
+  console.WriteLine(ProgressText(reading.area_number));
 }
 
-float LevelMarkerOffset(std::string_view line) {
-  if (line.size() <= kShortLevelMarker) return kShortLevelMarkerOffset;
-  return NumberFromText(line.substr(2));
-}
+void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
+                      Console& console, FileSteps& steps, const FirstPassFiles& files) {
+  SquishConfigReader reader(input, pass, block);
+  reader.Start();
+  console.WriteLine(screen::kGeneratingAreaFile);
 
-std::string DescLine(const AreaBlock& block, std::string_view group_prefix) {
-  std::string desc_line = "Desc ";
-  desc_line.append(group_prefix).append(TagOfTagLine(block.TagLine));
-  return desc_line;
-}
-
-std::string NetMailPathLine(std::string_view line) {
-  // Column 20 up to the last character, which is the directory's closing backslash. A line
-  // shorter than 20 characters gives an empty path, so the block is always whole.
-  std::string path_line = "Path   ";
-  if (line.size() > kNetMailPathColumn) {
-    path_line.append(line.substr(kNetMailPathColumn - 1, line.size() - kNetMailPathColumn));
+  steps.Open(files.squish_config, input.settings.SquishConfigFile);
+  if (steps.HoldsNoLine(files.squish_config)) {
+    console.MoveCursor(screen::kSquishConfigMissingRow, screen::kSquishConfigMissingCol);
+    console.WriteLine(screen::kSquishConfigMissing);
+    steps.EndProgram();
   }
-  return path_line;
-}
+  steps.Create(files.area_file, std::string(kAreaFileName));
 
-void WriteAreaBlock(Run& run) {
-  const AreaBlock& block = run.area_block;
-  OutputTextFile& out = run.area_file;
-  const std::string desc_line = DescLine(block, run.pass.GroupPrefix);
-  run.WriteLine(out, block.MsgAreaLine);
-  run.WriteLine(out, block.TagLine);
-  run.WriteLine(out, desc_line);
-  run.WriteLine(out, block.AcsLine);
-  run.WriteLine(out, block.EnterLine);
-  run.WriteLine(out, block.UploadLine);
-  run.WriteLine(out, block.ReplyLine);
-  run.WriteLine(out, block.PathLine);
-  run.WriteLine(out, block.StyleLine);
-  run.WriteLine(out, block.OriginLine);
-  run.WriteLine(out, block.RenumLine);
-  run.WriteLine(out, "End MsgArea");
-}
-
-void WriteNetMailBlock(Run& run, std::string_view line) {
-  OutputTextFile& out = run.area_file;
-  run.WriteLine(out, "MsgArea NETMAIL");
-  run.WriteLine(out, "ACS     Limited");
-  run.WriteLine(out, "Desc        Correo privado (Net Mail)");
-  run.WriteLine(out, NetMailPathLine(line));
-  run.WriteLine(out, kNetMailTagLine);
-  run.WriteLine(out, "Style           Net RealName HiBit Pvt *.MSG");
-  run.WriteLine(out, "End MsgArea");
-}
-
-void GenerateAreaFile(Run& run) {
-  PassState& pass = run.pass;
-  pass.DivisionOpen = false;
-  pass.DivisionsUsed = 0;
-  run.console.WriteLine("   GENERANDO MSGAREA PARA MAXIMUS 3.*");
-
-  run.Open(run.squish_config, run.settings.SquishConfigFile);
-  if (run.HoldsNoLine(run.squish_config)) {
-    run.console.MoveCursor(12, 20);
-    run.console.WriteLine("FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO");
-    run.EndProgram();
-  }
-  run.Create(run.area_file, "MSGAREA.PRO");
-
+  OutputTextFile& out = files.area_file;
   std::string line;
-  while (run.LinesLeft(run.squish_config)) {
-    run.ReadLine(run.squish_config, line);
-    switch (KindOfSquishLine(run, line)) {
+  while (steps.LinesLeft(files.squish_config)) {
+    steps.ReadLine(files.squish_config, line);
+    const SquishLineOutcome outcome = reader.Read(line);
+    switch (outcome.kind) {
       case SquishLineKind::kDivisionMarker:
-        pass.DivisionsUsed += 1;
-        BeginDivision(run, run.division_list.Line(pass.DivisionsUsed));
+        WriteDivisionLines(steps, out, outcome.division_entry, outcome.closes_division);
         break;
       case SquishLineKind::kLevelMarker:
-        run.errors.Step([&] { pass.AreaLevelOffset = LevelMarkerOffset(line); });
+        if (outcome.number_too_large) {
+          steps.Errors().Report(StepFailure{error::kOverflow, "reading a level marker"});
+        }
         break;
       case SquishLineKind::kEchoArea:
-        TranslateEchoArea(run, line);
-        WriteAreaBlock(run);
+        ShowEchoArea(console, steps, outcome.echo_area);
+        WriteAreaBlock(steps, out, block, pass.GroupPrefix);
         break;
       case SquishLineKind::kNetArea:
-        WriteNetMailBlock(run, line);
+        WriteNetMailBlock(steps, out, line);
         break;
       case SquishLineKind::kIgnored:
         break;
     }
   }
-  if (pass.DivisionOpen) run.WriteLine(run.area_file, "MsgDivisionEnd");
+  if (pass.DivisionOpen) steps.WriteLine(out, "MsgDivisionEnd");
 
-  run.CloseAll();
-  run.console.Clear();
-  if (run.switches.UseDescriptions) {
-    run.console.WriteLine(
-        "   A\xA5"
-        "ADIENDO DESCRIPCIONES");
-    RunDescriptionPass(run);
-  }
-  run.EndProgram();
+  steps.CloseAll();
+  console.Clear();
 }
 
 }  // namespace kaldra

@@ -1,44 +1,50 @@
 // The first pass: from the Squish configuration to the Maximus area file MSGAREA.PRO.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "areafile/squish_config.h"
 
 namespace kaldra {
 
-struct Run;
-struct AreaBlock;
+class Console;
+class FileSteps;
+class InputTextFile;
+class OutputTextFile;
 
-// The kinds of line of the Squish configuration, in the order the first pass tests them.
-enum class SquishLineKind { kDivisionMarker, kLevelMarker, kEchoArea, kNetArea, kIgnored };
+inline constexpr std::string_view kAreaFileName = "MSGAREA.PRO";
 
-// What the first pass makes of a line. A "%&" line is a division marker only while the entry
-// after the last division used begins with the keyword; otherwise it falls through and is ignored.
-SquishLineKind KindOfSquishLine(const Run& run, std::string_view line);
+// The files of the first pass: its input and its output channel.
+struct FirstPassFiles {
+  InputTextFile& squish_config;
+  OutputTextFile& area_file;
+};
 
-// The level offset a "%*" line gives the next area: a line too short to hold a number gives 11.
-// Fails with overflow (6) when the number is too large.
-float LevelMarkerOffset(std::string_view line);
+// The whole first pass. Ends the program when the Squish configuration is missing or empty or
+// an area's path has no end; otherwise returns with every file closed and the screen cleared.
+void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
+                      Console& console, FileSteps& steps, const FirstPassFiles& files);
 
-// The block's Desc line: "Desc ", the group prefix, and the tag line from its fifth character
-// with leading blanks removed (the tag and its separator).
-std::string DescLine(const AreaBlock& block, std::string_view group_prefix);
+// Reads an EchoArea line into the block and shows its progress count, or, for a path without
+// an end, the two lines that say so, and then ends the program.
+EchoAreaReading TranslateEchoArea(const FirstPassInput& input, PassState& pass, AreaBlock& block,
+                                  Console& console, FileSteps& steps, std::string_view line);
 
-// The Tag line of every NETMAIL block.
-inline constexpr std::string_view kNetMailTagLine = "Tag     NetMail";
+// Shows the progress count of an echo area, or, for a path without an end, the two lines that
+// say so, and then ends the program.
+void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading);
 
-// The NETMAIL block's Path line: "Path   " and the NetArea line from column 20 up to, not
-// including, its last character (nothing for a line of 20 characters or fewer).
-std::string NetMailPathLine(std::string_view line);
-
-// The whole first pass; ends the program (with -D after the description pass).
-[[noreturn]] void GenerateAreaFile(Run& run);
+// Writes the lines of a division marker: "MsgDivisionEnd" when it closes the division before,
+// then the division list's entry unchanged.
+void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view entry,
+                        bool closes_division);
 
 // Writes the twelve lines of the echo area block, its Desc line made from the group prefix and
 // the tag line.
-void WriteAreaBlock(Run& run);
+void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& block,
+                    std::string_view group_prefix);
 
 // Writes the seven lines of the NETMAIL block, its path taken from the NetArea line.
-void WriteNetMailBlock(Run& run, std::string_view line);
+void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, std::string_view line);
 
 }  // namespace kaldra

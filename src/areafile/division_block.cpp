@@ -1,7 +1,8 @@
 #include "areafile/division_block.h"
 
-#include "run.h"
-#include "textio/text_rules.h"
+#include "base/text_rules.h"
+#include "settings/control_file.h"
+#include "settings/privilege_names.h"
 
 namespace kaldra {
 namespace {
@@ -30,43 +31,38 @@ std::string_view DivisionName(std::string_view entry, int name_bound) {
   return entry.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start));
 }
 
-void BeginDivision(Run& run, std::string_view entry) {
-  PassState& pass = run.pass;
-  if (pass.DivisionOpen) {
-    run.WriteLine(run.area_file, "MsgDivisionEnd");
-    pass.AreaCounter = 0;
-  }
-  pass.DivisionOpen = true;
-  run.WriteLine(run.area_file, entry);
-  SettleDivision(run, entry);
+std::string GroupPrefixOf(std::string_view entry, int name_bound, const Settings& settings) {
+  const std::string_view name = DivisionName(entry, name_bound);
+  if (name.empty()) return {};
+  std::string prefix;
+  prefix.append(settings.BlqOpen).append(name).append(settings.BlqClose);
+  return prefix;
 }
 
-void SettleDivision(Run& run, std::string_view entry) {
-  PassState& pass = run.pass;
+void SettleDivision(std::string_view entry, const Settings& settings, const PrivilegeNames& names,
+                    bool prefix_group_name, PassState& pass) {
   // Without a privilege name the bound stays where the latest division line with one left it.
-  const DivisionLevel found = FindDivisionLevel(entry, run.privilege_names);
+  const DivisionLevel found = FindDivisionLevel(entry, names);
   if (found.position) {
     pass.DivisionLevel = static_cast<float>(found.level);
     pass.NameBound = *found.position;
   } else {
     pass.DivisionLevel = kUnnamedLevel;
   }
-
-  if (run.switches.PrefixGroupName) {
-    SetGroupPrefix(run, entry);
+  if (prefix_group_name) {
+    pass.GroupPrefix = GroupPrefixOf(entry, pass.NameBound, settings);
   } else {
     pass.GroupPrefix.clear();
   }
 }
 
-void SetGroupPrefix(Run& run, std::string_view entry) {
-  PassState& pass = run.pass;
-  const std::string_view name = DivisionName(entry, pass.NameBound);
-  if (name.empty()) {
-    pass.GroupPrefix.clear();
-    return;
-  }
-  pass.GroupPrefix.assign(run.settings.BlqOpen).append(name).append(run.settings.BlqClose);
+bool BeginDivision(std::string_view entry, const Settings& settings, const PrivilegeNames& names,
+                   bool prefix_group_name, PassState& pass) {
+  const bool closes = pass.DivisionOpen;
+  if (closes) pass.AreaCounter = 0;
+  pass.DivisionOpen = true;
+  SettleDivision(entry, settings, names, prefix_group_name, pass);
+  return closes;
 }
 
 }  // namespace kaldra

@@ -2,17 +2,14 @@
 
 #include <charconv>
 
-#include "console/console.h"
-#include "run.h"
-#include "textio/text_rules.h"
+#include "base/text_rules.h"
+#include "settings/control_file.h"
+#include "settings/privilege_names.h"
 
 namespace kaldra {
 namespace {
 
 constexpr std::size_t kNotFound = std::string_view::npos;
-// An area's own level never goes above Sysop; only its overrides may.
-constexpr float kHighestAreaLevel = 11;
-constexpr std::size_t kTagColumn = 11;
 constexpr std::size_t kRenumberWidth = 4;
 
 // The 0-based index of the first separator at or after index `from`.
@@ -91,44 +88,18 @@ std::string ProgressText(long count) {
   return std::string(text, size);
 }
 
-std::size_t FindPathEnd(Run& run, std::string_view line, std::size_t backslash_column) {
-  const std::size_t end = FirstSeparator(line, backslash_column);
-  if (end != kNotFound) return end + 1;
-  Console& console = run.console;
-  console.MoveCursor(18, 5);
-  console.Write("FALLO ALGO EN EL PATH DE ");
-  console.Write(Columns(line, Column(backslash_column) - 2, Column(line.size())));
-  console.WriteNumber(static_cast<long>(line.size()) + 1);
-  console.LineEnd();
-  console.Write(line.substr(0, 75));
-  console.WriteNumber(static_cast<long>(line.size()));
-  console.LineEnd();
-  run.EndProgram();
-}
-
-void TakeOriginAddress(Run& run, std::string_view line, std::size_t option_column) {
-  const std::size_t first = option_column + 2;
-  // The 0-based index of the separator is also the column just before it.
-  const std::size_t separator = FirstSeparator(line, first - 1);
-  // An address that runs to the end of the line is taken to the end of the line.
-  const std::size_t last = separator == kNotFound ? line.size() : separator;
-  SetOriginLine(run.area_block.OriginLine, Columns(line, Column(first), Column(last)),
-                run.settings.BBS_Name);
-}
-
-void TranslateEchoArea(Run& run, std::string_view line) {
-  AreaBlock& block = run.area_block;
-  PassState& pass = run.pass;
-
+EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
+                             const PrivilegeNames& names, PassState& pass, AreaBlock& block) {
+  EchoAreaReading reading;
   float area_level = pass.DivisionLevel + pass.AreaLevelOffset;
   if (area_level > kHighestAreaLevel) area_level = kHighestAreaLevel;
-  BuildAccessLines(area_level, run.settings, run.privilege_names, block);
+  BuildAccessLines(area_level, settings, names, block);
   pass.AreaLevelOffset = 0;
 
   // Counted as a whole number: a run of more than 32767 areas must not overflow.
   pass.AreaCounter += 1;
-  const long area_number = static_cast<long>(RoundHalfEven(pass.AreaCounter));
-  SetMsgAreaLine(block.MsgAreaLine, area_number);
+  reading.area_number = static_cast<long>(RoundHalfEven(pass.AreaCounter));
+  SetMsgAreaLine(block.MsgAreaLine, reading.area_number);
 
   const std::string_view tag = TagWithSeparator(line);
   block.TagLine.assign("Tag ").append(tag);
@@ -136,8 +107,16 @@ void TranslateEchoArea(Run& run, std::string_view line) {
   const std::size_t backslash = line.find('\\');
   if (backslash != kNotFound) {
     const std::size_t b = backslash + 1;
-    const std::size_t e = FindPathEnd(run, line, b);
-    block.PathLine.assign("Path ").append(Columns(line, Column(b) - 2, Column(e) - 1));
+    reading.backslash_column = b;
+    const std::size_t end = FirstSeparator(line, b);
+    if (end == kNotFound) {
+      reading.path_has_end = false;
+      reading.path_without_end = {Columns(line, Column(b) - 2, Column(line.size())),
+                                  static_cast<long>(line.size()) + 1, line.substr(0, 75),
+                                  static_cast<long>(line.size())};
+      return reading;
+    }
+    block.PathLine.assign("Path ").append(Columns(line, Column(b) - 2, Column(end)));
   } else {
     // A Unix path has no backslash to find it by: it is the first word after the tag.
     block.PathLine.assign("Path ").append(FirstWord(line, kTagColumn - 1 + tag.size()));
@@ -151,18 +130,21 @@ void TranslateEchoArea(Run& run, std::string_view line) {
   } else if ((option = line.find("-$d")) != kNotFound) {
     block.RenumLine.assign("Renum Days ").append(FourAfter(line, option));
   } else {
-    block.RenumLine.assign(run.settings.Renum);
+    block.RenumLine.assign(settings.Renum);
   }
+  reading.renum_option = option;
 
-  const std::size_t origin_option = line.find("-p");
-  if (origin_option != kNotFound) {
-    TakeOriginAddress(run, line, origin_option + 1);
+  reading.origin_option = line.find("-p");
+  if (reading.origin_option != kNotFound) {
+    // The address from the character after "-p" to the separator after it, or to the end.
+    const std::size_t first = reading.origin_option + 3;
+    const std::size_t separator = FirstSeparator(line, first - 1);
+    const std::size_t last = separator == kNotFound ? line.size() : separator;
+    SetOriginLine(block.OriginLine, Columns(line, Column(first), Column(last)), settings.BBS_Name);
   } else {
-    SetOriginLine(block.OriginLine, run.settings.Address, run.settings.BBS_Name);
+    SetOriginLine(block.OriginLine, settings.Address, settings.BBS_Name);
   }
-
-  run.console.MoveCursor(22, 60);
-  run.console.WriteLine(ProgressText(area_number));
+  return reading;
 }
 
 }  // namespace kaldra

@@ -5,21 +5,45 @@
 #include <string>
 #include <string_view>
 
+#include "areafile/area_block.h"
+#include "areafile/pass_state.h"
+
 namespace kaldra {
 
-struct Run;
+class PrivilegeNames;
+struct Settings;
+
+// The two screen lines of a path without an end, as the parts they are written in: the fixed
+// text, the path from two characters before its backslash, the line's length plus one; then the
+// line's first 75 characters and its length.
+struct PathWithoutEnd {
+  std::string_view path;
+  long path_number = 0;
+  std::string_view line_head;
+  long line_number = 0;
+};
+
+// What an EchoArea line gave.
+struct EchoAreaReading {
+  long area_number = 0;  // the number in the MsgArea line, shown as the progress count
+  // The path, found by its backslash, runs to the end of the line: the run stops here, and the
+  // block is not written.
+  bool path_has_end = true;
+  PathWithoutEnd path_without_end;
+  std::size_t backslash_column = 0;  // 0: no backslash, the path is the first word after the tag
+  std::size_t renum_option = std::string_view::npos;   // index of the "-$m" or "-$d" used
+  std::size_t origin_option = std::string_view::npos;  // index of the "-p" used
+};
+
+// The column where every tag starts.
+inline constexpr std::size_t kTagColumn = 11;
+// An area's own level never goes above Sysop; only its overrides may.
+inline constexpr float kHighestAreaLevel = 11;
 
 // Rebuilds the area block from the EchoArea line (access lines, area name, tag, path,
-// renumbering, origin) and shows the progress count. Ends the program when the path, found by
-// its backslash, runs to the end of the line.
-void TranslateEchoArea(Run& run, std::string_view line);
-
-// The column (from 1) of the first separator after the backslash in column `backslash_column`.
-// When there is none, shows the two lines of a path without an end and ends the program.
-std::size_t FindPathEnd(Run& run, std::string_view line, std::size_t backslash_column);
-
-// Rebuilds the origin line from the address written after the "-p" in column `option_column`.
-void TakeOriginAddress(Run& run, std::string_view line, std::size_t option_column);
+// renumbering, origin) and moves the pass state on (the area counter, the level offset used).
+EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
+                             const PrivilegeNames& names, PassState& pass, AreaBlock& block);
 
 // "MsgArea " and the last six digits of the area number, zero-padded.
 void SetMsgAreaLine(std::string& line, long area_number);

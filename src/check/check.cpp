@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "areafile/area_block.h"
 #include "check/check_state.h"
 #include "check/control_file_check.h"
 #include "check/division_list_check.h"
 #include "check/echolist_check.h"
 #include "check/report.h"
 #include "check/squish_config_check.h"
-#include "console/failure.h"
+#include "base/screen_texts.h"
 #include "settings/settings.h"
 
 namespace kaldra {
@@ -33,38 +34,28 @@ std::string Summary(const CheckState& state) {
 }
 
 void WriteHelp(const std::function<void(std::string_view)>& write) {
-  for (const char* line : kHelpLines) write(Shown(line, std::string::npos) + "\n");
+  for (const std::string_view line : screen::kHelpLines) write(Shown(line, std::string::npos) + "\n");
 }
 
 }  // namespace
 
-int RunCheck(std::string_view command_tail, const std::function<void(std::string_view)>& write) {
+int RunCheck(std::string_view command_tail, const std::function<void(std::string_view)>& write,
+             FileSystem& files) {
   Switches switches;
   if (ParseSwitches(command_tail, switches) == Request::kHelp) {
     WriteHelp(write);
     return kCheckClean;
   }
-  CheckState state(switches);
-  try {
-    if (CheckControlFile(state)) {
-      CheckDivisionList(state);
-      ApplyFileDefaults(state.run);
-      if (CheckSquishConfig(state)) {
-        CheckDivisionsUnused(state);
-        if (switches.UseDescriptions) CheckEcholist(state);
-        CheckSettingsInUse(state);
-      }
+  CheckState state(switches, files);
+  if (CheckControlFile(state)) {
+    CheckDivisionList(state);
+    ApplyFileDefaults(state.run.settings);
+    SetStyleLine(state.run.settings, state.run.area_block);
+    if (CheckSquishConfig(state)) {
+      CheckDivisionsUnused(state);
+      if (switches.UseDescriptions) CheckEcholist(state);
+      CheckSettingsInUse(state);
     }
-  } catch (const ProgramEnd&) {
-    // The program's functions end a run only where the check has already looked; should one
-    // end the scratch run all the same, what was found so far still goes out.
-    state.report.Add(state.control_file, 0, "the check stopped where the run would end");
-    state.required_file_missing = true;
-  } catch (const StepFailure& failure) {
-    state.report.Add(
-        state.control_file, 0,
-        std::string("the check stopped: ") + ErrorText(failure.number) + " in " + failure.place);
-    state.required_file_missing = true;
   }
   state.report.WriteFindings(write);
   write(Summary(state));

@@ -6,6 +6,8 @@
 
 namespace kaldra {
 
+class FileSystem;
+
 // Exit statuses of a check.
 inline constexpr int kCheckClean = 0;
 inline constexpr int kCheckFindings = 1;
@@ -16,6 +18,7 @@ inline constexpr int kCheckFileMissing = 2;
 // nothing on disk, and writes to `write` one finding per line, "FILE:LINE: what will happen",
 // then a summary line. With a question mark in the tail it writes the help instead. Returns
 // kCheckClean, kCheckFindings, or kCheckFileMissing when a file the run needs is missing.
-int RunCheck(std::string_view command_tail, const std::function<void(std::string_view)>& write);
+int RunCheck(std::string_view command_tail, const std::function<void(std::string_view)>& write,
+             FileSystem& files);
 
 }  // namespace kaldra

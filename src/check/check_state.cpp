@@ -2,13 +2,14 @@
 
 namespace kaldra {
 
-CheckState::CheckState(const Switches& switches_in) : switches(switches_in), run(scratch.Get()) {
-  run.switches = switches;
+CheckState::CheckState(const Switches& switches_in, FileSystem& files_in)
+    : switches(switches_in), files(files_in) {
+  run.privilege_names.Fill();
 }
 
 std::optional<LoadedFile> LoadRequiredFile(CheckState& state, FileId file, const std::string& name,
                                            const std::string& consequence) {
-  LoadedFile loaded = LoadFile(name);
+  LoadedFile loaded = LoadFile(state.files, name);
   if (loaded.state != FileState::kRead) {
     state.report.Add(file, 0,
                      loaded.state == FileState::kMissing ? "missing" + consequence

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "areafile/area_block.h"
+#include "areafile/pass_state.h"
 #include "check/input_file.h"
 #include "check/report.h"
-#include "check/scratch_run.h"
+#include "descriptions/description_table.h"
+#include "platform/file_system.h"
+#include "settings/division_list.h"
+#include "settings/privilege_names.h"
 #include "settings/settings.h"
 
 namespace kaldra {
@@ -24,29 +29,24 @@ struct AreaFileLine {
       tag_as_written;  // an echo area's tag as the line writes it, when the run reads another
 };
 
-// The control-file keys in the order the run tests them.
-enum class ControlKey {
-  kAddress,
-  kBBS_Name,
-  kSQ_Path,
-  kFido_Path,
-  kACS,
-  kO_Enter,
-  kO_Upload,
-  kO_Reply,
-  kStyle,
-  kBlq_ID,
-  kRenum
+// What the run will have read, built by the program's own reading rules from the files the
+// check loads: the settings, the division list, the first pass's state and block, the echolist.
+struct ReadTables {
+  Settings settings;
+  PrivilegeNames privilege_names;
+  DivisionList division_list;
+  PassState pass;
+  AreaBlock area_block;
+  DescriptionTable description_table;
 };
-inline constexpr std::size_t kControlKeys = 11;
 
 struct CheckState {
-  explicit CheckState(const Switches& switches_in);
+  CheckState(const Switches& switches_in, FileSystem& files_in);
 
   Switches switches;
+  FileSystem& files;
   Report report;
-  ScratchRun scratch;
-  Run& run;  // the scratch run: settings, division list, pass state, area block, echolist
+  ReadTables run;
   bool required_file_missing = false;
 
   // KALDRA.CTL: the line that gave each key last (0: none).

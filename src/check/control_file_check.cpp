@@ -8,32 +8,18 @@
 
 #include "check/check_state.h"
 #include "check/input_file.h"
-#include "check/words.h"
-#include "console/failure.h"
-#include "textio/text_rules.h"
+#include "base/words.h"
+#include "base/screen_texts.h"
+#include "base/text_rules.h"
 
 namespace kaldra {
 namespace {
 
-const std::string kControlFile = "KALDRA.CTL";
-
-constexpr std::array<std::string_view, kControlKeys> kKeyNames = {
-    "Address",  "BBS_Name", "SQ_Path", "Fido_Path", "ACS",  "O_Enter",
-    "O_Upload", "O_Reply",  "Style",   "Blq_ID",    "Renum"};
-constexpr std::size_t kBlqIdLength = 9;
+const std::string kControlFile(kControlFileName);
 
 std::size_t Index(ControlKey key) { return static_cast<std::size_t>(key); }
-std::string_view NameOf(ControlKey key) { return kKeyNames[Index(key)]; }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The key the run takes the line for: the line begins with its exact characters.
-std::optional<ControlKey> KeyOfLine(std::string_view line) {
-  for (std::size_t i = 0; i < kControlKeys; ++i) {
-    if (line.starts_with(kKeyNames[i])) return static_cast<ControlKey>(i);
-  }
-  return std::nullopt;
-}
 
 // The key a line the run ignores was probably meant to give: the key's letters in any case,
 // perhaps after blanks, and not the start of a longer word.
@@ -42,7 +28,7 @@ std::optional<ControlKey> KeyMeant(std::string_view line, std::size_t& lead) {
   while (lead < line.size() && IsSeparator(line[lead])) ++lead;
   const std::string_view rest = line.substr(lead);
   for (std::size_t i = 0; i < kControlKeys; ++i) {
-    const std::string_view key = kKeyNames[i];
+    const std::string_view key = kControlKeyNames[i];
     if (rest.size() < key.size() || ToCapitals(rest.substr(0, key.size())) != ToCapitals(key))
       continue;
     if (rest.size() > key.size() && IsLetter(rest[key.size()])) continue;
@@ -77,26 +63,21 @@ float NumberOf(const Settings& settings, ControlKey key) {
   }
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSeparator(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 class ControlLineCheck {
  public:
   explicit ControlLineCheck(CheckState& state) : state_(state) {}
 
   void Line(const std::string& line, long number) {
     number_ = number;
-    const std::optional<ControlKey> key = KeyOfLine(line);
+    // What the line does to the run's settings, and the value it alone gives.
+    ApplyControlLine(line, state_.run.settings);
+    Settings given;
+    const ControlLineReading reading = ApplyControlLine(line, given);
+    const std::optional<ControlKey> key = reading.key;
     if (!key) {
       Ignored(line);
       return;
     }
-    // The value this line alone gives, by the run's own rule.
-    Settings given;
-    ApplyControlLine(line, given, state_.run.errors);
     const std::string_view name = NameOf(*key);
     if (line.size() > name.size() && IsLetter(line[name.size()]) && *key != ControlKey::kBlq_ID) {
       Note("the line begins with the key " + std::string(name) + ", so the run takes it as the " +
@@ -109,10 +90,10 @@ class ControlLineCheck {
         Text(*key, FieldOf(given, *key));
         break;
       case ControlKey::kSQ_Path:
-        Path(line, *key, given.SQ_Path, 9, "SQUISH.CFG");
+        Path(line, *key, given.SQ_Path, kSqPathValueColumn, "SQUISH.CFG");
         break;
       case ControlKey::kFido_Path:
-        Path(line, *key, given.Fido_Path, 11, "BACKBONE.NA");
+        Path(line, *key, given.Fido_Path, kFidoPathValueColumn, "BACKBONE.NA");
         break;
       case ControlKey::kACS:
         Note(
@@ -125,7 +106,7 @@ class ControlLineCheck {
         Offset(line, *key, NumberOf(given, *key));
         break;
       case ControlKey::kBlq_ID:
-        if (!BlqId(line)) return;
+        if (!BlqId(line, reading.taken)) return;
         break;
       case ControlKey::kStyle:
       case ControlKey::kRenum:
@@ -188,7 +169,7 @@ class ControlLineCheck {
     }
     const std::size_t end = start - 1 + value.size();
     const std::string_view rest =
-        Trimmed(end < line.size() ? line.substr(end) : std::string_view{});
+        TrimSeparators(end < line.size() ? line.substr(end) : std::string_view{});
     if (rest.empty() || rest.front() == ';' || rest.front() == '#' || rest.front() == '%') return;
     Note("the " + name + " value ends at the first blank: the run opens " + Quoted(value) +
          ", and " + Quoted(rest) + " after it is not part of the name");
@@ -199,13 +180,13 @@ class ControlLineCheck {
     if (std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       Note("no number after " + std::string(NameOf(key)) + ": the run adds 0 levels");
     } else if (value < 1 && value != 0) {
-      Note("the offset " + Quoted(Trimmed(text)) + " is below 1, so the run adds 0 levels");
+      Note("the offset " + Quoted(TrimSeparators(text)) + " is below 1, so the run adds 0 levels");
     }
   }
 
   // Whether the run takes the line; a line of another length leaves the marks as they were.
-  bool BlqId(std::string_view line) {
-    if (line.size() == kBlqIdLength) {
+  bool BlqId(std::string_view line, bool taken) {
+    if (taken) {
       if (IsSeparator(line[7])) {
         Note("the opening mark is " + SeparatorInWords(line[7]) +
              ": the description pass (-D) puts no division name in front of the descriptions");
@@ -219,7 +200,7 @@ class ControlLineCheck {
         "a Blq_ID line must be exactly 9 characters (the key, one separator, the opening and the "
         "closing mark); this one has " +
         std::to_string(line.size()) +
-        (blanks > 0 && line.size() - blanks <= kBlqIdLength
+        (blanks > 0 && line.size() - blanks <= kBlqIdLineLength
              ? " (" + Counted(static_cast<long>(blanks), "trailing blank", "trailing blanks") + ")"
              : std::string()) +
         ": the run ignores it, and " +
@@ -236,11 +217,11 @@ class ControlLineCheck {
 
 bool CheckControlFile(CheckState& state) {
   state.control_file = state.report.AddFile(kControlFile);
-  const LoadedFile loaded = LoadFile(kControlFile);
+  const LoadedFile loaded = LoadFile(state.files, kControlFile);
   if (loaded.state != FileState::kRead) {
     state.report.Add(state.control_file, 0,
                      loaded.state == FileState::kMissing
-                         ? "missing: the run shows FALTA EL FICHERO DE CONFIGURACION and stops"
+                         ? "missing: the run shows " + std::string(screen::kControlFileMissing) + " and stops"
                          : WhatAFailureDoes(loaded.error_number));
     state.required_file_missing = true;
     return false;
@@ -248,20 +229,15 @@ bool CheckControlFile(CheckState& state) {
   LineWalk walk(loaded.bytes, state.report, state.control_file);
   if (walk.HoldsNoLine()) {
     state.report.Add(state.control_file, 0,
-                     "empty (no byte, or a Ctrl-Z first): the run shows FALTA EL FICHERO DE "
-                     "CONFIGURACION and stops");
+                     "empty (no byte, or a Ctrl-Z first): the run shows " +
+                         std::string(screen::kControlFileMissing) + " and stops");
     state.required_file_missing = true;
     return false;
   }
-  try {
-    ReadControlFile(state.run);
-  } catch (const ProgramEnd&) {
-    // The file changed since it was loaded; what was read so far stands.
-  }
-  state.run.Close(state.run.control_file);
   ControlLineCheck check(state);
   std::string line;
   while (walk.Next(line)) check.Line(line, walk.Number());
+  NormaliseOffsets(state.run.settings);
   return true;
 }
 

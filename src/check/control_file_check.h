@@ -5,7 +5,7 @@ namespace kaldra {
 
 struct CheckState;
 
-// Reads KALDRA.CTL into the scratch run's settings as the run does, and notes which key every
+// Reads KALDRA.CTL into the check's settings as the run does, and notes which key every
 // line gives, lines the run ignores although they look like keys, and values that will not be
 // what they seem. False when the file is missing, unreadable or empty: the run stops there.
 bool CheckControlFile(CheckState& state);

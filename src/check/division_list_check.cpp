@@ -6,19 +6,18 @@
 #include "areafile/division_block.h"
 #include "check/check_state.h"
 #include "check/input_file.h"
-#include "check/words.h"
-#include "console/failure.h"
+#include "base/words.h"
 #include "settings/division_list.h"
 #include "settings/privilege_names.h"
-#include "textio/text_rules.h"
+#include "base/text_rules.h"
 
 namespace kaldra {
 namespace {
 
-const std::string kDivisionFile = "DIVISION.LST";
+const std::string kDivisionFile(kDivisionListName);
 constexpr std::string_view kKeyword = "MSGDIVISIONBEGIN";
 
-bool BeginsWithKeyword(std::string_view line) { return StartsWithInCapitals(line, kKeyword); }
+bool BeginsWithKeyword(std::string_view line) { return IsDivisionEntry(line); }
 
 // What a line that stops the list holds, in a few words.
 std::string StopperInWords(std::string_view line) {
@@ -36,7 +35,7 @@ std::string StopperInWords(std::string_view line) {
 
 void CheckDivisionList(CheckState& state) {
   state.division_file = state.report.AddFile(kDivisionFile);
-  const LoadedFile loaded = LoadFile(kDivisionFile);
+  const LoadedFile loaded = LoadFile(state.files, kDivisionFile);
   if (loaded.state == FileState::kMissing) return;  // no divisions; the markers say what that means
   if (loaded.state == FileState::kUnreadable) {
     state.report.Add(state.division_file, 0, WhatAFailureDoes(loaded.error_number));
@@ -44,11 +43,6 @@ void CheckDivisionList(CheckState& state) {
   }
   LineWalk walk(loaded.bytes, state.report, state.division_file);
   if (walk.HoldsNoLine()) return;
-  try {
-    ReadDivisionList(state.run);
-  } catch (const ProgramEnd&) {
-    // The file changed since it was loaded; what was read so far stands.
-  }
   state.division_list_read = true;
 
   long stop_line = 0;
@@ -63,6 +57,7 @@ void CheckDivisionList(CheckState& state) {
       continue;
     }
     state.division_lines = static_cast<int>(number);
+    state.run.division_list.Store(state.division_lines, line);
     if (stop_line == 0 && BeginsWithKeyword(line)) {
       state.usable_divisions = static_cast<int>(number);
     } else if (stop_line == 0) {
@@ -91,7 +86,7 @@ void CheckDivisionList(CheckState& state) {
 }
 
 void CheckDivisionOpened(CheckState& state, int entry_number) {
-  const Run& run = state.run;
+  const ReadTables& run = state.run;
   const std::string& entry = run.division_list.Line(entry_number);
   const std::vector<Word> words = WordsOf(entry);
   const auto note = [&](std::string text) {

@@ -5,7 +5,7 @@ namespace kaldra {
 
 struct CheckState;
 
-// Reads DIVISION.LST into the scratch run's list as the run does, and notes the line that stops
+// Reads DIVISION.LST into the check's list as the run does, and notes the line that stops
 // the list and the lines the list never reaches.
 void CheckDivisionList(CheckState& state);
 

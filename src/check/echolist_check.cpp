@@ -9,12 +9,12 @@
 
 #include "check/check_state.h"
 #include "check/input_file.h"
-#include "check/words.h"
-#include "console/failure.h"
+#include "base/words.h"
+#include "base/screen_texts.h"
 #include "descriptions/description_table.h"
 #include "descriptions/group_prefix.h"
 #include "descriptions/tag_lookup.h"
-#include "textio/text_rules.h"
+#include "base/text_rules.h"
 
 namespace kaldra {
 namespace {
@@ -65,9 +65,9 @@ class EcholistCheck {
     long stored = 0;
     while (walk.Next(line)) {
       const long number = walk.Number();
-      if (line.size() >= kShortestStoredLine) {
+      if (IsStoredListLine(line)) {
         ++stored;
-        if (stored > DescriptionTable::kCapacity) {
+        if (!run_.description_table.Add(line)) {
           if (first_beyond_ == 0) first_beyond_ = number;
           ++beyond_;
           continue;
@@ -83,7 +83,7 @@ class EcholistCheck {
   void LookUpAreas() {
     for (const AreaFileLine& item : state_.area_file) {
       if (item.kind == AreaFileLine::Kind::kDivision) {
-        UpdateGroupPrefix(run_, item.text);
+        UpdateGroupPrefix(item.text, run_.settings, run_.privilege_names, run_.pass);
       } else {
         LookUp(item);
       }
@@ -274,7 +274,7 @@ class EcholistCheck {
   }
 
   CheckState& state_;
-  Run& run_;
+  ReadTables& run_;
   std::vector<ListLine> lines_;
   std::map<std::string, std::vector<std::size_t>> by_tag_;  // tag in capitals: its lines
   std::map<std::string, long> first_line_of_;               // stored text: its first line
@@ -288,25 +288,21 @@ class EcholistCheck {
 }  // namespace
 
 bool CheckEcholist(CheckState& state) {
-  Run& run = state.run;
+  ReadTables& run = state.run;
   const std::string& name = run.settings.DescriptionListFile;
   state.echolist_file = state.report.AddFile(name);
   const std::string not_found =
-      ": after the first pass the run shows FICHEROS DE DESCRIPCIONES NO ENCONTRADO, SE USA "
-      "DESCRIPCION POR DEFECTO and stops, and MSGAREA.PRO keeps the tags as descriptions" +
+      ": after the first pass the run shows " + std::string(screen::kEcholistMissing) +
+      " and stops, and MSGAREA.PRO keeps the tags as descriptions" +
       std::string(state.switches.WriteTitleList ? "; TITULOS.NA is left empty" : "");
   const std::optional<LoadedFile> loaded =
       LoadRequiredFile(state, state.echolist_file, name, not_found);
   if (!loaded) return false;
   LineWalk walk(loaded->bytes, state.report, state.echolist_file);
-  try {
-    LoadDescriptionTable(run);
-    SortDescriptionTable(run);
-  } catch (const ProgramEnd&) {
-    // The file changed since it was loaded; what was read so far stands.
-  }
   EcholistCheck check(state);
+  run.description_table.Clear();
   check.Read(walk);
+  run.description_table.Sort();
   if (state.stop_line) {
     state.report.Add(state.echolist_file, 0,
                      "the run stops in the first pass (" +

@@ -1,12 +1,10 @@
 #include "check/input_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 
-#include "console/failure.h"
-#include "platform/posix_files.h"
+#include "base/failure.h"
+#include "base/screen_texts.h"
 
 namespace kaldra {
 namespace {
@@ -15,14 +13,14 @@ constexpr char kCtrlZ = 26;
 
 }  // namespace
 
-LoadedFile LoadFile(const std::string& name) {
+LoadedFile LoadFile(FileSystem& files, const std::string& name) {
   LoadedFile loaded;
-  int fd = -1;
+  FileHandle fd = -1;
   try {
-    fd = platform::OpenForReading(name);
+    fd = files.OpenForReading(name);
     std::array<char, 64 * 1024> buffer{};
     for (;;) {
-      const std::size_t count = platform::ReadBytes(fd, buffer.data(), buffer.size(), name);
+      const std::size_t count = files.Read(fd, buffer.data(), buffer.size(), name);
       if (count == 0) break;
       loaded.bytes.append(buffer.data(), count);
     }
@@ -33,25 +31,38 @@ LoadedFile LoadFile(const std::string& name) {
     loaded.error_number = failure.number;
     loaded.bytes.clear();
   }
-  if (fd >= 0) ::close(fd);  // read only: nothing can be lost
+  if (fd >= 0) {
+    try {
+      files.Close(fd, name);
+    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): read only, nothing is lost
+    }
+  }
   return loaded;
 }
 
 std::string WhatAFailureDoes(int error_number) {
   const std::string cause = "it cannot be read (" + std::string(ErrorText(error_number)) + ", " +
                             std::to_string(error_number) + ")";
-  switch (error_number) {
-    case error::kPermissionDenied:
-    case error::kPathFileAccess:
-    case error::kPathNotFound:
-      return cause + ": the run shows OCUPADO and tries again until Esc is pressed";
-    case error::kDiskNotReady:
-      return cause + ": the run asks CERRAR PALANCA DISCO Y PULSAR TECLA and tries again";
-    default:
-      return cause +
-             ": the run ends with \"Error no capturado, remitir esta informacion al autor-Error " +
-             std::to_string(error_number) + "\"";
+  switch (BranchOf(error_number)) {
+    case Branch::kSkip:
+      return cause + ": the run skips the step and goes on as if the file were empty";
+    case Branch::kDiskNotReadyPrompt:
+      return cause + ": the run asks " + std::string(screen::kDiskNotReadyPrompt) +
+             " and tries again";
+    case Branch::kPaperPrompt:
+      return cause + ": the run asks " + std::string(screen::kPaperPrompt) + " and tries again";
+    case Branch::kDevicePrompt:
+      return cause + ": the run asks " + std::string(screen::kDevicePrompt) + " and tries again";
+    case Branch::kDiskFullPrompt:
+      return cause + ": the run asks " + std::string(screen::kDiskFullPrompt) + " and tries again";
+    case Branch::kBusyCycle:
+      return cause + ": the run shows " + std::string(screen::kBusy) +
+             " and tries again until Esc is pressed";
+    case Branch::kNotHandled:
+      break;
   }
+  return cause + ": the run ends with \"" + std::string(screen::kNotHandled) + " " +
+         std::to_string(error_number) + "\"";
 }
 
 LineWalk::LineWalk(std::string_view bytes, Report& report, FileId file)

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "check/report.h"
+#include "platform/file_system.h"
 #include "textio/line_reader.h"
 
 namespace kaldra {
@@ -19,7 +20,7 @@ struct LoadedFile {
 };
 
 // Opens the file for reading only, as the run does, and takes all its bytes.
-LoadedFile LoadFile(const std::string& name);
+LoadedFile LoadFile(FileSystem& files, const std::string& name);
 
 // What the run does when opening or reading a file fails with `error_number`, in a few words.
 std::string WhatAFailureDoes(int error_number);

@@ -68,4 +68,19 @@ std::string Counted(long count, std::string_view singular, std::string_view plur
   return std::to_string(count) + " " + std::string(count == 1 ? singular : plural);
 }
 
+std::string GapInWords(std::string_view gap) {
+  if (gap.empty()) return "no separator";
+  if (std::all_of(gap.begin(), gap.end(), [](char c) { return c == ' '; })) {
+    return gap.size() == 1 ? "one blank" : std::to_string(gap.size()) + " blanks";
+  }
+  if (gap == "\t") return "a tab";
+  return Quoted(gap);
+}
+
+std::string SeparatorInWords(char separator) {
+  if (separator == ' ') return "a blank";
+  if (separator == '\t') return "a tab";
+  return "the control character " + Shown(std::string_view(&separator, 1));
+}
+
 }  // namespace kaldra

@@ -47,6 +47,13 @@ std::string Shown(std::string_view bytes, std::size_t limit = kQuoteLimit);
 // The same between double quotes.
 std::string Quoted(std::string_view bytes, std::size_t limit = kQuoteLimit);
 
+// The separators between two words (or at the start of a line) in plain words: "one blank",
+// "3 blanks", "a tab", or the characters themselves.
+std::string GapInWords(std::string_view gap);
+
+// A separator character in plain words: "a blank", "a tab", "the control character \x01".
+std::string SeparatorInWords(char separator);
+
 // A count with its noun: "1 line", "3 lines".
 std::string Counted(long count, std::string_view singular, std::string_view plural);
 

@@ -7,45 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "areafile/area_file.h"
-#include "areafile/division_block.h"
-#include "areafile/echo_area.h"
+#include "areafile/squish_config.h"
+#include "base/screen_texts.h"
 #include "check/check_state.h"
 #include "check/division_list_check.h"
 #include "check/input_file.h"
-#include "check/words.h"
+#include "base/words.h"
 #include "console/console.h"
-#include "console/failure.h"
-#include "textio/text_rules.h"
+#include "base/text_rules.h"
 
 namespace kaldra {
 namespace {
 
-// Where the layout of Squish's sample configuration puts things; the run reads these columns.
+// The run takes the first eight characters of an EchoArea line as its keyword.
 constexpr std::size_t kKeywordLength = 8;
-constexpr std::size_t kTagColumn = 11;
-constexpr std::size_t kNetMailPathColumn = 20;
-constexpr float kHighestAreaLevel = 11;
-
-// Put into the fields the translation rebuilds: a field that still holds it afterwards is one
-// the line gave no source for, and the block repeats the previous area's text there.
-const std::string kNotRebuilt = "\x01\x02 not rebuilt \x02\x01";
-
-struct BlockField {
-  std::string AreaBlock::*field;
-  const char* name;
-};
-constexpr std::array<BlockField, 9> kRebuiltFields = {{
-    {&AreaBlock::MsgAreaLine, "MsgArea"},
-    {&AreaBlock::TagLine, "Tag"},
-    {&AreaBlock::AcsLine, "ACS"},
-    {&AreaBlock::EnterLine, "Override MESSAGE Msg_Enter"},
-    {&AreaBlock::UploadLine, "Override MESSAGE Msg_Upload"},
-    {&AreaBlock::ReplyLine, "Override MESSAGE Msg_Reply"},
-    {&AreaBlock::PathLine, "Path"},
-    {&AreaBlock::OriginLine, "Origin"},
-    {&AreaBlock::RenumLine, "Renum"},
-}};
 
 bool HasDigit(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -71,20 +46,29 @@ bool BeginsWithWord(std::string_view text, std::string_view capital_word) {
 
 class SquishScan {
  public:
-  explicit SquishScan(CheckState& state) : state_(state), run_(state.run) {}
+  explicit SquishScan(CheckState& state)
+      : state_(state),
+        run_(state.run),
+        reader_({run_.settings, run_.privilege_names, run_.division_list,
+                 state.switches.PrefixGroupName},
+                run_.pass, run_.area_block) {
+    reader_.Start();
+  }
 
-  // Handles one line as the first pass does; false where the run stops.
+  // Reads one line as the first pass does and says what it does; false where the run stops.
   bool Line(const std::string& line, long number) {
     number_ = number;
-    switch (KindOfSquishLine(run_, line)) {
+    const PassState before = run_.pass;
+    const SquishLineOutcome outcome = reader_.Read(line);
+    switch (outcome.kind) {
       case SquishLineKind::kDivisionMarker:
-        DivisionMarker();
+        DivisionMarker(outcome);
         return true;
       case SquishLineKind::kLevelMarker:
-        LevelMarker(line);
+        LevelMarker(line, outcome);
         return true;
       case SquishLineKind::kEchoArea:
-        return EchoArea(line);
+        return EchoArea(line, before, outcome.echo_area);
       case SquishLineKind::kNetArea:
         NetArea(line);
         return true;
@@ -116,16 +100,11 @@ class SquishScan {
     state_.report.Add(state_.squish_file, line, std::move(text));
   }
 
-  void DivisionMarker() {
-    PassState& pass = run_.pass;
-    pass.DivisionsUsed += 1;
-    // As BeginDivision does: a later division line restarts the numbering.
-    if (pass.DivisionOpen) pass.AreaCounter = 0;
-    pass.DivisionOpen = true;
-    const std::string& entry = run_.division_list.Line(pass.DivisionsUsed);
-    SettleDivision(run_, entry);
-    CheckDivisionOpened(state_, pass.DivisionsUsed);
-    state_.area_file.push_back({AreaFileLine::Kind::kDivision, pass.DivisionsUsed, entry, {}});
+  void DivisionMarker(const SquishLineOutcome& outcome) {
+    const int used = run_.pass.DivisionsUsed;
+    CheckDivisionOpened(state_, used);
+    state_.area_file.push_back(
+        {AreaFileLine::Kind::kDivision, used, std::string(outcome.division_entry), {}});
   }
 
   void DivisionMarkerIgnored() {
@@ -146,19 +125,19 @@ class SquishScan {
     }
   }
 
-  void LevelMarker(const std::string& line) {
-    PassState& pass = run_.pass;
+  void LevelMarker(const std::string& line, const SquishLineOutcome& outcome) {
+    const PassState& pass = run_.pass;
     if (pending_marker_ != 0) {
       Note(pending_marker_, "replaced by the level marker of line " + std::to_string(number_) +
                                 " before an EchoArea line takes it: no effect");
     }
-    const bool read = run_.errors.Step([&] { pass.AreaLevelOffset = LevelMarkerOffset(line); });
+    const bool read = !outcome.number_too_large;
     pending_marker_ = number_;
     const std::string raise =
         "the run raises the next area by " + NumberInWords(pass.AreaLevelOffset);
     if (!read) {
       Note("the number is too large: the run leaves the level offset as it was");
-    } else if (line.size() == 3) {
+    } else if (line.size() == kShortLevelMarker) {
       Note("a level marker of three characters: " + raise + " (to Sysop), not by " +
            Quoted(line.substr(2)) + "; write " + Quoted("%* " + line.substr(2)));
     } else if (line.size() == 2) {
@@ -168,43 +147,20 @@ class SquishScan {
     }
   }
 
-  bool EchoArea(const std::string& line) {
-    AreaBlock& block = run_.area_block;
-    const AreaBlock before = block;
-    const float offset = run_.pass.AreaLevelOffset;
-    const float division_level = run_.pass.DivisionLevel;
-    const bool in_division = run_.pass.DivisionOpen;
-    for (const BlockField& f : kRebuiltFields) block.*f.field = kNotRebuilt;
-    bool stops = false;
-    try {
-      TranslateEchoArea(run_, line);
-    } catch (const ProgramEnd&) {
-      stops = true;
-    }
-    std::vector<const BlockField*> kept;
-    for (const BlockField& f : kRebuiltFields) {
-      if (block.*f.field != kNotRebuilt) continue;
-      block.*f.field = before.*f.field;
-      kept.push_back(&f);
-    }
-
+  bool EchoArea(const std::string& line, const PassState& before, const EchoAreaReading& reading) {
+    const AreaBlock& block = run_.area_block;
+    const float offset = before.AreaLevelOffset;
+    const float division_level = before.DivisionLevel;
+    const bool in_division = before.DivisionOpen;
     const std::vector<Word> words = WordsOf(line);
     const std::string_view tag = Tag(line, words, block);
-    if (stops) {
-      PathWithoutEnd(line);
+    if (!reading.path_has_end) {
+      PathWithoutEnd(reading.path_without_end);
       return false;
     }
     Path(line, words, block);
-    const bool renum_kept = std::any_of(kept.begin(), kept.end(), [](const BlockField* f) {
-      return f->field == &AreaBlock::RenumLine;
-    });
-    Renumbering(line, words, block, renum_kept);
+    Renumbering(line, words, block);
     Origin(line, words, block);
-    for (const BlockField* f : kept) {
-      if (f->field == &AreaBlock::RenumLine) continue;  // said with the renumbering
-      Note("the run finds no source for the " + std::string(f->name) +
-           " line and repeats the previous area's: " + Quoted(block.*f->field));
-    }
     for (const Word& word : words) {
       if (word.text == "-0") {
         Note(
@@ -294,11 +250,10 @@ class SquishScan {
     return tag;
   }
 
-  void PathWithoutEnd(std::string_view line) {
-    const std::size_t backslash = line.find('\\');
-    const std::string_view path = line.substr(backslash >= 2 ? backslash - 2 : 0);
-    std::string screen = "FALLO ALGO EN EL PATH DE " + std::string(path) +
-                         Console::NumberText(static_cast<long>(line.size()) + 1);
+  void PathWithoutEnd(const kaldra::PathWithoutEnd& stop) {
+    const std::string_view path = stop.path;
+    std::string screen = std::string(screen::kPathWithoutEnd) + std::string(path) +
+                         Console::NumberText(stop.path_number);
     while (!screen.empty() && screen.back() == ' ') screen.pop_back();
     Note("the path " + Quoted(path) + " runs to the end of the line: the run stops here with " +
          Quoted(screen) +
@@ -347,15 +302,8 @@ class SquishScan {
                                : std::string()));
   }
 
-  void Renumbering(std::string_view line, const std::vector<Word>& words, const AreaBlock& block,
-                   bool kept) {
+  void Renumbering(std::string_view line, const std::vector<Word>& words, const AreaBlock& block) {
     const std::string_view renum = block.RenumLine;
-    if (kept) {
-      Note("the run reads no renumbering option from this line and " +
-           (renum.empty() ? std::string("writes an empty Renum line")
-                          : "repeats the renumbering line of the area before: " + Quoted(renum)));
-      return;
-    }
     for (const Word& word : words) {
       if (word.text.starts_with("-$M") || word.text.starts_with("-$D")) {
         Note(Quoted(word.text) +
@@ -508,7 +456,8 @@ class SquishScan {
   }
 
   CheckState& state_;
-  Run& run_;
+  ReadTables& run_;
+  SquishConfigReader reader_;
   long number_ = 0;
   long pending_marker_ = 0;  // a level marker no EchoArea line has taken yet
   long first_netmail_ = 0;
@@ -522,18 +471,16 @@ class SquishScan {
 }  // namespace
 
 bool CheckSquishConfig(CheckState& state) {
-  Run& run = state.run;
-  const std::string& name = run.settings.SquishConfigFile;
+  const std::string& name = state.run.settings.SquishConfigFile;
   state.squish_file = state.report.AddFile(name);
   const std::string not_found =
-      ": the run shows FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO and stops, and MSGAREA.PRO "
+      ": the run shows " + std::string(screen::kSquishConfigMissing) +
+      " and stops, and MSGAREA.PRO "
       "stays as it is";
   const std::optional<LoadedFile> loaded =
       LoadRequiredFile(state, state.squish_file, name, not_found);
   if (!loaded) return false;
   LineWalk walk(loaded->bytes, state.report, state.squish_file);
-  run.pass.DivisionOpen = false;
-  run.pass.DivisionsUsed = 0;
   SquishScan scan(state);
   std::string line;
   while (walk.Next(line)) {

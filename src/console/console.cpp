@@ -1,6 +1,6 @@
 #include "console/console.h"
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kaldra {
 namespace {

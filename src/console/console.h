@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/command_processor.h"
+#include "platform/keyboard_input.h"
+
 namespace kaldra {
 
 class Console;
@@ -35,23 +38,6 @@ class ConsoleOutput {
   virtual void Cleared() {}
 };
 
-// Keys of the operator. A key is a byte value; a multi-byte key sequence (an arrow, a
-// function key) is the single key kSequenceKey.
-class KeyboardInput {
- public:
-  static constexpr int kEsc = 27;
-  static constexpr int kSequenceKey = 256;
-  virtual ~KeyboardInput() = default;
-  // Blocks until a key is pressed and takes it.
-  virtual int WaitForKey() = 0;
-  // Takes a waiting key, if there is one, without waiting.
-  virtual std::optional<int> LookForKey() = 0;
-  // Drops every key typed so far.
-  virtual void DiscardTypedKeys() = 0;
-  // Whether keys come from the operator at a terminal (not from a redirected input).
-  virtual bool IsInteractive() const { return false; }
-};
-
 struct ScreenCell {
   std::uint8_t character = ' ';
   std::uint8_t attribute = 0x07;
@@ -60,7 +46,7 @@ struct ScreenCell {
 
 // The screen model: cells of a code page 850 byte and an attribute, a cursor that may stand
 // one past column 80, a text window of rows 1 to 24 that scrolls, and row 25 that never moves.
-class Console {
+class Console final : public CommandConsole {
  public:
   static constexpr int kRows = 25;
   static constexpr int kCols = 80;
@@ -78,7 +64,7 @@ class Console {
   // Writes text at the cursor; a text longer than the rest of the row starts on the next row
   // unless the cursor is in column 1. Control codes act instead of being shown.
   void Write(std::string_view text);
-  void WriteLine(std::string_view text = {});
+  void WriteLine(std::string_view text = {}) override;
   // A number as one text: a blank or "-", the digits, one blank.
   void WriteNumber(long number);
   // The cursor goes to column 1 of the next row; on rows 24 and 25 the window scrolls.
@@ -89,7 +75,7 @@ class Console {
   void DiscardTypedKeys();
   bool KeysAreInteractive() const { return keyboard_->IsInteractive(); }
   // Brings the shown screen up to date.
-  void Sync();
+  void Sync() override;
   // Lets the shown screen catch up with changes that are waiting; cheap enough for every step.
   void Tick() { output_->Tick(*this); }
   // The run is over.

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "base/screen_texts.h"
 #include "console/console.h"
 #include "textio/text_files.h"
 
@@ -16,29 +17,6 @@ constexpr int kRed = 4;
 constexpr int kBlue = 1;
 
 }  // namespace
-
-const char* ErrorText(int number) {
-  switch (number) {
-    case 5: return "Illegal function call";
-    case 6: return "Overflow";
-    case 7: return "Out of memory";
-    case 24: return "Device timeout";
-    case 25: return "Device fault";
-    case 27: return "Out of paper";
-    case 52: return "Bad file name or number";
-    case 53: return "File not found";
-    case 54: return "Bad file mode";
-    case 57: return "Device I/O error";
-    case 61: return "Disk full";
-    case 62: return "Input past end of file";
-    case 67: return "Too many files";
-    case 70: return "Permission denied";
-    case 71: return "Disk not ready";
-    case 75: return "Path/File access error";
-    case 76: return "Path not found";
-    default: return "Unprintable error";
-  }
-}
 
 ErrorRecovery::ErrorRecovery(Console& console, FileTable& files)
     : console_(&console), files_(&files) {}
@@ -67,7 +45,7 @@ void ErrorRecovery::ThreeBeeps() {
   for (int i = 0; i < 3; ++i) console_->Beep();
 }
 
-void ErrorRecovery::Prompt(int row, int col, const char* text) {
+void ErrorRecovery::Prompt(int row, int col, std::string_view text) {
   console_->MoveCursor(row, col);
   console_->SetColour(kBlinkingGreen);
   console_->WriteLine(text);
@@ -81,55 +59,51 @@ void ErrorRecovery::EndRun() {
 }
 
 Recovery ErrorRecovery::RunBranch(int number) {
-  switch (number) {
-    case error::kOverflow:
-    case error::kFileNotFound:
-    case error::kBadFileNumber:
+  switch (BranchOf(number)) {
+    case Branch::kSkip:
       return Recovery::kSkip;
 
-    case error::kDiskNotReady:
-    case error::kOutOfPaper:
-      Prompt(23, 2, number == error::kDiskNotReady ? "CERRAR PALANCA DISCO Y PULSAR TECLA"
-                                                   : "FALTA PAPEL IMPRESORA   PULSAR TECLA");
+    case Branch::kDiskNotReadyPrompt:
+    case Branch::kPaperPrompt:
+      Prompt(23, 2, BranchOf(number) == Branch::kDiskNotReadyPrompt ? screen::kDiskNotReadyPrompt
+                                                                    : screen::kPaperPrompt);
       console_->MoveCursor(23, 1);
       console_->SetColour(kYellow);
       console_->WriteLine(std::string(39, ' '));
       return Recovery::kRetry;
 
-    case error::kDeviceFault:
-    case error::kDeviceTimeout:
-      Prompt(23, 1, "REVISAR IMPRESORA,DISCO Y PULSAR ESPACIO");
+    case Branch::kDevicePrompt:
+      Prompt(23, 1, screen::kDevicePrompt);
       console_->SetColour(kYellow);
       console_->MoveCursor(23, 1);
       console_->WriteLine(std::string(40, ' '));
       return Recovery::kRetry;
 
-    case error::kDiskFull:
+    case Branch::kDiskFullPrompt:
       // The prompt stays on row 23 and later output keeps blinking green.
-      Prompt(23, 4, "DISCO LLENO PONER OTRO Y REPETIR COPIA");
+      Prompt(23, 4, screen::kDiskFullPrompt);
       return Recovery::kRetry;
 
-    case error::kPermissionDenied:
-    case error::kPathFileAccess:
-    case error::kPathNotFound: {
+    case Branch::kBusyCycle: {
       console_->SetColour(kRed, kBlue);
       console_->MoveCursor(1, 1);
-      console_->WriteLine("OCUPADO");
+      console_->WriteLine(screen::kBusy);
       ThreeBeeps();
       const auto key = console_->LookForKey();
       if (key && *key == KeyboardInput::kEsc) EndRun();
       console_->MoveCursor(1, 1);
-      console_->WriteLine(std::string(7, ' '));
+      console_->WriteLine(std::string(screen::kBusy.size(), ' '));
       return Recovery::kRetry;
     }
 
-    default:
-      console_->MoveCursor(22, 5);
-      console_->Write("Error no capturado, remitir esta informacion al autor-Error");
-      console_->WriteNumber(number);
-      console_->LineEnd();
-      EndRun();
+    case Branch::kNotHandled:
+      break;
   }
+  console_->MoveCursor(22, 5);
+  console_->Write(screen::kNotHandled);
+  console_->WriteNumber(number);
+  console_->LineEnd();
+  EndRun();
 }
 
 void ErrorRecovery::Fatal(const StepFailure& failure) {
@@ -145,7 +119,7 @@ void ErrorRecovery::Fatal(const StepFailure& failure) {
   try {
     if (console_->KeysAreInteractive()) {
       console_->LineEnd();
-      console_->Write("Hit any key to return to system");
+      console_->Write(screen::kFatalKeyPrompt);
       console_->Sync();
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       console_->DiscardTypedKeys();

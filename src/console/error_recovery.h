@@ -3,8 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kaldra {
 
@@ -64,6 +65,13 @@ class ErrorRecovery {
     }
   }
 
+  // A failure that a rule found in what it read (a number too large, say): handled as the
+  // failure of a step that did nothing. Only for numbers whose branch skips or ends the run; a
+  // retry could not change what was read.
+  void Report(const StepFailure& failure) {
+    Step([&] { throw failure; });
+  }
+
   // Carries out the branch for the failure: returns skip or retry, or ends the run by
   // throwing ProgramEnd.
   Recovery Handle(const StepFailure& failure);
@@ -75,7 +83,7 @@ class ErrorRecovery {
   // An interrupted run stops here, and the screen catches up with what is waiting.
   void BeforeStep();
   Recovery RunBranch(int number);
-  void Prompt(int row, int col, const char* text);
+  void Prompt(int row, int col, std::string_view text);
   void ThreeBeeps();
   [[noreturn]] void EndRun();
 

@@ -3,29 +3,30 @@
 #include <algorithm>
 #include <string>
 
+#include "base/screen_texts.h"
+#include "base/text_rules.h"
 #include "console/console.h"
-#include "run.h"
-#include "textio/text_rules.h"
+#include "console/file_steps.h"
 
 namespace kaldra {
 
-void LoadDescriptionTable(Run& run) {
-  run.description_table.Clear();
-  run.Open(run.description_list, run.settings.DescriptionListFile);
-  if (run.HoldsNoLine(run.description_list)) {
-    run.Close(run.description_list);
-    run.console.MoveCursor(12, 3);
-    run.console.WriteLine(
-        "FICHEROS DE DESCRIPCIONES NO ENCONTRADO, SE USA DESCRIPCION POR DEFECTO");
-    run.EndProgram();
+void LoadDescriptionTable(Console& console, FileSteps& steps, InputTextFile& file,
+                          const std::string& name, DescriptionTable& table) {
+  table.Clear();
+  steps.Open(file, name);
+  if (steps.HoldsNoLine(file)) {
+    steps.Close(file);
+    console.MoveCursor(screen::kEcholistMissingRow, screen::kEcholistMissingCol);
+    console.WriteLine(screen::kEcholistMissing);
+    steps.EndProgram();
   }
   std::string line;
-  while (run.LinesLeft(run.description_list)) {
-    run.ReadLine(run.description_list, line);
+  while (steps.LinesLeft(file)) {
+    steps.ReadLine(file, line);
     // A full table keeps its first 2000 lines; the rest of the list is read and dropped.
-    if (line.size() >= kShortestStoredLine) run.description_table.Add(line);
+    if (IsStoredListLine(line)) table.Add(line);
   }
-  run.Close(run.description_list);
+  steps.Close(file);
 }
 
 void DescriptionTable::Sort() {
@@ -35,9 +36,9 @@ void DescriptionTable::Sort() {
             [](const std::string& a, const std::string& b) { return CompareBytes(a, b) < 0; });
 }
 
-void SortDescriptionTable(Run& run) {
-  run.console.WriteLine("   ORDENANDO BASE DE DATOS");
-  run.description_table.Sort();
+void SortDescriptionTable(Console& console, DescriptionTable& table) {
+  console.WriteLine(screen::kSortingEcholist);
+  table.Sort();
 }
 
 }  // namespace kaldra

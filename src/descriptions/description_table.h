@@ -2,11 +2,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kaldra {
 
-struct Run;
+class Console;
+class FileSteps;
+class InputTextFile;
 
 // Up to 2000 stored lines, numbered from 1. An entry number above the count reads as the
 // empty text.
@@ -37,13 +40,17 @@ class DescriptionTable {
 // The shortest line of the list that is stored; shorter ones cannot hold a tag and a text.
 inline constexpr std::size_t kShortestStoredLine = 22;
 
-// Reads the description list into the table. A list that is missing or holds no byte ends the
-// program with its message at row 12, column 3; every line after the 2000th stored one is
-// read and dropped.
-void LoadDescriptionTable(Run& run);
+// Whether the table stores a line of the list (while it has room).
+inline bool IsStoredListLine(std::string_view line) { return line.size() >= kShortestStoredLine; }
+
+// Reads the description list `name` into the table. A list that is missing or holds no byte
+// ends the program with its message at row 12, column 3; every line after the 2000th stored one
+// is read and dropped.
+void LoadDescriptionTable(Console& console, FileSteps& steps, InputTextFile& file,
+                          const std::string& name, DescriptionTable& table);
 
 // Shows the progress line, then sorts the entries ascending by unsigned bytes.
-void SortDescriptionTable(Run& run);
+void SortDescriptionTable(Console& console, DescriptionTable& table);
 
 
 }  // namespace kaldra

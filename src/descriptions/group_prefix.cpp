@@ -3,12 +3,11 @@
 #include <string>
 
 #include "areafile/division_block.h"
-#include "run.h"
+#include "base/text_rules.h"
+#include "settings/control_file.h"
 #include "settings/privilege_names.h"
-#include "textio/text_rules.h"
 
 namespace kaldra {
-namespace {
 
 bool MarksAreUsable(const Settings& settings) {
   // A blank opening mark frames nothing; a blank closing mark is allowed.
@@ -18,20 +17,18 @@ bool MarksAreUsable(const Settings& settings) {
          static_cast<unsigned char>(close.front()) >= 0x20;
 }
 
-}  // namespace
-
-void UpdateGroupPrefix(Run& run, std::string_view division_line) {
-  PassState& pass = run.pass;
-  if (!MarksAreUsable(run.settings)) {
+void UpdateGroupPrefix(std::string_view division_line, const Settings& settings,
+                       const PrivilegeNames& names, PassState& pass) {
+  if (!MarksAreUsable(settings)) {
     pass.GroupPrefix.clear();
     return;
   }
-  const DivisionLevel level = FindDivisionLevel(division_line, run.privilege_names);
+  const DivisionLevel level = FindDivisionLevel(division_line, names);
   // A line that names no privilege keeps the bound of the latest one that did, whichever
   // pass read it.
   if (level.position) pass.NameBound = *level.position;
   // The same name rule as the first pass's division lines.
-  SetGroupPrefix(run, division_line);
+  pass.GroupPrefix = GroupPrefixOf(division_line, pass.NameBound, settings);
 }
 
 }  // namespace kaldra

@@ -5,11 +5,18 @@
 
 namespace kaldra {
 
-struct Run;
+class PrivilegeNames;
+struct PassState;
+struct Settings;
+
+// Whether the Blq_ID marks can frame a name: the opening mark is above blank, the closing one
+// is a blank or above.
+bool MarksAreUsable(const Settings& settings);
 
 // Recomputes GroupPrefix (and the name bound) from a division line of the area file. The name
 // stands between column 17 and the column before the division's privilege name; without
 // usable Blq_ID marks the prefix is empty, whatever -I says.
-void UpdateGroupPrefix(Run& run, std::string_view division_line);
+void UpdateGroupPrefix(std::string_view division_line, const Settings& settings,
+                       const PrivilegeNames& names, PassState& pass);
 
 }  // namespace kaldra

@@ -4,8 +4,8 @@
 
 #include "descriptions/description_table.h"
 #include "descriptions/title_list.h"
-#include "run.h"
-#include "textio/text_rules.h"
+#include "console/file_steps.h"
+#include "base/text_rules.h"
 
 namespace kaldra {
 
@@ -68,32 +68,39 @@ std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t
   return std::string(text);
 }
 
-void RewriteTagLine(Run& run, const std::string& tag_line) {
-  const SearchKey key = SearchKeyOf(tag_line);
-  std::optional<std::string> text;
-  if (key.separator_position != 0) {
-    if (const std::optional<int> entry = FindDescription(run.description_table, key.text)) {
-      text = DescriptionTextOf(run.description_table.Entry(*entry), key.separator_position);
+FoundDescription DescriptionFor(std::string_view tag_line, const DescriptionTable& table) {
+  FoundDescription found;
+  found.key = SearchKeyOf(tag_line);
+  if (found.key.separator_position != 0) {
+    if (const std::optional<int> entry = FindDescription(table, found.key.text)) {
+      found.text = DescriptionTextOf(table.Entry(*entry), found.key.separator_position);
     }
   }
-  run.WriteLine(run.definition_file, tag_line);
+  return found;
+}
+
+void RewriteTagLine(FileSteps& steps, const RewriteFiles& files, const std::string& tag_line,
+                    const DescriptionTable& table, std::string_view group_prefix) {
+  FoundDescription found = DescriptionFor(tag_line, table);
+  std::optional<std::string>& text = found.text;
+  steps.WriteLine(files.definition_file, tag_line);
   std::string description_line;  // as written after the Tag line; empty when none follows
-  if (run.HoldsNoLine(run.area_file_in)) {
+  if (steps.HoldsNoLine(files.area_file_in)) {
     // A Tag line that ends the file has no description line to replace: it stays alone.
     text.reset();
   } else if (text) {
-    description_line = "Desc " + run.pass.GroupPrefix + *text;
-    run.WriteLine(run.definition_file, description_line);
+    description_line.assign("Desc ").append(group_prefix).append(*text);
+    steps.WriteLine(files.definition_file, description_line);
     std::string replaced;
-    run.ReadLine(run.area_file_in, replaced);
+    steps.ReadLine(files.area_file_in, replaced);
   } else {
-    run.ReadLine(run.area_file_in, description_line);
-    run.WriteLine(run.definition_file, description_line);
+    steps.ReadLine(files.area_file_in, description_line);
+    steps.WriteLine(files.definition_file, description_line);
   }
-  if (run.switches.WriteTitleList) {
+  if (files.title_list != nullptr) {
     const std::string_view title_text =
         text ? std::string_view(description_line).substr(5) : std::string_view(description_line);
-    run.WriteLine(run.title_list, TitleLine(key.text, title_text));
+    steps.WriteLine(*files.title_list, TitleLine(found.key.text, title_text));
   }
 }
 

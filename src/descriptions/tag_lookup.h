@@ -8,8 +8,10 @@
 
 namespace kaldra {
 
-struct Run;
 class DescriptionTable;
+class FileSteps;
+class InputTextFile;
+class OutputTextFile;
 
 // The search key of a Tag line: the tag and the separator that ended it.
 struct SearchKey {
@@ -31,8 +33,25 @@ std::optional<int> FindDescription(const DescriptionTable& table, std::string_vi
 // characters after the end of the key); none when nothing above blank stands from there on.
 std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t separator_position);
 
-// Writes the Tag line and the line after it to MSGAREA.DEF: a new description line when the
-// tag is found, else the area file's own line; with -F also the area's title line.
-void RewriteTagLine(Run& run, const std::string& tag_line);
+// The description a Tag line gets from the table: its key, and the text of the entry it finds;
+// no text when the line has no key, no entry matches or the entry has no text.
+struct FoundDescription {
+  SearchKey key;
+  std::optional<std::string> text;
+};
+FoundDescription DescriptionFor(std::string_view tag_line, const DescriptionTable& table);
+
+// The files the rewrite of a Tag line reads and writes.
+struct RewriteFiles {
+  InputTextFile& area_file_in;
+  OutputTextFile& definition_file;
+  OutputTextFile* title_list;  // with -F
+};
+
+// Writes the Tag line and the line after it to MSGAREA.DEF: a new description line ("Desc ",
+// the group prefix and the text) when the tag is found, else the area file's own line; with -F
+// also the area's title line.
+void RewriteTagLine(FileSteps& steps, const RewriteFiles& files, const std::string& tag_line,
+                    const DescriptionTable& table, std::string_view group_prefix);
 
 }  // namespace kaldra

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/command_processor.h"
+#include "platform/file_system.h"
 
 namespace kaldra::platform {
 
@@ -13,7 +14,11 @@ namespace kaldra::platform {
 // line at the cursor; it reports nothing to the caller.
 class BuiltinCommandProcessor : public CommandProcessor {
  public:
-  void RunCommand(const std::string& command, Console& console) override;
+  explicit BuiltinCommandProcessor(FileSystem& files) : files_(&files) {}
+  void RunCommand(const std::string& command, CommandConsole& console) override;
+
+ private:
+  FileSystem* files_;
 };
 
 }  // namespace kaldra::platform

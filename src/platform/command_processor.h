@@ -2,10 +2,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kaldra {
 
-class Console;
+// What a command processor needs of the screen: a line for what it has to say, and the screen
+// brought up to date before a program of its own writes to the terminal.
+class CommandConsole {
+ public:
+  virtual void WriteLine(std::string_view text) = 0;
+  virtual void Sync() = 0;
+
+ protected:
+  ~CommandConsole() = default;
+};
 
 class CommandProcessor {
  public:
@@ -13,7 +23,7 @@ class CommandProcessor {
   // Has the command processor carry out `command` ("/C" and the command) and waits for it to
   // finish; its result is not examined. Throws StepFailure with 7 (no memory) or 5 (any other
   // reason) when it cannot be started.
-  virtual void RunCommand(const std::string& command, Console& console) = 0;
+  virtual void RunCommand(const std::string& command, CommandConsole& console) = 0;
 };
 
 }  // namespace kaldra

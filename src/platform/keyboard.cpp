@@ -5,7 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "platform/signals.h"
 
 namespace kaldra::platform {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "console/console.h"
+#include "platform/keyboard_input.h"
 
 namespace kaldra::platform {
 

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "platform/terminal.h"
 
 namespace kaldra::platform {

@@ -5,8 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "console/console.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "platform/terminal.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
@@ -61,7 +60,7 @@ void RunCommandProcessor(const std::string& program, const std::string& command)
   }
 }
 
-void SystemCommandProcessor::RunCommand(const std::string& command, Console& console) {
+void SystemCommandProcessor::RunCommand(const std::string& command, CommandConsole& console) {
   const std::string program = Environment("COMSPEC");
   if (program.empty()) {
     builtin_.RunCommand(command, console);

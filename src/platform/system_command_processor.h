@@ -13,7 +13,8 @@ namespace kaldra::platform {
 // end. Without COMSPEC the built-in command processor carries the command out.
 class SystemCommandProcessor : public CommandProcessor {
  public:
-  void RunCommand(const std::string& command, Console& console) override;
+  explicit SystemCommandProcessor(FileSystem& files) : builtin_(files) {}
+  void RunCommand(const std::string& command, CommandConsole& console) override;
 
  private:
   BuiltinCommandProcessor builtin_;

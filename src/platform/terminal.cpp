@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "platform/signals.h"
 
 namespace kaldra::platform {

@@ -1,15 +1,16 @@
+#include "settings/control_file.h"
+
 #include <string>
 
+#include "base/failure.h"
+#include "base/screen_texts.h"
+#include "base/text_rules.h"
 #include "console/console.h"
-#include "run.h"
-#include "settings/settings.h"
+#include "console/file_steps.h"
 #include "textio/number_from_text.h"
-#include "textio/text_rules.h"
 
 namespace kaldra {
 namespace {
-
-bool HasKey(std::string_view line, std::string_view key) { return line.starts_with(key); }
 
 // The text from 1-based position `from` to the end of the line; empty when the line is shorter.
 std::string_view From(std::string_view line, std::size_t from) {
@@ -31,49 +32,104 @@ std::string PathValue(std::string_view line, std::size_t start, std::size_t last
   return std::string(rest.substr(0, length));
 }
 
-}  // namespace
-
-void ApplyControlLine(std::string_view line, Settings& settings, ErrorRecovery& errors) {
-  if (HasKey(line, "Address")) settings.Address = std::string(From(line, 9));
-  if (HasKey(line, "BBS_Name")) settings.BBS_Name = std::string(From(line, 10));
-  if (HasKey(line, "SQ_Path")) settings.SQ_Path = PathValue(line, 9, 42);
-  if (HasKey(line, "Fido_Path")) settings.Fido_Path = PathValue(line, 11, 40);
-  // The key ACS is accepted and has no effect.
-  if (HasKey(line, "O_Enter")) errors.Step([&] { settings.O_Enter = NumberFromText(From(line, 8)); });
-  if (HasKey(line, "O_Upload")) errors.Step([&] { settings.O_Upload = NumberFromText(From(line, 9)); });
-  if (HasKey(line, "O_Reply")) errors.Step([&] { settings.O_Reply = NumberFromText(From(line, 8)); });
-  if (HasKey(line, "Style")) settings.Style = std::string(line);
-  if (HasKey(line, "Blq_ID") && line.size() == 9) {
-    settings.BlqOpen = std::string(1, line[7]);
-    settings.BlqClose = std::string(1, line[8]) + " ";
+// A number setting; one that overflows stays as it was.
+void SetNumber(float& setting, std::string_view text, ControlLineReading& reading) {
+  if (const std::optional<float> value = TryNumberFromText(text)) {
+    setting = *value;
+  } else {
+    reading.number_too_large = true;
   }
-  if (HasKey(line, "Renum")) settings.Renum = std::string(line);
 }
 
-void ReadControlFile(Run& run) {
-  run.Open(run.control_file, "KALDRA.CTL");
-  if (run.HoldsNoLine(run.control_file)) {
-    run.console.Clear();
-    run.console.MoveCursor(12, 25);
-    run.console.WriteLine("FALTA EL FICHERO DE CONFIGURACION");
-    run.EndProgram();
+}  // namespace
+
+bool IsUnset(std::string_view value) {
+  for (const char c : value) {
+    if (c != ' ') return false;
   }
-  run.console.WriteLine("   LEYENDO CONFIGURACION");
-  std::string line;
-  while (run.LinesLeft(run.control_file)) {
-    run.ReadLine(run.control_file, line);
-    ApplyControlLine(line, run.settings, run.errors);
+  return true;
+}
+
+std::optional<ControlKey> ControlKeyOf(std::string_view line) {
+  for (std::size_t i = 0; i < kControlKeys; ++i) {
+    if (line.starts_with(kControlKeyNames[i])) return static_cast<ControlKey>(i);
   }
-  for (float* offset : {&run.settings.O_Enter, &run.settings.O_Upload, &run.settings.O_Reply}) {
+  return std::nullopt;
+}
+
+ControlLineReading ApplyControlLine(std::string_view line, Settings& settings) {
+  ControlLineReading reading;
+  reading.key = ControlKeyOf(line);
+  if (!reading.key) return reading;
+  switch (*reading.key) {
+    case ControlKey::kAddress:
+      settings.Address = std::string(From(line, 9));
+      break;
+    case ControlKey::kBBS_Name:
+      settings.BBS_Name = std::string(From(line, 10));
+      break;
+    case ControlKey::kSQ_Path:
+      settings.SQ_Path = PathValue(line, kSqPathValueColumn, 42);
+      break;
+    case ControlKey::kFido_Path:
+      settings.Fido_Path = PathValue(line, kFidoPathValueColumn, 40);
+      break;
+    case ControlKey::kACS:  // accepted, and has no effect
+      break;
+    case ControlKey::kO_Enter:
+      SetNumber(settings.O_Enter, From(line, 8), reading);
+      break;
+    case ControlKey::kO_Upload:
+      SetNumber(settings.O_Upload, From(line, 9), reading);
+      break;
+    case ControlKey::kO_Reply:
+      SetNumber(settings.O_Reply, From(line, 8), reading);
+      break;
+    case ControlKey::kStyle:
+      settings.Style = std::string(line);
+      break;
+    case ControlKey::kBlq_ID:
+      reading.taken = line.size() == kBlqIdLineLength;
+      if (reading.taken) {
+        settings.BlqOpen = std::string(1, line[7]);
+        settings.BlqClose = std::string(1, line[8]) + " ";
+      }
+      break;
+    case ControlKey::kRenum:
+      settings.Renum = std::string(line);
+      break;
+  }
+  return reading;
+}
+
+void NormaliseOffsets(Settings& settings) {
+  for (float* offset : {&settings.O_Enter, &settings.O_Upload, &settings.O_Reply}) {
     if (*offset < 1) *offset = 0;
   }
 }
 
-void ApplyFileDefaults(Run& run) {
-  Settings& settings = run.settings;
+void ReadControlFile(Console& console, FileSteps& steps, InputTextFile& file, Settings& settings) {
+  steps.Open(file, std::string(kControlFileName));
+  if (steps.HoldsNoLine(file)) {
+    console.Clear();
+    console.MoveCursor(screen::kControlFileMissingRow, screen::kControlFileMissingCol);
+    console.WriteLine(screen::kControlFileMissing);
+    steps.EndProgram();
+  }
+  console.WriteLine(screen::kReadingControlFile);
+  std::string line;
+  while (steps.LinesLeft(file)) {
+    steps.ReadLine(file, line);
+    if (ApplyControlLine(line, settings).number_too_large) {
+      steps.Errors().Report(StepFailure{error::kOverflow, "reading a number of KALDRA.CTL"});
+    }
+  }
+  NormaliseOffsets(settings);
+}
+
+void ApplyFileDefaults(Settings& settings) {
   settings.SquishConfigFile = IsUnset(settings.SQ_Path) ? "SQUISH.CFG" : settings.SQ_Path;
   settings.DescriptionListFile = IsUnset(settings.Fido_Path) ? "BACKBONE.NA" : settings.Fido_Path;
-  run.area_block.StyleLine = settings.Style;
 }
 
 }  // namespace kaldra

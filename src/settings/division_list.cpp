@@ -1,6 +1,7 @@
 #include "settings/division_list.h"
 
-#include "run.h"
+#include "base/text_rules.h"
+#include "console/file_steps.h"
 
 namespace kaldra {
 
@@ -12,21 +13,25 @@ void DivisionList::Store(int k, std::string line) {
   if (k >= 1 && k <= kCapacity) lines_[static_cast<std::size_t>(k)] = std::move(line);
 }
 
-void ReadDivisionList(Run& run) {
-  run.Open(run.division_file, "DIVISION.LST");
-  if (run.HoldsNoLine(run.division_file)) {
-    run.Close(run.division_file);
+bool IsDivisionEntry(std::string_view line) {
+  return StartsWithInCapitals(line, "MSGDIVISIONBEGIN");
+}
+
+void ReadDivisionList(FileSteps& steps, InputTextFile& file, DivisionList& list) {
+  steps.Open(file, std::string(kDivisionListName));
+  if (steps.HoldsNoLine(file)) {
+    steps.Close(file);
     return;
   }
   // The list has room for 50 lines; whatever follows them is never read.
   int count = 0;
   std::string line;
-  while (count < DivisionList::kCapacity && run.LinesLeft(run.division_file)) {
+  while (count < DivisionList::kCapacity && steps.LinesLeft(file)) {
     ++count;
-    run.ReadLine(run.division_file, line);
-    run.division_list.Store(count, line);
+    steps.ReadLine(file, line);
+    list.Store(count, line);
   }
-  run.Close(run.division_file);
+  steps.Close(file);
 }
 
 }  // namespace kaldra

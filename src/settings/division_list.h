@@ -3,10 +3,14 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace kaldra {
 
-struct Run;
+class FileSteps;
+class InputTextFile;
+
+inline constexpr std::string_view kDivisionListName = "DIVISION.LST";
 
 // Up to 50 lines, numbered from 1, each stored unchanged; slots past the last line read as
 // the empty text.
@@ -21,7 +25,10 @@ class DivisionList {
   std::array<std::string, kCapacity + 1> lines_{};
 };
 
+// Whether a line can open a division: it begins with MSGDIVISIONBEGIN, in any case.
+bool IsDivisionEntry(std::string_view line);
+
 // Reads DIVISION.LST from the current directory; a missing or empty file leaves the list empty.
-void ReadDivisionList(Run& run);
+void ReadDivisionList(FileSteps& steps, InputTextFile& file, DivisionList& list);
 
 }  // namespace kaldra

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "areafile/area_block.h"
 #include "settings/settings.h"
-#include "textio/text_rules.h"
+#include "base/text_rules.h"
+#include "base/words.h"
 
 namespace kaldra {
 namespace {
@@ -14,19 +14,13 @@ constexpr std::string_view kBuiltInNames =
 constexpr int kNamedLevels = 12;
 constexpr int kTopSlot = PrivilegeNames::kSlots - 1;
 
-std::string_view Trimmed(std::string_view item) {
-  while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-  while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-  return item;
-}
-
 }  // namespace
 
 void PrivilegeNames::Fill() {
   std::string_view rest = kBuiltInNames;
   for (int slot = 1; slot <= kNamedLevels; ++slot) {
     const std::size_t comma = rest.find(',');
-    names_[static_cast<std::size_t>(slot)] = std::string(Trimmed(rest.substr(0, comma)));
+    names_[static_cast<std::size_t>(slot)] = std::string(TrimSeparators(rest.substr(0, comma)));
     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
   }
   for (int slot = kNamedLevels + 1; slot <= kTopSlot; ++slot) {
@@ -64,7 +58,7 @@ DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeN
 }
 
 void BuildAccessLines(float area_level, const Settings& settings, const PrivilegeNames& names,
-                      AreaBlock& block) {
+                      AccessLines& block) {
   block.AcsLine = names.Line(AccessLine::kAcs, area_level);
   block.EnterLine = names.Line(AccessLine::kEnter, area_level + settings.O_Enter);
   block.UploadLine = names.Line(AccessLine::kUpload, area_level + settings.O_Upload);

@@ -8,8 +8,6 @@
 
 namespace kaldra {
 
-struct Run;
-struct AreaBlock;
 struct Settings;
 
 // The four access lines of an area block, each a fixed text followed by a privilege name.
@@ -45,8 +43,17 @@ struct DivisionLevel {
 // level 11 and no position when none does.
 DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeNames& names);
 
-// Fills the ACS and the three Override lines of the area block for the area level.
+// The ACS line and the three Override lines of an area block.
+struct AccessLines {
+  std::string AcsLine;
+  std::string EnterLine;
+  std::string UploadLine;
+  std::string ReplyLine;
+};
+
+// Fills the ACS and the three Override lines for the area level: the area's own level, and
+// that level raised by each of the three offsets of the settings.
 void BuildAccessLines(float area_level, const Settings& settings, const PrivilegeNames& names,
-                      AreaBlock& block);
+                      AccessLines& lines);
 
 }  // namespace kaldra

@@ -1,32 +1,11 @@
-#include <string>
+#include "settings/switches.h"
 
+#include "base/failure.h"
+#include "base/screen_texts.h"
+#include "base/text_rules.h"
 #include "console/console.h"
-#include "run.h"
-#include "settings/settings.h"
-#include "textio/text_rules.h"
 
 namespace kaldra {
-
-const char* const kHelpLines[11] = {
-    "Conmutadores soportados.",
-    "",
-    "-I  A\xA4" "ade al comienzo de la denominaci\xA2" "n el nombre del grupo",
-    "    por defecto no lo pone.",
-    "",
-    "-D  Toma las denominacions del fichero definido en Fido_Path",
-    "    por defecto pone el TAG del \xA0" "rea como denominaci\xA2" "n",
-    "",
-    "-F  Crea un  fichero al estilo BACKBONE.NA con los mismos da-",
-    "    tos utilizados para al crear el MSGAREA, llamado TITULOS.NA",
-    "    Por defecto no lo genera.",
-};
-
-bool IsUnset(std::string_view value) {
-  for (const char c : value) {
-    if (c != ' ') return false;
-  }
-  return true;
-}
 
 std::string CommandTail(int argc, const char* const* argv) {
   std::string tail;
@@ -51,8 +30,8 @@ Request ParseSwitches(std::string_view command_tail, Switches& switches) {
   return contains("?") ? Request::kHelp : Request::kRun;
 }
 
-void ShowHelp(Run& run) {
-  for (const char* line : kHelpLines) run.console.WriteLine(line);
+void ShowHelp(Console& console) {
+  for (const std::string_view line : screen::kHelpLines) console.WriteLine(line);
   throw ProgramEnd{0};
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kaldra {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kaldra {
 namespace {
@@ -83,6 +83,14 @@ float NumberFromText(std::string_view text) {
   const float value = std::strtof(number.c_str(), nullptr);
   if (std::isinf(value)) Overflow();
   return value;
+}
+
+std::optional<float> TryNumberFromText(std::string_view text) {
+  try {
+    return NumberFromText(text);
+  } catch (const StepFailure&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace kaldra

@@ -1,6 +1,7 @@
 // How a number is read from text: control-file numbers and the level marker.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace kaldra {
@@ -12,5 +13,8 @@ namespace kaldra {
 // 128 characters are examined; text without a number gives 0. A value beyond the single-precision
 // range fails with overflow (6).
 float NumberFromText(std::string_view text);
+
+// The same, giving nothing instead of failing when the value overflows.
+std::optional<float> TryNumberFromText(std::string_view text);
 
 }  // namespace kaldra

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/failure.h"
-#include "platform/posix_files.h"
+#include "base/failure.h"
 
 namespace kaldra {
 
 Channel::Channel(FileTable& table) : table_(&table) { table_->Add(this); }
 Channel::~Channel() { table_->Remove(this); }
+FileSystem& Channel::Files() const { return table_->Files(); }
 
 void FileTable::Remove(Channel* channel) {
   channels_.erase(std::remove(channels_.begin(), channels_.end(), channel), channels_.end());
@@ -36,7 +36,7 @@ InputTextFile::~InputTextFile() { Close(); }
 
 void InputTextFile::Open(const std::string& name) {
   if (IsOpen()) Close();
-  fd_ = platform::OpenForReading(name);
+  fd_ = Files().OpenForReading(name);
   name_ = name;
   reader_ = std::make_unique<TextLineReader>(static_cast<ByteSource&>(*this));
 }
@@ -46,7 +46,7 @@ void InputTextFile::RequireOpen() const {
 }
 
 std::size_t InputTextFile::ReadSome(char* buffer, std::size_t capacity) {
-  return platform::ReadBytes(fd_, buffer, capacity, name_);
+  return Files().Read(fd_, buffer, capacity, name_);
 }
 
 bool InputTextFile::LinesLeft() {
@@ -64,14 +64,14 @@ void InputTextFile::Close() {
   const int fd = fd_;
   fd_ = -1;
   reader_.reset();
-  platform::CloseFile(fd, name_);
+  Files().Close(fd, name_);
 }
 
 OutputTextFile::~OutputTextFile() { Abandon(); }
 
 void OutputTextFile::Create(const std::string& name) {
   if (IsOpen()) Close();
-  fd_ = platform::CreateForWriting(name);
+  fd_ = Files().CreateForWriting(name);
   name_ = name;
   buffer_.assign(kBufferSize, '\0');
   used_ = 0;
@@ -84,7 +84,7 @@ void OutputTextFile::RequireOpen() const {
 void OutputTextFile::FlushBuffer() {
   std::size_t written = 0;
   try {
-    platform::WriteBytes(fd_, buffer_.data(), used_, written, name_);
+    Files().Write(fd_, buffer_.data(), used_, written, name_);
   } catch (...) {
     // What reached the file is never written twice.
     std::memmove(buffer_.data(), buffer_.data() + written, used_ - written);
@@ -97,7 +97,7 @@ void OutputTextFile::FlushBuffer() {
 void OutputTextFile::SyncToDisk() {
   RequireOpen();
   FlushBuffer();
-  platform::SyncToDisk(fd_, name_);
+  Files().Sync(fd_, name_);
 }
 
 void OutputTextFile::Close() {
@@ -105,21 +105,21 @@ void OutputTextFile::Close() {
   FlushBuffer();
   const int fd = fd_;
   fd_ = -1;  // closed even when the close reports a late write error
-  platform::CloseFile(fd, name_);
+  Files().Close(fd, name_);
 }
 
 void OutputTextFile::Abandon() {
   if (!IsOpen()) return;
   std::size_t written = 0;
   try {
-    platform::WriteBytes(fd_, buffer_.data(), used_, written, name_);
+    Files().Write(fd_, buffer_.data(), used_, written, name_);
   } catch (...) {  // NOLINT(bugprone-empty-catch): an abandoned file keeps what reached it
   }
   used_ = 0;
   const int fd = fd_;
   fd_ = -1;
   try {
-    platform::CloseFile(fd, name_);
+    Files().Close(fd, name_);
   } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to report it to
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "textio/line_reader.h"
 
 namespace kaldra {
@@ -28,6 +29,9 @@ class Channel {
   // Closes without writing anything more, for an end that cannot wait.
   virtual void Abandon() = 0;
 
+ protected:
+  FileSystem& Files() const;
+
  private:
   FileTable* table_;
 };
@@ -35,6 +39,10 @@ class Channel {
 // Every file of the run, so that an end of the program can close them all.
 class FileTable {
  public:
+  explicit FileTable(FileSystem& file_system) : file_system_(&file_system) {}
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+  FileSystem& Files() const { return *file_system_; }
   void Add(Channel* channel) { channels_.push_back(channel); }
   void Remove(Channel* channel);
   // Closes every open file; a file whose close fails stays open, so a retry goes on with it.
@@ -43,6 +51,7 @@ class FileTable {
   void CloseAllQuietly();
 
  private:
+  FileSystem* file_system_;
   std::vector<Channel*> channels_;
 };
 

@@ -1,6 +1,6 @@
 #include "fake_console.h"
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kaldra::testing {
 

@@ -8,6 +8,8 @@
 
 #include "console/console.h"
 #include "platform/command_processor.h"
+#include "platform/memory_file_system.h"
+#include "platform/posix_file_system.h"
 #include "run.h"
 
 namespace kaldra::testing {
@@ -36,18 +38,25 @@ class RecordingOutput : public ConsoleOutput {
 class RecordingCommandProcessor : public CommandProcessor {
  public:
   std::vector<std::string> commands;
-  void RunCommand(const std::string& command, Console&) override { commands.push_back(command); }
+  void RunCommand(const std::string& command, CommandConsole&) override {
+    commands.push_back(command);
+  }
 };
 
-// A run with the fakes above; the caller makes the current directory the run's folder.
+// A run with the fakes above, on the real files of the current directory (the caller makes it
+// the run's folder) or on files in memory.
 struct TestRun {
   RecordingOutput output;
   ScriptedKeyboard keyboard;
   Console console{output, keyboard};
   RecordingCommandProcessor command_processor;
-  Run run{console, command_processor};
+  platform::PosixFileSystem real_files;
+  Run run;
 
-  TestRun() { run.privilege_names.Fill(); }
+  TestRun() : run(console, command_processor, real_files) { run.privilege_names.Fill(); }
+  explicit TestRun(FileSystem& files) : run(console, command_processor, files) {
+    run.privilege_names.Fill();
+  }
   // Runs `body` with the handler installed and returns the exit code it ended with
   // (-1 when it returned without ending the program).
   template <class Body>

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "areafile/area_file.h"
 #include "fake_console.h"
+#include "program.h"
 #include "scratch_dir.h"
 
 namespace kaldra::testing {
@@ -34,7 +36,7 @@ struct FirstPass {
       t.run.division_list.Store(static_cast<int>(k + 1), divisions[k]);
     }
     ChangeDir in(dir.Path());
-    return t.Ends([](kaldra::Run& run) { GenerateAreaFile(run); });
+    return t.Ends([](kaldra::Run& run) { RunPasses(run); });
   }
   std::string AreaFile() const { return dir.Read("MSGAREA.PRO"); }
   // The lines of MSGAREA.PRO that begin with `prefix`.

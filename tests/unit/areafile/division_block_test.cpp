@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "areafile/area_file.h"
 #include "fake_console.h"
+#include "program.h"
 #include "scratch_dir.h"
 
 namespace kaldra::testing {
@@ -50,9 +52,9 @@ TEST(BeginDivision, SettlesLevelNameBoundAndGroupPrefix) {
     t.run.pass.NameBound = c.name_bound_before;
     t.run.pass.GroupPrefix = "[antes] ";
     EXPECT_EQ(t.Ends([&](kaldra::Run& run) {
-      run.Create(run.area_file, "MSGAREA.PRO");
-      BeginDivision(run, c.entry);
-      run.CloseAll();
+      run.steps.Create(run.area_file, "MSGAREA.PRO");
+      WriteDivisionLines(run.steps, run.area_file, c.entry, BeginDivision(c.entry, run.settings, run.privilege_names, run.switches.PrefixGroupName, run.pass));
+      run.steps.CloseAll();
     }),
               -1);
     EXPECT_EQ(t.run.pass.DivisionLevel, c.level) << c.entry;
@@ -68,14 +70,14 @@ TEST(BeginDivision, ALaterDivisionClosesTheOneBeforeAndRestartsTheNumbering) {
   TestRun t;
   t.run.pass.AreaCounter = 3;
   t.Ends([](kaldra::Run& run) {
-    run.Create(run.area_file, "MSGAREA.PRO");
-    BeginDivision(run, "MsgDivisionBegin ecos Normal");
+    run.steps.Create(run.area_file, "MSGAREA.PRO");
+    WriteDivisionLines(run.steps, run.area_file, "MsgDivisionBegin ecos Normal", BeginDivision("MsgDivisionBegin ecos Normal", run.settings, run.privilege_names, run.switches.PrefixGroupName, run.pass));
     EXPECT_EQ(run.pass.AreaCounter, 3);  // the first division goes on with the areas before it
     EXPECT_TRUE(run.pass.DivisionOpen);
     run.pass.AreaCounter = 5;
-    BeginDivision(run, "MsgDivisionBegin local Worthy");
+    WriteDivisionLines(run.steps, run.area_file, "MsgDivisionBegin local Worthy", BeginDivision("MsgDivisionBegin local Worthy", run.settings, run.privilege_names, run.switches.PrefixGroupName, run.pass));
     EXPECT_EQ(run.pass.AreaCounter, 0);
-    run.CloseAll();
+    run.steps.CloseAll();
   });
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), DosLines({"MsgDivisionBegin ecos Normal", "MsgDivisionEnd",
                                                "MsgDivisionBegin local Worthy"}));

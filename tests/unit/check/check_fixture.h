@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "platform/posix_file_system.h"
 #include "scratch_dir.h"
 
 namespace kaldra::testing {
@@ -65,7 +66,9 @@ inline CheckOutcome CheckFiles(const std::map<std::string, std::string>& files,
   ChangeDir in_dir(dir.Path());
   std::string printed;
   CheckOutcome outcome;
-  outcome.status = RunCheck(switches, [&](std::string_view bytes) { printed += bytes; });
+  platform::PosixFileSystem real_files;
+  outcome.status =
+      RunCheck(switches, [&](std::string_view bytes) { printed += bytes; }, real_files);
   std::istringstream stream(printed);
   for (std::string line; std::getline(stream, line);) outcome.lines.push_back(line);
   return outcome;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "fake_console.h"
 
 namespace kaldra::testing {

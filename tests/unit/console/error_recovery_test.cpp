@@ -164,14 +164,14 @@ TEST(ErrorRecovery, AMissingFileIsSkippedThroughEveryStepThatUsesIt) {
   ChangeDir in(dir.Path());
   TestRun t;
   t.run.errors.Install();
-  t.run.Open(t.run.control_file, "NOSUCH.CTL");
+  t.run.steps.Open(t.run.control_file, "NOSUCH.CTL");
   EXPECT_FALSE(t.run.control_file.IsOpen());
-  EXPECT_TRUE(t.run.HoldsNoLine(t.run.control_file));   // 52, skipped: the test holds
-  EXPECT_FALSE(t.run.LinesLeft(t.run.control_file));    // the loop ends at its test
+  EXPECT_TRUE(t.run.steps.HoldsNoLine(t.run.control_file));   // 52, skipped: the test holds
+  EXPECT_FALSE(t.run.steps.LinesLeft(t.run.control_file));    // the loop ends at its test
   std::string line = "kept";
-  t.run.ReadLine(t.run.control_file, line);
+  t.run.steps.ReadLine(t.run.control_file, line);
   EXPECT_EQ(line, "kept");
-  t.run.WriteLine(t.run.area_file, "nowhere");  // never created: nothing is written
+  t.run.steps.WriteLine(t.run.area_file, "nowhere");  // never created: nothing is written
   EXPECT_EQ(t.output.tones, 0);
 }
 

@@ -22,7 +22,7 @@ int Load(TestRun& t, const ScratchDir& dir, const std::optional<std::string>& li
   if (list) dir.Write("BACKBONE.NA", *list);
   t.run.settings.DescriptionListFile = "BACKBONE.NA";
   const ChangeDir in_dir(dir.Path());
-  return t.Ends([](Run& run) { LoadDescriptionTable(run); });
+  return t.Ends([](Run& run) { LoadDescriptionTable(run.console, run.steps, run.description_list, run.settings.DescriptionListFile, run.description_table); });
 }
 
 std::vector<std::string> EntriesOf(const DescriptionTable& table) {
@@ -107,7 +107,7 @@ TEST(DescriptionTable, SortsByUnsignedBytesWithPrefixesFirst) {
     t.run.description_table.Add(line);
   }
   t.run.errors.Install();
-  SortDescriptionTable(t.run);
+  SortDescriptionTable(t.run.console, t.run.description_table);
   EXPECT_EQ(EntriesOf(t.run.description_table),
             (std::vector<std::string>{"ALFA", "ALFA  Alfa", "ALFA  Alfa", "ALFA.B  Alfa B",
                                       "ZULU  Zulu", "alfa  minusculas", "\xA5" "ANDU  n con tilde"}));
@@ -117,7 +117,7 @@ TEST(DescriptionTable, SortsByUnsignedBytesWithPrefixesFirst) {
 
 TEST(DescriptionTable, AnEmptyTableStillShowsTheSortLine) {
   TestRun t;
-  SortDescriptionTable(t.run);
+  SortDescriptionTable(t.run.console, t.run.description_table);
   EXPECT_EQ(t.run.description_table.Count(), 0);
   EXPECT_EQ(t.Row(1), "   ORDENANDO BASE DE DATOS");
 }

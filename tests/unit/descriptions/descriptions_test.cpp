@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
+#include "areafile/area_file.h"
 #include "fake_console.h"
+#include "program.h"
 #include "scratch_dir.h"
 
 namespace kaldra::testing {
@@ -57,7 +59,7 @@ struct Pass {
   }
   int Run() {
     const ChangeDir in_dir(dir.Path());
-    return t.Ends([](kaldra::Run& run) { RunDescriptionPass(run); });
+    return t.Ends([](kaldra::Run& run) { RunSecondPass(run); });
   }
 };
 
@@ -187,7 +189,7 @@ TEST(DescriptionPass, AMissingEmptyOrCtrlZListLeavesEveryFileButAnEmptyTitleList
 class FailingCommandProcessor : public CommandProcessor {
  public:
   explicit FailingCommandProcessor(int number) : number_(number) {}
-  void RunCommand(const std::string&, Console&) override {
+  void RunCommand(const std::string&, CommandConsole&) override {
     throw StepFailure{number_, "starting the command processor"};
   }
 

@@ -32,7 +32,7 @@ TEST(GroupPrefix, TheDivisionNameBeforeItsPrivilegeNameBetweenTheMarks) {
     t.run.settings.BlqOpen = kBrackets.open;
     t.run.settings.BlqClose = kBrackets.close;
     t.run.pass.GroupPrefix = "[antes] ";
-    UpdateGroupPrefix(t.run, c.line);
+    UpdateGroupPrefix(c.line, t.run.settings, t.run.privilege_names, t.run.pass);
     EXPECT_EQ(t.run.pass.GroupPrefix, c.prefix) << c.line;
     EXPECT_EQ(t.run.pass.NameBound, c.bound) << c.line;
   }
@@ -56,7 +56,7 @@ TEST(GroupPrefix, UnusableMarksGiveNoPrefixWhateverTheSwitches) {
     t.run.settings.BlqOpen = c.marks.open;
     t.run.settings.BlqClose = c.marks.close;
     t.run.pass.GroupPrefix = "[antes] ";
-    UpdateGroupPrefix(t.run, "MsgDivisionBegin Iberia Normal Ecos");
+    UpdateGroupPrefix("MsgDivisionBegin Iberia Normal Ecos", t.run.settings, t.run.privilege_names, t.run.pass);
     EXPECT_EQ(t.run.pass.GroupPrefix, c.prefix) << c.marks.open << c.marks.close;
   }
 }
@@ -75,7 +75,7 @@ TEST(GroupPrefix, ALineWithoutPrivilegeNameSearchesUpToTheLatestBound) {
       {"MsgDivisionBegin palabralarga", ""},
   };
   for (const auto& step : sequence) {
-    UpdateGroupPrefix(t.run, step.line);
+    UpdateGroupPrefix(step.line, t.run.settings, t.run.privilege_names, t.run.pass);
     EXPECT_EQ(t.run.pass.GroupPrefix, step.prefix) << step.line;
   }
   EXPECT_EQ(t.run.pass.NameBound, 22);

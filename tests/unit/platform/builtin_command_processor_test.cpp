@@ -33,7 +33,7 @@ TEST(BuiltinCommandProcessor, RenamesOrSaysWhyNot) {
     dir.Write("MSGAREA.DEF", "nuevo\r\n");
     TestRun t;
     const ChangeDir in_dir(dir.Path());
-    platform::BuiltinCommandProcessor().RunCommand(c.command, t.console);
+    platform::BuiltinCommandProcessor(t.real_files).RunCommand(c.command, t.console);
     EXPECT_EQ(t.Row(1), c.message) << c.command;
     EXPECT_EQ(dir.Exists("MSGAREA.PRO"), renamed) << c.command;
     EXPECT_EQ(dir.Exists("MSGAREA.DEF"), !renamed) << c.command;
@@ -47,7 +47,7 @@ TEST(BuiltinCommandProcessor, NeverReplacesAnExistingTarget) {
   dir.Write("MSGAREA.PRO", "anterior\r\n");
   TestRun t;
   const ChangeDir in_dir(dir.Path());
-  platform::BuiltinCommandProcessor().RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
+  platform::BuiltinCommandProcessor(t.real_files).RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
   EXPECT_EQ(t.Row(1), "REN: YA EXISTE MSGAREA.PRO");
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), "anterior\r\n");
   EXPECT_EQ(dir.Read("MSGAREA.DEF"), "nuevo\r\n");
@@ -59,7 +59,7 @@ TEST(BuiltinCommandProcessor, TheNewNameStaysInTheDirectoryOfTheFile) {
   dir.Write("AREAS/MSGAREA.DEF", "nuevo\r\n");
   TestRun t;
   const ChangeDir in_dir(dir.Path());
-  platform::BuiltinCommandProcessor().RunCommand("REN AREAS/MSGAREA.DEF MSGAREA.PRO", t.console);
+  platform::BuiltinCommandProcessor(t.real_files).RunCommand("REN AREAS/MSGAREA.DEF MSGAREA.PRO", t.console);
   EXPECT_EQ(t.Row(1), "");
   EXPECT_EQ(dir.Read("AREAS/MSGAREA.PRO"), "nuevo\r\n");
   EXPECT_FALSE(dir.Exists("MSGAREA.PRO"));

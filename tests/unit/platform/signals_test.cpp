@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kaldra::platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "fake_console.h"
 #include "scratch_dir.h"
 
@@ -59,7 +59,7 @@ int FailureNumber(const std::string& comspec) {
   const ComspecSetting setting(comspec);
   TestRun t;
   try {
-    platform::SystemCommandProcessor().RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
+    platform::SystemCommandProcessor(t.real_files).RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
   } catch (const StepFailure& failure) {
     return failure.number;
   }
@@ -76,7 +76,8 @@ TEST(SystemCommandProcessor, StartsComspecWithSlashCAndTheCommandAndWaitsForIt) 
   SyncCountingOutput output;
   ScriptedKeyboard keyboard;
   Console console(output, keyboard);
-  platform::SystemCommandProcessor().RunCommand("REN MSGAREA.DEF MSGAREA.PRO", console);
+  platform::PosixFileSystem files;
+  platform::SystemCommandProcessor(files).RunCommand("REN MSGAREA.DEF MSGAREA.PRO", console);
   EXPECT_EQ(dir.Read("ARGUMENTS"), "/C\nREN MSGAREA.DEF MSGAREA.PRO\n");
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), "nuevo\r\n");
   EXPECT_FALSE(dir.Exists("MSGAREA.DEF"));
@@ -90,7 +91,7 @@ TEST(SystemCommandProcessor, WithoutComspecTheBuiltInOneRenames) {
     const ChangeDir in_dir(dir.Path());
     const ComspecSetting setting(comspec);
     TestRun t;
-    platform::SystemCommandProcessor().RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
+    platform::SystemCommandProcessor(t.real_files).RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
     EXPECT_EQ(dir.Read("MSGAREA.PRO"), "nuevo\r\n");
   }
 }

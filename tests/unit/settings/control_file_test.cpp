@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_console.h"
+#include "program.h"
 #include "scratch_dir.h"
 #include "settings/settings.h"
 
@@ -14,8 +15,8 @@ Settings Read(std::initializer_list<std::string_view> lines) {
   ChangeDir in(dir.Path());
   TestRun t;
   t.run.errors.Install();
-  ReadControlFile(t.run);
-  ApplyFileDefaults(t.run);
+  ReadControlFile(t.run.console, t.run.steps, t.run.control_file, t.run.settings);
+  ApplyFileDefaults(t.run.settings);
   EXPECT_EQ(t.Row(1), "   LEYENDO CONFIGURACION");
   return t.run.settings;
 }
@@ -100,8 +101,8 @@ TEST(ControlFile, StyleGoesIntoEveryAreaBlock) {
   ChangeDir in(dir.Path());
   TestRun t;
   t.run.errors.Install();
-  ReadControlFile(t.run);
-  ApplyFileDefaults(t.run);
+  ReadControlFile(t.run.console, t.run.steps, t.run.control_file, t.run.settings);
+  ApplyRunDefaults(t.run);
   EXPECT_EQ(t.run.area_block.StyleLine, "Style Squish Echo");
 }
 
@@ -112,7 +113,7 @@ TEST(ControlFile, MissingOrEmptyFileEndsWithItsMessage) {
     ChangeDir in(dir.Path());
     TestRun t;
     t.console.Write("before");
-    EXPECT_EQ(t.Ends([](kaldra::Run& run) { ReadControlFile(run); }), 0);
+    EXPECT_EQ(t.Ends([](kaldra::Run& run) { ReadControlFile(run.console, run.steps, run.control_file, run.settings); }), 0);
     EXPECT_EQ(t.Row(1), "");  // the screen was cleared
     EXPECT_EQ(t.Row(12), std::string(24, ' ') + "FALTA EL FICHERO DE CONFIGURACION");
     EXPECT_FALSE(t.run.control_file.IsOpen());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kaldra {
 namespace {

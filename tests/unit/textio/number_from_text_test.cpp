@@ -4,8 +4,8 @@
 
 #include <cfloat>
 
-#include "console/failure.h"
-#include "textio/text_rules.h"
+#include "base/failure.h"
+#include "base/text_rules.h"
 
 namespace kaldra {
 namespace {
@@ -49,16 +49,13 @@ TEST(NumberFromText, AValueBeyondSinglePrecisionIsOverflow) {
   EXPECT_EQ(NumberFromText("1e-99999"), 0);
 }
 
-TEST(ToInt16, RoundsHalfToEvenAndOverflowsOutsideSixteenBits) {
+TEST(RoundHalfEven, RoundsHalvesToTheEvenNeighbour) {
   const struct {
     float value;
-    int result;
+    float result;
   } cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {4.4f, 4}, {4.6f, 5}, {32767, 32767}, {-32768, -32768},
                {32767.4f, 32767}, {-32768.5f, -32768}};
-  for (const auto& c : cases) EXPECT_EQ(ToInt16(c.value), c.result) << c.value;
-  for (const float value : {32767.6f, 32768.0f, -32769.0f, 1e9f, FLT_MAX}) {
-    EXPECT_THROW(ToInt16(value), StepFailure) << value;
-  }
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.result) << c.value;
 }
 
 TEST(TextRules, FoldOnlyAToZAndCompareUnsignedBytes) {

@@ -1,11 +1,11 @@
 // Real failures of real files, and the error numbers they become.
-#include "platform/posix_files.h"
+#include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "scratch_dir.h"
 #include "textio/text_files.h"
 
@@ -22,7 +22,7 @@ int FailureNumber(Fn&& fn) {
   return 0;
 }
 
-TEST(PosixFiles, OpeningForReadingFailsWithTheNumberOfItsCause) {
+TEST(PosixFileSystem, OpeningForReadingFailsWithTheNumberOfItsCause) {
   ScratchDir dir;
   ASSERT_EQ(::mkfifo(dir.PathOf("FIFO").c_str(), 0666), 0);
   dir.MakeDir("DIR");
@@ -39,12 +39,12 @@ TEST(PosixFiles, OpeningForReadingFailsWithTheNumberOfItsCause) {
       {dir.PathOf("FILE"), 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FailureNumber([&] { platform::CloseFile(platform::OpenForReading(c.name), c.name); }), c.number)
+    EXPECT_EQ(FailureNumber([&] { platform::PosixFileSystem files; files.Close(files.OpenForReading(c.name), c.name); }), c.number)
         << c.name;
   }
 }
 
-TEST(PosixFiles, CreatingFailsWithTheNumberOfItsCause) {
+TEST(PosixFileSystem, CreatingFailsWithTheNumberOfItsCause) {
   ScratchDir dir;
   ASSERT_EQ(::mkfifo(dir.PathOf("FIFO").c_str(), 0666), 0);
   dir.MakeDir("DIR");
@@ -59,13 +59,14 @@ TEST(PosixFiles, CreatingFailsWithTheNumberOfItsCause) {
       {dir.PathOf("MSGAREA.PRO"), 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FailureNumber([&] { platform::CloseFile(platform::CreateForWriting(c.name), c.name); }), c.number)
+    EXPECT_EQ(FailureNumber([&] { platform::PosixFileSystem files; files.Close(files.CreateForWriting(c.name), c.name); }), c.number)
         << c.name;
   }
 }
 
-TEST(PosixFiles, AFullDeviceIsDiskFullAndNothingIsWrittenTwice) {
-  FileTable table;
+TEST(PosixFileSystem, AFullDeviceIsDiskFullAndNothingIsWrittenTwice) {
+  platform::PosixFileSystem files;
+  FileTable table(files);
   OutputTextFile out(table);
   out.Create("/dev/full");
   out.WriteLine("a line");
@@ -75,29 +76,30 @@ TEST(PosixFiles, AFullDeviceIsDiskFullAndNothingIsWrittenTwice) {
   EXPECT_FALSE(out.IsOpen());
 }
 
-TEST(PosixFiles, DeletingAMissingFileIsFileNotFound) {
+TEST(PosixFileSystem, DeletingAMissingFileIsFileNotFound) {
   ScratchDir dir;
-  EXPECT_EQ(FailureNumber([&] { platform::DeleteFile(dir.PathOf("MSGAREA.PRO")); }), 53);
+  EXPECT_EQ(FailureNumber([&] { platform::PosixFileSystem().Delete(dir.PathOf("MSGAREA.PRO")); }), 53);
   dir.MakeDir("MSGAREA.PRO");  // a directory cannot be deleted as a file
-  EXPECT_EQ(FailureNumber([&] { platform::DeleteFile(dir.PathOf("MSGAREA.PRO")); }), 53);
+  EXPECT_EQ(FailureNumber([&] { platform::PosixFileSystem().Delete(dir.PathOf("MSGAREA.PRO")); }), 53);
 }
 
-TEST(PosixFiles, RenameNeverReplacesAnExistingTarget) {
+TEST(PosixFileSystem, RenameNeverReplacesAnExistingTarget) {
   ScratchDir dir;
   dir.Write("MSGAREA.DEF", "new");
   dir.Write("MSGAREA.PRO", "old");
-  EXPECT_FALSE(platform::RenameWithoutReplacing(dir.PathOf("MSGAREA.DEF"), dir.PathOf("MSGAREA.PRO")));
+  EXPECT_FALSE(platform::PosixFileSystem().RenameWithoutReplacing(dir.PathOf("MSGAREA.DEF"), dir.PathOf("MSGAREA.PRO")));
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), "old");
   EXPECT_EQ(dir.Read("MSGAREA.DEF"), "new");
   ::unlink(dir.PathOf("MSGAREA.PRO").c_str());
-  EXPECT_TRUE(platform::RenameWithoutReplacing(dir.PathOf("MSGAREA.DEF"), dir.PathOf("MSGAREA.PRO")));
+  EXPECT_TRUE(platform::PosixFileSystem().RenameWithoutReplacing(dir.PathOf("MSGAREA.DEF"), dir.PathOf("MSGAREA.PRO")));
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), "new");
   EXPECT_FALSE(dir.Exists("MSGAREA.DEF"));
 }
 
 TEST(TextFiles, LinesEndWithCrLfAndBytesPassUnchanged) {
   ScratchDir dir;
-  FileTable table;
+  platform::PosixFileSystem files;
+  FileTable table(files);
   OutputTextFile out(table);
   out.Create(dir.PathOf("OUT"));
   out.WriteLine("Desc \xA5" "and\ttab");
@@ -109,7 +111,8 @@ TEST(TextFiles, LinesEndWithCrLfAndBytesPassUnchanged) {
 
 TEST(TextFiles, BigOutputKeepsItsOrder) {
   ScratchDir dir;
-  FileTable table;
+  platform::PosixFileSystem files;
+  FileTable table(files);
   OutputTextFile out(table);
   out.Create(dir.PathOf("OUT"));
   std::string expected;

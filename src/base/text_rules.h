@@ -26,8 +26,5 @@ int CompareBytes(std::string_view a, std::string_view b);
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 float RoundHalfEven(float value);
 
-// Converts to a 16-bit integer as an index, a count or a position is converted: rounded half
-// to even; a value outside -32768..32767 fails with overflow (6).
-std::int16_t ToInt16(float value);
 
 }  // namespace kaldra

@@ -1,9 +1,6 @@
-#include "check/words.h"
+#include "base/words.h"
 
-#include <algorithm>
-
-#include "check/report.h"
-#include "textio/text_rules.h"
+#include "base/text_rules.h"
 
 namespace kaldra {
 
@@ -27,19 +24,10 @@ const Word* WordAt(const std::vector<Word>& words, std::size_t index) {
   return nullptr;
 }
 
-std::string GapInWords(std::string_view gap) {
-  if (gap.empty()) return "no separator";
-  if (std::all_of(gap.begin(), gap.end(), [](char c) { return c == ' '; })) {
-    return gap.size() == 1 ? "one blank" : std::to_string(gap.size()) + " blanks";
-  }
-  if (gap == "\t") return "a tab";
-  return Quoted(gap);
-}
-
-std::string SeparatorInWords(char separator) {
-  if (separator == ' ') return "a blank";
-  if (separator == '\t') return "a tab";
-  return "the control character " + Shown(std::string_view(&separator, 1));
+std::string_view TrimSeparators(std::string_view text) {
+  while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSeparator(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace kaldra

@@ -1,9 +1,7 @@
-#include "textio/text_rules.h"
+#include "base/text_rules.h"
 
 #include <cmath>
 #include <cstring>
-
-#include "console/failure.h"
 
 namespace kaldra {
 
@@ -46,14 +44,6 @@ int CompareBytes(std::string_view a, std::string_view b) {
 float RoundHalfEven(float value) {
   // nearbyint follows the current rounding mode, which is round-to-nearest-even by default.
   return std::nearbyint(value);
-}
-
-std::int16_t ToInt16(float value) {
-  const float rounded = RoundHalfEven(value);
-  if (!(rounded >= -32768.0f && rounded <= 32767.0f)) {
-    throw StepFailure{error::kOverflow, "converting a number to an integer"};
-  }
-  return static_cast<std::int16_t>(rounded);
 }
 
 }  // namespace kaldra

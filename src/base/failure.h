@@ -1,4 +1,5 @@
-// How a failing step reaches the error facility, and how the program ends.
+// What every layer shares about failures: how a failing step reaches the error facility, the
+// facility's error numbers, and how the program ends.
 #pragma once
 
 #include <string>
@@ -45,5 +46,17 @@ inline constexpr int kPathNotFound = 76;
 
 // The English text of an error number, shown only on the fatal path.
 const char* ErrorText(int number);
+
+// What the error facility does with each error number, once it is installed.
+enum class Branch {
+  kSkip,                // the step is skipped: 6, 52, 53
+  kDiskNotReadyPrompt,  // a prompt, any key retries: 71
+  kPaperPrompt,         // 27
+  kDevicePrompt,        // 24, 25
+  kDiskFullPrompt,      // 61
+  kBusyCycle,           // "OCUPADO", retried until Esc: 70, 75, 76
+  kNotHandled,          // the message with the number, and the end of the run: all others
+};
+Branch BranchOf(int number);
 
 }  // namespace kaldra

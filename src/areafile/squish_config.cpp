@@ -1,0 +1,91 @@
+#include "areafile/squish_config.h"
+
+#include "areafile/division_block.h"
+#include "base/text_rules.h"
+#include "settings/control_file.h"
+#include "settings/division_list.h"
+#include "textio/number_from_text.h"
+
+namespace kaldra {
+namespace {
+
+// A level marker of two or three characters carries no number, not even "%*2": it lifts the
+// next area to Sysop.
+constexpr float kShortLevelMarkerOffset = 11;
+
+// The tag line from its fifth character, leading blanks removed: the tag and its separator.
+std::string_view TagOfTagLine(std::string_view tag_line) {
+  std::string_view tag = tag_line.size() > 4 ? tag_line.substr(4) : std::string_view{};
+  while (!tag.empty() && tag.front() == ' ') tag.remove_prefix(1);
+  return tag;
+}
+
+}  // namespace
+
+SquishLineKind KindOfSquishLine(std::string_view line, const DivisionList& divisions,
+                                int divisions_used) {
+  if (line.starts_with("%&") && IsDivisionEntry(divisions.Line(divisions_used + 1))) {
+    return SquishLineKind::kDivisionMarker;
+  }
+  if (line.starts_with("%*")) return SquishLineKind::kLevelMarker;
+  if (StartsWithInCapitals(line, "ECHOAREA")) return SquishLineKind::kEchoArea;
+  if (StartsWithInCapitals(line, "NETAREA")) return SquishLineKind::kNetArea;
+  return SquishLineKind::kIgnored;
+}
+
+std::optional<float> LevelMarkerOffset(std::string_view line) {
+  if (line.size() <= kShortLevelMarker) return kShortLevelMarkerOffset;
+  return TryNumberFromText(line.substr(2));
+}
+
+std::string DescLine(const AreaBlock& block, std::string_view group_prefix) {
+  std::string desc_line = "Desc ";
+  desc_line.append(group_prefix).append(TagOfTagLine(block.TagLine));
+  return desc_line;
+}
+
+std::string NetMailPathLine(std::string_view line) {
+  // Column 20 up to the last character, which is the directory's closing backslash. A line
+  // shorter than 20 characters gives an empty path, so the block is always whole.
+  std::string path_line = "Path   ";
+  if (line.size() > kNetMailPathColumn) {
+    path_line.append(line.substr(kNetMailPathColumn - 1, line.size() - kNetMailPathColumn));
+  }
+  return path_line;
+}
+
+void SetStyleLine(const Settings& settings, AreaBlock& block) { block.StyleLine = settings.Style; }
+
+void SquishConfigReader::Start() {
+  pass_->DivisionOpen = false;
+  pass_->DivisionsUsed = 0;
+}
+
+SquishLineOutcome SquishConfigReader::Read(std::string_view line) {
+  SquishLineOutcome outcome;
+  outcome.kind = KindOfSquishLine(line, input_.divisions, pass_->DivisionsUsed);
+  switch (outcome.kind) {
+    case SquishLineKind::kDivisionMarker:
+      pass_->DivisionsUsed += 1;
+      outcome.division_entry = input_.divisions.Line(pass_->DivisionsUsed);
+      outcome.closes_division = BeginDivision(outcome.division_entry, input_.settings,
+                                              input_.names, input_.prefix_group_name, *pass_);
+      break;
+    case SquishLineKind::kLevelMarker:
+      if (const std::optional<float> offset = LevelMarkerOffset(line)) {
+        pass_->AreaLevelOffset = *offset;
+      } else {
+        outcome.number_too_large = true;
+      }
+      break;
+    case SquishLineKind::kEchoArea:
+      outcome.echo_area = ReadEchoArea(line, input_.settings, input_.names, *pass_, *block_);
+      break;
+    case SquishLineKind::kNetArea:
+    case SquishLineKind::kIgnored:
+      break;
+  }
+  return outcome;
+}
+
+}  // namespace kaldra

@@ -1,0 +1,71 @@
+// Every text the program shows on its screen, in code page 850, blanks included. The passes
+// write them and the check quotes them, from here.
+#pragma once
+
+#include <string_view>
+
+namespace kaldra::screen {
+
+// The help, one entry per line, from row 1 of the cleared screen.
+inline constexpr std::string_view kHelpLines[11] = {
+    "Conmutadores soportados.",
+    "",
+    "-I  A\xA4" "ade al comienzo de la denominaci\xA2" "n el nombre del grupo",
+    "    por defecto no lo pone.",
+    "",
+    "-D  Toma las denominacions del fichero definido en Fido_Path",
+    "    por defecto pone el TAG del \xA0" "rea como denominaci\xA2" "n",
+    "",
+    "-F  Crea un  fichero al estilo BACKBONE.NA con los mismos da-",
+    "    tos utilizados para al crear el MSGAREA, llamado TITULOS.NA",
+    "    Por defecto no lo genera.",
+};
+
+// Start-up and the control file.
+inline constexpr std::string_view kControlFileMissing = "FALTA EL FICHERO DE CONFIGURACION";
+inline constexpr int kControlFileMissingRow = 12;
+inline constexpr int kControlFileMissingCol = 25;
+inline constexpr std::string_view kReadingControlFile = "   LEYENDO CONFIGURACION";
+
+// The first pass.
+inline constexpr std::string_view kGeneratingAreaFile = "   GENERANDO MSGAREA PARA MAXIMUS 3.*";
+inline constexpr std::string_view kSquishConfigMissing =
+    "FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO";
+inline constexpr int kSquishConfigMissingRow = 12;
+inline constexpr int kSquishConfigMissingCol = 20;
+inline constexpr int kProgressRow = 22;
+inline constexpr int kProgressCol = 60;
+// The first of the two lines of a path without an end, followed by the path and a number.
+inline constexpr std::string_view kPathWithoutEnd = "FALLO ALGO EN EL PATH DE ";
+inline constexpr int kPathWithoutEndRow = 18;
+inline constexpr int kPathWithoutEndCol = 5;
+
+// The description pass.
+inline constexpr std::string_view kAddingDescriptions =
+    "   A\xA5"
+    "ADIENDO DESCRIPCIONES";
+inline constexpr std::string_view kWritingTitleList = "   GENERANDO FICHERO TITULOS.NA";
+inline constexpr std::string_view kEcholistMissing =
+    "FICHEROS DE DESCRIPCIONES NO ENCONTRADO, SE USA DESCRIPCION POR DEFECTO";
+inline constexpr int kEcholistMissingRow = 12;
+inline constexpr int kEcholistMissingCol = 3;
+inline constexpr std::string_view kSortingEcholist = "   ORDENANDO BASE DE DATOS";
+
+// The error facility's prompts and messages.
+inline constexpr std::string_view kDiskNotReadyPrompt = "CERRAR PALANCA DISCO Y PULSAR TECLA";
+inline constexpr std::string_view kPaperPrompt = "FALTA PAPEL IMPRESORA   PULSAR TECLA";
+inline constexpr std::string_view kDevicePrompt = "REVISAR IMPRESORA,DISCO Y PULSAR ESPACIO";
+inline constexpr std::string_view kDiskFullPrompt = "DISCO LLENO PONER OTRO Y REPETIR COPIA";
+inline constexpr std::string_view kBusy = "OCUPADO";
+inline constexpr std::string_view kNotHandled =
+    "Error no capturado, remitir esta informacion al autor-Error";
+inline constexpr std::string_view kFatalKeyPrompt = "Hit any key to return to system";
+
+// The built-in command processor's answers.
+inline constexpr std::string_view kUnknownCommand = "ORDEN NO RECONOCIDA: ";
+inline constexpr std::string_view kRenameNewNameHasPath = "REN: EL NOMBRE NUEVO NO LLEVA RUTA";
+inline constexpr std::string_view kRenameSourceMissing = "REN: NO EXISTE ";
+inline constexpr std::string_view kRenameTargetExists = "REN: YA EXISTE ";
+inline constexpr std::string_view kRenameRefused = "REN: NO SE PUEDE RENOMBRAR ";
+
+}  // namespace kaldra::screen

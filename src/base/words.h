@@ -1,0 +1,26 @@
+// The words of a line, for the readers that split a line at its separators.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace kaldra {
+
+// A run of characters above blank and the column (from 1) it starts in.
+struct Word {
+  std::size_t column = 0;
+  std::string_view text;
+  std::size_t EndColumn() const { return column + text.size() - 1; }
+};
+
+// The words of a line, split at the separators (bytes 0 to 32).
+std::vector<Word> WordsOf(std::string_view line);
+
+// The word that holds the 0-based index `index`, or none.
+const Word* WordAt(const std::vector<Word>& words, std::size_t index);
+
+// The text without the separators at its start and its end.
+std::string_view TrimSeparators(std::string_view text);
+
+}  // namespace kaldra

@@ -1,0 +1,61 @@
+// The file steps of the passes, each a step of its own for the error facility, and the one
+// orderly end of the program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/failure.h"
+#include "console/error_recovery.h"
+#include "textio/text_files.h"
+
+namespace kaldra {
+
+class FileSteps {
+ public:
+  FileSteps(ErrorRecovery& errors, FileTable& files) : errors_(&errors), files_(&files) {}
+
+  ErrorRecovery& Errors() const { return *errors_; }
+  FileSystem& Files() const { return files_->Files(); }
+
+  void Open(InputTextFile& file, const std::string& name) {
+    errors_->Step([&] { file.Open(name); });
+  }
+  void Create(OutputTextFile& file, const std::string& name) {
+    errors_->Step([&] { file.Create(name); });
+  }
+  // The test "the file holds no line at all" of a conditional.
+  bool HoldsNoLine(InputTextFile& file) {
+    return errors_->Test([&] { return !file.LinesLeft(); });
+  }
+  // The test of a loop over the lines of a file.
+  bool LinesLeft(InputTextFile& file) {
+    return errors_->LoopTest([&] { return file.LinesLeft(); });
+  }
+  void ReadLine(InputTextFile& file, std::string& line) {
+    errors_->Step([&] { file.ReadTextLine(line); });
+  }
+  void WriteLine(OutputTextFile& file, std::string_view line) {
+    errors_->Step([&] { file.WriteLine(line); });
+  }
+  void SyncToDisk(OutputTextFile& file) {
+    errors_->Step([&] { file.SyncToDisk(); });
+  }
+  void Close(Channel& file) {
+    errors_->Step([&] { file.Close(); });
+  }
+  void CloseAll() {
+    errors_->Step([&] { files_->CloseAll(); });
+  }
+  // Closes all files and ends the program with exit code 0.
+  [[noreturn]] void EndProgram() {
+    CloseAll();
+    throw ProgramEnd{0};
+  }
+
+ private:
+  ErrorRecovery* errors_;
+  FileTable* files_;
+};
+
+}  // namespace kaldra

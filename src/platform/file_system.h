@@ -1,0 +1,73 @@
+// The files of the run, through one interface: the machine's own file system, or one held in
+// memory (for tests and fuzzing) that can also fail on request.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kaldra {
+
+// A file a FileSystem has opened.
+using FileHandle = int;
+
+enum class FileKind { kNone, kRegular, kDirectory, kDevice, kPipeOrSocket };
+
+// What stands under a name.
+struct FileFacts {
+  FileKind kind = FileKind::kNone;
+  bool symbolic_link = false;  // the name is a symbolic link; the rest tells of its target
+  unsigned mode = 0;           // the permission bits
+  unsigned owner = 0;
+  unsigned group = 0;
+  std::uint64_t size = 0;
+};
+
+// Every operation that fails throws StepFailure with the error facility's number and the
+// operation in plain words.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading. 53 no such file, 76 its folder does not exist, 75 access
+  // refused or not a file the run can read to its end (a folder, a pipe, a socket), 67 no handle.
+  virtual FileHandle OpenForReading(const std::string& name) = 0;
+  // Creates or empties a file for writing. 76 its folder does not exist, 75 refused (also a
+  // folder, pipe or socket of the name), 70 a read-only file system, 67 any other reason.
+  virtual FileHandle CreateForWriting(const std::string& name) = 0;
+  // Up to `capacity` bytes; 0 at the end. 75 when the read fails.
+  virtual std::size_t Read(FileHandle file, char* buffer, std::size_t capacity,
+                           const std::string& name) = 0;
+  // Writes all bytes or fails: 61 the device is full, 57 a character device, 75 any other
+  // reason. `written` says how many bytes reached the file, also when it throws.
+  virtual void Write(FileHandle file, const char* data, std::size_t size, std::size_t& written,
+                     const std::string& name) = 0;
+  // Forces what was written to the disk.
+  virtual void Sync(FileHandle file, const std::string& name) = 0;
+  // Closes; a write error that shows only now fails as Write would (closed all the same).
+  virtual void Close(FileHandle file, const std::string& name) = 0;
+
+  // 53 when there is no such file (or it cannot be deleted for another reason), 75 refused.
+  virtual void Delete(const std::string& name) = 0;
+  // Never replaces an existing target; false, changing nothing, when it cannot rename.
+  virtual bool RenameWithoutReplacing(const std::string& from, const std::string& to) = 0;
+  // Puts `from` in the place of `to` in one step, replacing what is there. 75 when refused.
+  virtual void Replace(const std::string& from, const std::string& to) = 0;
+  // Forces the names of a folder (files created, deleted, renamed) to the disk.
+  virtual void SyncDirectory(const std::string& directory) = 0;
+
+  // What stands under the name, following a symbolic link; kind kNone when nothing does.
+  virtual FileFacts Facts(const std::string& name) = 0;
+  // Whether this process may create, delete and rename files in the folder.
+  virtual bool CanWriteIn(const std::string& directory) = 0;
+  // Whether this process may write into the existing file.
+  virtual bool CanWrite(const std::string& name) = 0;
+  // Bytes this process may still write in the folder's file system; none when unknown.
+  virtual std::optional<std::uint64_t> FreeSpace(const std::string& directory) = 0;
+  // The names in a folder, "." and ".." left out; empty when it cannot be read.
+  virtual std::vector<std::string> Names(const std::string& directory) = 0;
+};
+
+}  // namespace kaldra

@@ -1,0 +1,262 @@
+#include "platform/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/failure.h"
+
+namespace kaldra {
+namespace {
+
+[[noreturn]] void Fail(int number, const char* what, const std::string& name) {
+  throw StepFailure{number, std::string(what) + " " + name};
+}
+
+}  // namespace
+
+std::string MemoryFileSystem::Normal(const std::string& name) {
+  std::string normal = name;
+  while (normal.starts_with("./")) normal.erase(0, 2);
+  while (normal.size() > 1 && normal.ends_with('/')) normal.pop_back();
+  return normal;
+}
+
+std::string MemoryFileSystem::Parent(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+bool MemoryFileSystem::FolderExists(const std::string& folder) const {
+  const std::string normal = Normal(folder);
+  if (normal == "." || normal == "/" || normal.empty()) return true;
+  const auto found = nodes_.find(normal);
+  return found != nodes_.end() && found->second.kind == FileKind::kDirectory;
+}
+
+void MemoryFileSystem::Put(const std::string& name, std::string bytes) {
+  nodes_[Normal(name)] = Node{FileKind::kRegular, std::move(bytes)};
+}
+void MemoryFileSystem::MakeDirectory(const std::string& name) {
+  nodes_[Normal(name)] = Node{FileKind::kDirectory, {}};
+}
+void MemoryFileSystem::MakeDevice(const std::string& name) {
+  nodes_[Normal(name)] = Node{FileKind::kDevice, {}};
+}
+void MemoryFileSystem::MakePipe(const std::string& name) {
+  nodes_[Normal(name)] = Node{FileKind::kPipeOrSocket, {}};
+}
+void MemoryFileSystem::Remove(const std::string& name) { nodes_.erase(Normal(name)); }
+
+std::optional<std::string> MemoryFileSystem::Contents(const std::string& name) const {
+  const auto found = nodes_.find(Normal(name));
+  if (found == nodes_.end() || found->second.kind != FileKind::kRegular) return std::nullopt;
+  return found->second.bytes;
+}
+
+std::vector<std::string> MemoryFileSystem::AllNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, node] : nodes_) names.push_back(name);
+  return names;
+}
+
+void MemoryFileSystem::FailOn(Operation operation, const std::string& name, int number,
+                              int times) {
+  injected_.push_back({operation, Normal(name), number, times});
+}
+
+void MemoryFileSystem::Heal() { injected_.clear(); }
+
+int MemoryFileSystem::Count(Operation operation) const {
+  const auto found = counts_.find(operation);
+  return found == counts_.end() ? 0 : found->second;
+}
+
+void MemoryFileSystem::Consider(Operation operation, const std::string& name, const char* what) {
+  ++counts_[operation];
+  const std::string normal = Normal(name);
+  for (Injected& injected : injected_) {
+    if (injected.operation != operation || injected.name != normal || injected.times == 0) continue;
+    if (injected.times > 0) --injected.times;
+    Fail(injected.number, what, name);
+  }
+}
+
+MemoryFileSystem::Open& MemoryFileSystem::Handle(FileHandle file) {
+  const auto found = open_.find(file);
+  if (found == open_.end()) throw StepFailure{error::kBadFileNumber, "using a file that is not open"};
+  return found->second;
+}
+
+std::uint64_t MemoryFileSystem::Used() const {
+  std::uint64_t used = 0;
+  for (const auto& [name, node] : nodes_) used += node.bytes.size();
+  return used;
+}
+
+FileHandle MemoryFileSystem::OpenForReading(const std::string& name) {
+  Consider(Operation::kOpen, name, "opening");
+  const auto found = nodes_.find(Normal(name));
+  if (found == nodes_.end()) {
+    Fail(FolderExists(Parent(Normal(name))) ? error::kFileNotFound : error::kPathNotFound,
+         "opening", name);
+  }
+  if (found->second.kind == FileKind::kDirectory || found->second.kind == FileKind::kPipeOrSocket) {
+    Fail(error::kPathFileAccess, "opening", name);
+  }
+  const FileHandle handle = next_handle_++;
+  open_[handle] = Open{Normal(name), false, 0};
+  return handle;
+}
+
+FileHandle MemoryFileSystem::CreateForWriting(const std::string& name) {
+  Consider(Operation::kCreate, name, "creating");
+  const std::string normal = Normal(name);
+  if (!FolderExists(Parent(normal))) Fail(error::kPathNotFound, "creating", name);
+  const auto found = nodes_.find(normal);
+  if (found != nodes_.end() && (found->second.kind == FileKind::kDirectory ||
+                                found->second.kind == FileKind::kPipeOrSocket)) {
+    Fail(error::kPathFileAccess, "creating", name);
+  }
+  if (read_only_) Fail(error::kPathFileAccess, "creating", name);
+  if (found == nodes_.end()) {
+    nodes_[normal] = Node{};
+  } else if (found->second.kind == FileKind::kRegular) {
+    found->second.bytes.clear();
+  }
+  const FileHandle handle = next_handle_++;
+  open_[handle] = Open{normal, true, 0};
+  return handle;
+}
+
+std::size_t MemoryFileSystem::Read(FileHandle file, char* buffer, std::size_t capacity,
+                                   const std::string& name) {
+  Consider(Operation::kRead, name, "reading");
+  Open& open = Handle(file);
+  const auto found = nodes_.find(open.name);
+  if (found == nodes_.end()) return 0;  // deleted while open: what was read stays read
+  const std::string& bytes = found->second.bytes;
+  const std::size_t count = std::min(capacity, bytes.size() - std::min(open.position, bytes.size()));
+  if (count != 0) std::memcpy(buffer, bytes.data() + open.position, count);
+  open.position += count;
+  return count;
+}
+
+void MemoryFileSystem::Write(FileHandle file, const char* data, std::size_t size,
+                             std::size_t& written, const std::string& name) {
+  written = 0;
+  Consider(Operation::kWrite, name, "writing");
+  Open& open = Handle(file);
+  const auto found = nodes_.find(open.name);
+  if (found == nodes_.end()) return;
+  if (found->second.kind == FileKind::kDevice) {
+    written = size;
+    return;
+  }
+  std::size_t room = size;
+  if (free_space_) {
+    const std::uint64_t used = Used();
+    room = used >= *free_space_ ? 0
+                                : static_cast<std::size_t>(std::min<std::uint64_t>(
+                                      size, *free_space_ - used));
+  }
+  found->second.bytes.append(data, room);
+  written = room;
+  if (room < size) Fail(error::kDiskFull, "writing", name);
+}
+
+void MemoryFileSystem::Sync(FileHandle file, const std::string& name) {
+  Consider(Operation::kSync, name, "writing");
+  Handle(file);
+}
+
+void MemoryFileSystem::Close(FileHandle file, const std::string& name) {
+  Handle(file);
+  open_.erase(file);
+  Consider(Operation::kClose, name, "writing");
+}
+
+void MemoryFileSystem::Delete(const std::string& name) {
+  Consider(Operation::kDelete, name, "deleting");
+  const auto found = nodes_.find(Normal(name));
+  if (found == nodes_.end() || found->second.kind == FileKind::kDirectory) {
+    Fail(error::kFileNotFound, "deleting", name);
+  }
+  if (read_only_) Fail(error::kPathFileAccess, "deleting", name);
+  nodes_.erase(found);
+}
+
+bool MemoryFileSystem::RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  ++counts_[Operation::kRename];
+  const auto source = nodes_.find(Normal(from));
+  if (read_only_ || source == nodes_.end() || nodes_.contains(Normal(to)) ||
+      !FolderExists(Parent(Normal(to)))) {
+    return false;
+  }
+  Node node = std::move(source->second);
+  nodes_.erase(source);
+  nodes_[Normal(to)] = std::move(node);
+  return true;
+}
+
+void MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
+  Consider(Operation::kRename, from, "renaming");
+  const auto source = nodes_.find(Normal(from));
+  if (read_only_ || source == nodes_.end() || !FolderExists(Parent(Normal(to)))) {
+    Fail(error::kPathFileAccess, "renaming", from);
+  }
+  const auto target = nodes_.find(Normal(to));
+  if (target != nodes_.end() && target->second.kind == FileKind::kDirectory) {
+    Fail(error::kPathFileAccess, "renaming", from);
+  }
+  Node node = std::move(source->second);
+  nodes_.erase(source);
+  nodes_[Normal(to)] = std::move(node);
+}
+
+void MemoryFileSystem::SyncDirectory(const std::string& directory) {
+  if (!FolderExists(directory)) Fail(error::kPathFileAccess, "opening the folder", directory);
+}
+
+FileFacts MemoryFileSystem::Facts(const std::string& name) {
+  FileFacts facts;
+  const std::string normal = Normal(name);
+  if (FolderExists(normal) && (normal == "." || normal == "/")) {
+    facts.kind = FileKind::kDirectory;
+    facts.mode = read_only_ ? 0555 : 0755;
+    return facts;
+  }
+  const auto found = nodes_.find(normal);
+  if (found == nodes_.end()) return facts;
+  facts.kind = found->second.kind;
+  facts.mode = found->second.kind == FileKind::kDirectory ? 0755 : 0644;
+  facts.size = found->second.bytes.size();
+  return facts;
+}
+
+bool MemoryFileSystem::CanWriteIn(const std::string& directory) {
+  return !read_only_ && FolderExists(directory);
+}
+
+bool MemoryFileSystem::CanWrite(const std::string& name) {
+  return !read_only_ && nodes_.contains(Normal(name));
+}
+
+std::optional<std::uint64_t> MemoryFileSystem::FreeSpace(const std::string&) {
+  if (!free_space_) return std::nullopt;
+  const std::uint64_t used = Used();
+  return used >= *free_space_ ? 0 : *free_space_ - used;
+}
+
+std::vector<std::string> MemoryFileSystem::Names(const std::string& directory) {
+  std::vector<std::string> names;
+  const std::string folder = Normal(directory);
+  for (const auto& [name, node] : nodes_) {
+    if (Normal(Parent(name)) != folder && !(folder == "." && Parent(name) == ".")) continue;
+    const std::size_t slash = name.find_last_of('/');
+    names.push_back(slash == std::string::npos ? name : name.substr(slash + 1));
+  }
+  return names;
+}
+
+}  // namespace kaldra

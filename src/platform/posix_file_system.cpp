@@ -1,0 +1,204 @@
+#include "platform/posix_file_system.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "base/failure.h"
+#include "platform/signals.h"
+
+namespace kaldra::platform {
+namespace {
+
+[[noreturn]] void Fail(int number, const std::string& what, const std::string& name) {
+  throw StepFailure{number, what + " " + name};
+}
+
+bool ParentDirectoryExists(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return true;
+  const std::string parent = slash == 0 ? "/" : name.substr(0, slash);
+  struct stat info {};
+  return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A file the program can use to its end: not a directory, and not a pipe or socket, which
+// could keep the run waiting for ever. Opened without waiting; reads and writes then wait as
+// usual, so devices such as /dev/full still work.
+int Usable(int fd, const char* what, const std::string& name) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    ::close(fd);
+    Fail(error::kPathFileAccess, what, name);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+FileHandle PosixFileSystem::OpenForReading(const std::string& name) {
+  for (;;) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) return Usable(fd, "opening", name);
+    const int err = errno;
+    if (err == EINTR) {
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (err == ENOENT) Fail(ParentDirectoryExists(name) ? error::kFileNotFound : error::kPathNotFound, "opening", name);
+    if (err == ENOTDIR) Fail(error::kPathNotFound, "opening", name);
+    if (err == EMFILE || err == ENFILE) Fail(error::kTooManyFiles, "opening", name);
+    Fail(error::kPathFileAccess, "opening", name);
+  }
+}
+
+FileHandle PosixFileSystem::CreateForWriting(const std::string& name) {
+  for (;;) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd >= 0) return Usable(fd, "creating", name);
+    const int err = errno;
+    if (err == EINTR) {
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name);
+    // ENXIO: a pipe without a reader.
+    if (err == EACCES || err == EPERM || err == EISDIR || err == ENXIO) Fail(error::kPathFileAccess, "creating", name);
+    if (err == EROFS) Fail(error::kPermissionDenied, "creating", name);
+    Fail(error::kTooManyFiles, "creating", name);
+  }
+}
+
+std::size_t PosixFileSystem::Read(FileHandle fd, char* buffer, std::size_t capacity,
+                                  const std::string& name) {
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, capacity);
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno == EINTR) {
+      ThrowIfInterrupted();
+      continue;
+    }
+    Fail(error::kPathFileAccess, "reading", name);
+  }
+}
+
+void PosixFileSystem::Write(FileHandle fd, const char* data, std::size_t size,
+                            std::size_t& written, const std::string& name) {
+  written = 0;
+  while (written < size) {
+    const ssize_t count = ::write(fd, data + written, size - written);
+    if (count > 0) {
+      written += static_cast<std::size_t>(count);
+      continue;
+    }
+    const int err = count == 0 ? ENOSPC : errno;
+    if (err == EINTR) {
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (err == ENOSPC || err == EDQUOT) Fail(error::kDiskFull, "writing", name);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode)) Fail(error::kDeviceIoError, "writing", name);
+    Fail(error::kPathFileAccess, "writing", name);
+  }
+}
+
+void PosixFileSystem::Sync(FileHandle fd, const std::string& name) {
+  if (::fsync(fd) == 0) return;
+  const int err = errno;
+  if (err == EINVAL || err == EROFS || err == ENOTSUP) return;  // pipes and devices
+  if (err == ENOSPC || err == EDQUOT) Fail(error::kDiskFull, "writing", name);
+  Fail(error::kPathFileAccess, "writing", name);
+}
+
+void PosixFileSystem::Close(FileHandle fd, const std::string& name) {
+  // The descriptor is gone either way; a late write error (a network or quota file system)
+  // is still reported, so a short file never passes unseen.
+  if (::close(fd) == 0 || errno == EINTR) return;
+  if (errno == ENOSPC || errno == EDQUOT) Fail(error::kDiskFull, "writing", name);
+  if (errno == EIO) Fail(error::kPathFileAccess, "writing", name);
+}
+
+void PosixFileSystem::SyncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail(error::kPathFileAccess, "opening the folder", directory);
+  const int result = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  if (result != 0 && err != EINVAL && err != EROFS && err != ENOTSUP) Fail(error::kPathFileAccess, "writing the folder", directory);
+}
+
+void PosixFileSystem::Delete(const std::string& name) {
+  if (::unlink(name.c_str()) == 0) return;
+  const int err = errno;
+  if (err == EACCES || err == EPERM) Fail(error::kPathFileAccess, "deleting", name);
+  Fail(error::kFileNotFound, "deleting", name);
+}
+
+bool PosixFileSystem::RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without an atomic no-replace rename: a hard link never replaces either.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail(error::kPathFileAccess, "renaming", from);
+}
+
+FileFacts PosixFileSystem::Facts(const std::string& name) {
+  FileFacts facts;
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0) return facts;
+  if (S_ISLNK(info.st_mode)) {
+    facts.symbolic_link = true;
+    if (::stat(name.c_str(), &info) != 0) return facts;  // a link to nothing
+  }
+  if (S_ISREG(info.st_mode)) {
+    facts.kind = FileKind::kRegular;
+  } else if (S_ISDIR(info.st_mode)) {
+    facts.kind = FileKind::kDirectory;
+  } else if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    facts.kind = FileKind::kPipeOrSocket;
+  } else {
+    facts.kind = FileKind::kDevice;
+  }
+  facts.mode = static_cast<unsigned>(info.st_mode & 07777);
+  facts.owner = info.st_uid;
+  facts.group = info.st_gid;
+  facts.size = static_cast<std::uint64_t>(info.st_size);
+  return facts;
+}
+
+bool PosixFileSystem::CanWriteIn(const std::string& directory) {
+  return ::access(directory.c_str(), W_OK | X_OK) == 0;
+}
+
+bool PosixFileSystem::CanWrite(const std::string& name) { return ::access(name.c_str(), W_OK) == 0; }
+
+std::optional<std::uint64_t> PosixFileSystem::FreeSpace(const std::string& directory) {
+  struct statvfs info {};
+  if (::statvfs(directory.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+std::vector<std::string> PosixFileSystem::Names(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* folder = ::opendir(directory.c_str());
+  if (folder == nullptr) return names;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(folder);
+  return names;
+}
+
+}  // namespace kaldra::platform

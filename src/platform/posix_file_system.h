@@ -1,0 +1,30 @@
+// The machine's own files, through POSIX, with every failure turned into the error facility's
+// number.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace kaldra::platform {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  FileHandle OpenForReading(const std::string& name) override;
+  FileHandle CreateForWriting(const std::string& name) override;
+  std::size_t Read(FileHandle file, char* buffer, std::size_t capacity,
+                   const std::string& name) override;
+  void Write(FileHandle file, const char* data, std::size_t size, std::size_t& written,
+             const std::string& name) override;
+  void Sync(FileHandle file, const std::string& name) override;
+  void Close(FileHandle file, const std::string& name) override;
+  void Delete(const std::string& name) override;
+  bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
+  void Replace(const std::string& from, const std::string& to) override;
+  void SyncDirectory(const std::string& directory) override;
+  FileFacts Facts(const std::string& name) override;
+  bool CanWriteIn(const std::string& directory) override;
+  bool CanWrite(const std::string& name) override;
+  std::optional<std::uint64_t> FreeSpace(const std::string& directory) override;
+  std::vector<std::string> Names(const std::string& directory) override;
+};
+
+}  // namespace kaldra::platform
