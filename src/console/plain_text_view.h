@@ -20,7 +20,6 @@ class PlainTextView : public ConsoleOutput {
   explicit PlainTextView(Writer writer, bool really_sleep = true, GlyphTable glyphs = GlyphTable())
       : writer_(std::move(writer)), really_sleep_(really_sleep), glyphs_(std::move(glyphs)) {}
 
-  void Changed(const Console&) override {}
   void Sync(const Console&) override;
   void Tone() override;
   void Finish(const Console&) override;

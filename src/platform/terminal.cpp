@@ -45,7 +45,7 @@ void WriteAll(int fd, std::string_view bytes) {
       ::poll(&poll_fd, 1, 1000);
       continue;
     }
-    throw StepFailure{57, "writing to the screen"};
+    throw StepFailure{error::kDeviceIoError, "writing to the screen"};
   }
 }
 

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Checks the include arrows of src/ against the layers of ARCHITECTURE.md.
+
+Every folder of src/ is a layer; a file may include headers of its own folder and of the
+folders listed for it below. The files at the top of src/ (the driver) may include anything.
+Prints every arrow that breaks the rule and every include cycle, and exits with 1 when there
+is any.
+"""
+import os
+import re
+import sys
+
+# Bottom to top: what each folder may include besides itself.
+ALLOWED = {
+    "base": set(),
+    "platform": {"base"},
+    "textio": {"base", "platform"},
+    "console": {"base", "platform", "textio"},
+    "settings": {"base", "platform", "textio", "console"},
+    "areafile": {"base", "platform", "textio", "console", "settings"},
+    "descriptions": {"base", "platform", "textio", "console", "settings", "areafile"},
+    "check": {"base", "platform", "textio", "console", "settings", "areafile", "descriptions"},
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
+    root = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else root)
+    graph = {}
+    problems = []
+    for folder, _, names in os.walk(root):
+        for name in sorted(names):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.relpath(os.path.join(folder, name), root)
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                includes = INCLUDE.findall(f.read())
+            graph[path] = includes
+            layer = path.split(os.sep)[0] if os.sep in path else None
+            for included in includes:
+                if not os.path.exists(os.path.join(root, included)):
+                    continue  # a header of the tests or of the system
+                target = included.split("/")[0] if "/" in included else None
+                if layer is None or target == layer:
+                    continue
+                if layer not in ALLOWED:
+                    problems.append(f"{path}: the folder {layer}/ has no place among the layers")
+                elif target is None or target not in ALLOWED[layer]:
+                    problems.append(f"{path} -> {included}: {layer}/ may not include "
+                                    f"{(target + '/') if target else 'the driver'}")
+    # Cycles among the headers, followed through the files that include them.
+    state = {}
+    stack = []
+
+    def visit(node):
+        state[node] = "open"
+        stack.append(node)
+        for nxt in graph.get(node, []):
+            if nxt not in graph:
+                continue
+            if state.get(nxt) == "open":
+                cycle = stack[stack.index(nxt):] + [nxt]
+                problems.append("include cycle: " + " -> ".join(cycle))
+            elif nxt not in state:
+                visit(nxt)
+        stack.pop()
+        state[node] = "done"
+
+    for node in sorted(graph):
+        if node not in state:
+            visit(node)
+    for problem in problems:
+        print(problem)
+    if problems:
+        return 1
+    print(f"include layers: {len(graph)} files, every arrow points down, no cycle")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
