@@ -1,13 +1,12 @@
 // The description pass on an area file and an echolist of any content, with the title list.
-#include "descriptions/descriptions.h"
 #include "fuzz_run.h"
+#include "program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  kaldra::fuzz::EnterScratchDir();
   const auto parts = kaldra::fuzz::SplitParts(data, size, 2);
-  kaldra::fuzz::WriteFile("MSGAREA.PRO", parts[0]);
-  kaldra::fuzz::WriteFile("BACKBONE.NA", parts[1]);
   kaldra::fuzz::FuzzRun fuzz;
+  fuzz.files.Put("MSGAREA.PRO", std::string(parts[0]));
+  fuzz.files.Put("BACKBONE.NA", std::string(parts[1]));
   kaldra::Run& run = fuzz.run;
   run.switches.UseDescriptions = true;
   run.switches.WriteTitleList = true;

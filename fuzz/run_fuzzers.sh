@@ -9,7 +9,7 @@ seconds=${2:-20}
 shift $(( $# >= 2 ? 2 : $# ))
 here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
-((${#targets[@]})) || targets=(line_reader number control_file division_list squish_scan descriptions whole_run)
+((${#targets[@]})) || targets=(line_reader number control_file division_list squish_scan descriptions whole_run check)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kaldra-fuzz-run-XXXXXX")
 status=0
 for target in "${targets[@]}"; do

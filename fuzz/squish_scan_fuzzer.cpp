@@ -1,14 +1,13 @@
 // The first pass on a SQUISH.CFG and DIVISION.LST of any content, with or without -I.
-#include "areafile/area_file.h"
 #include "fuzz_run.h"
+#include "program.h"
 #include "settings/division_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  kaldra::fuzz::EnterScratchDir();
   const auto parts = kaldra::fuzz::SplitParts(data, size, 2);
-  kaldra::fuzz::WriteFile("SQUISH.CFG", parts[0]);
-  kaldra::fuzz::WriteFile("DIVISION.LST", parts[1]);
   kaldra::fuzz::FuzzRun fuzz;
+  fuzz.files.Put("SQUISH.CFG", std::string(parts[0]));
+  fuzz.files.Put("DIVISION.LST", std::string(parts[1]));
   kaldra::Run& run = fuzz.run;
   run.switches.PrefixGroupName = size % 2 == 1;
   run.settings.Address = "2:341/5";

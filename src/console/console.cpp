@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "base/failure.h"
 
 namespace kaldra {
@@ -23,7 +25,8 @@ std::string Console::NumberText(long number) {
 
 void Console::BlankRows(int first, int last) {
   const ScreenCell blank{' ', CurrentAttribute()};
-  for (std::size_t i = Index(first, 1); i < Index(last, kCols) + 1; ++i) cells_[i] = blank;
+  std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(Index(first, 1)),
+            cells_.begin() + static_cast<std::ptrdiff_t>(Index(last, kCols) + 1), blank);
 }
 
 void Console::Clear() {

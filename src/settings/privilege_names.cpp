@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "settings/settings.h"
 #include "base/text_rules.h"
 #include "base/words.h"
+#include "settings/settings.h"
 
 namespace kaldra {
 namespace {
@@ -16,22 +16,37 @@ constexpr int kTopSlot = PrivilegeNames::kSlots - 1;
 
 }  // namespace
 
-void PrivilegeNames::Fill() {
-  std::string_view rest = kBuiltInNames;
-  for (int slot = 1; slot <= kNamedLevels; ++slot) {
-    const std::size_t comma = rest.find(',');
-    names_[static_cast<std::size_t>(slot)] = std::string(TrimSeparators(rest.substr(0, comma)));
-    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-  }
-  for (int slot = kNamedLevels + 1; slot <= kTopSlot; ++slot) {
-    names_[static_cast<std::size_t>(slot)] = names_[kNamedLevels];
-  }
-  const char* const fixed_parts[] = {"ACS ", "Override MESSAGE Msg_Enter ",
-                                     "Override MESSAGE Msg_Upload ", "Override MESSAGE Msg_Reply "};
-  for (std::size_t kind = 0; kind < lines_.size(); ++kind) {
-    for (std::size_t slot = 0; slot < names_.size(); ++slot)
-      lines_[kind][slot] = fixed_parts[kind] + names_[slot];
-  }
+const PrivilegeNames::Tables& PrivilegeNames::Unfilled() {
+  static const Tables unfilled;
+  return unfilled;
+}
+
+void PrivilegeNames::Fill() { tables_ = &BuiltIn(); }
+
+const PrivilegeNames::Tables& PrivilegeNames::BuiltIn() {
+  static const Tables built_in = [] {
+    Tables tables;
+    auto& names = tables.names;
+    auto& lines = tables.lines;
+    std::string_view rest = kBuiltInNames;
+    for (int slot = 1; slot <= kNamedLevels; ++slot) {
+      const std::size_t comma = rest.find(',');
+      names[static_cast<std::size_t>(slot)] = std::string(TrimSeparators(rest.substr(0, comma)));
+      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+    for (int slot = kNamedLevels + 1; slot <= kTopSlot; ++slot) {
+      names[static_cast<std::size_t>(slot)] = names[kNamedLevels];
+    }
+    const char* const fixed_parts[] = {"ACS ", "Override MESSAGE Msg_Enter ",
+                                       "Override MESSAGE Msg_Upload ",
+                                       "Override MESSAGE Msg_Reply "};
+    for (std::size_t kind = 0; kind < lines.size(); ++kind) {
+      for (std::size_t slot = 0; slot < names.size(); ++slot)
+        lines[kind][slot] = fixed_parts[kind] + names[slot];
+    }
+    return tables;
+  }();
+  return built_in;
 }
 
 std::size_t PrivilegeNames::SlotOf(float level) {
@@ -42,10 +57,12 @@ std::size_t PrivilegeNames::SlotOf(float level) {
   return static_cast<std::size_t>(rounded);
 }
 
-const std::string& PrivilegeNames::NameOf(float level) const { return names_[SlotOf(level)]; }
+const std::string& PrivilegeNames::NameOf(float level) const {
+  return tables_->names[SlotOf(level)];
+}
 
 const std::string& PrivilegeNames::Line(AccessLine kind, float level) const {
-  return lines_[static_cast<std::size_t>(kind)][SlotOf(level)];
+  return tables_->lines[static_cast<std::size_t>(kind)][SlotOf(level)];
 }
 
 DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeNames& names) {

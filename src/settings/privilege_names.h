@@ -28,9 +28,16 @@ class PrivilegeNames {
  private:
   static std::size_t SlotOf(float level);
 
-  std::array<std::string, kSlots> names_{};
-  // Made once, so each area copies its lines instead of building them.
-  std::array<std::array<std::string, kSlots>, 4> lines_{};
+  struct Tables {
+    std::array<std::string, kSlots> names{};
+    // Made once, so each area copies its lines instead of building them.
+    std::array<std::array<std::string, kSlots>, 4> lines{};
+  };
+  // The tables of the built-in names, made once for the whole process: they never change.
+  static const Tables& BuiltIn();
+  static const Tables& Unfilled();
+
+  const Tables* tables_ = &Unfilled();
 };
 
 // The level a division line names and how many characters stand in front of that name.

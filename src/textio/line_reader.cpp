@@ -22,16 +22,22 @@ std::size_t MemoryByteSource::ReadSome(char* buffer, std::size_t capacity) {
 bool TextLineReader::Refill(std::size_t& keep) {
   if (at_end_) return false;
   if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     keep -= begin_;
     begin_ = 0;
   }
-  if (end_ == buffer_.size()) {
-    if (buffer_.size() >= kLongestLine) throw StepFailure{error::kOutOfMemory, "reading a line of more than 64 MiB"};
-    buffer_.resize(buffer_.size() * 2);
+  // A small file needs no large buffer; a large one soon gets its full reading size. Beyond that
+  // the buffer grows only for a line that does not fit.
+  if (end_ == capacity_ || capacity_ < kReadingSize) {
+    if (capacity_ >= kLongestLine) throw StepFailure{error::kOutOfMemory, "reading a line of more than 64 MiB"};
+    const std::size_t grown = capacity_ == 0 ? kFirstSize : capacity_ * 2;
+    std::unique_ptr<char[]> bigger(new char[grown]);
+    if (end_ != 0) std::memcpy(bigger.get(), buffer_.get(), end_);
+    buffer_ = std::move(bigger);
+    capacity_ = grown;
   }
-  const std::size_t count = source_->ReadSome(buffer_.data() + end_, buffer_.size() - end_);
+  const std::size_t count = source_->ReadSome(buffer_.get() + end_, capacity_ - end_);
   if (count == 0) {
     at_end_ = true;
     return false;
@@ -43,7 +49,7 @@ bool TextLineReader::Refill(std::size_t& keep) {
 std::size_t TextLineReader::NextDecision(std::size_t from) const {
   // memchr scans far faster than a byte loop; NUL and Ctrl-Z are rare, so the run usually
   // ends at the CR.
-  const char* start = buffer_.data() + from;
+  const char* start = buffer_.get() + from;
   std::size_t length = end_ - from;
   if (const void* cr = std::memchr(start, kCr, length)) length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
   if (const void* nul = std::memchr(start, 0, length)) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
@@ -82,7 +88,7 @@ void TextLineReader::ReadTextLine(std::string& line) {
       // Copy the run of ordinary bytes up to the next one that needs a decision.
       const std::size_t run_end = NextDecision(position);
       line.push_back(c);
-      line.append(buffer_.data() + position, run_end - position);
+      line.append(buffer_.get() + position, run_end - position);
       position = run_end;
     }
   }

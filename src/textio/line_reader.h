@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,12 +53,16 @@ class TextLineReader {
   std::size_t NextDecision(std::size_t from) const;
 
   ByteSource* source_;
-  std::vector<char> buffer_ = std::vector<char>(kInitialSize);
+  // Taken only when the first bytes are read, and never cleared: every byte of it that is read
+  // was written by the source first.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
 
-  static constexpr std::size_t kInitialSize = 64 * 1024;
+  static constexpr std::size_t kFirstSize = 4 * 1024;
+  static constexpr std::size_t kReadingSize = 64 * 1024;
 
  public:
   // A line longer than this (a device that never ends a line) fails as out of memory instead

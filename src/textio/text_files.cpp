@@ -73,8 +73,24 @@ void OutputTextFile::Create(const std::string& name) {
   if (IsOpen()) Close();
   fd_ = Files().CreateForWriting(name);
   name_ = name;
-  buffer_.assign(kBufferSize, '\0');
   used_ = 0;
+}
+
+void OutputTextFile::MakeRoom(std::size_t needed) {
+  if (capacity_ < kBufferSize) {
+    std::size_t grown = capacity_ == 0 ? kFirstBufferSize : capacity_ * 2;
+    while (grown < used_ + needed) grown *= 2;
+    std::unique_ptr<char[]> bigger(new char[grown]);
+    if (used_ != 0) std::memcpy(bigger.get(), buffer_.get(), used_);
+    buffer_ = std::move(bigger);
+    capacity_ = grown;
+    return;
+  }
+  if (used_ != 0) FlushBuffer();
+  if (needed > capacity_) {
+    buffer_.reset(new char[needed]);
+    capacity_ = needed;
+  }
 }
 
 void OutputTextFile::RequireOpen() const {
@@ -84,10 +100,10 @@ void OutputTextFile::RequireOpen() const {
 void OutputTextFile::FlushBuffer() {
   std::size_t written = 0;
   try {
-    Files().Write(fd_, buffer_.data(), used_, written, name_);
+    Files().Write(fd_, buffer_.get(), used_, written, name_);
   } catch (...) {
     // What reached the file is never written twice.
-    std::memmove(buffer_.data(), buffer_.data() + written, used_ - written);
+    std::memmove(buffer_.get(), buffer_.get() + written, used_ - written);
     used_ -= written;
     throw;
   }
@@ -112,7 +128,7 @@ void OutputTextFile::Abandon() {
   if (!IsOpen()) return;
   std::size_t written = 0;
   try {
-    Files().Write(fd_, buffer_.data(), used_, written, name_);
+    Files().Write(fd_, buffer_.get(), used_, written, name_);
   } catch (...) {  // NOLINT(bugprone-empty-catch): an abandoned file keeps what reached it
   }
   used_ = 0;

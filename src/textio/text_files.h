@@ -92,11 +92,8 @@ class OutputTextFile : public Channel {
     // Flush before appending: when the flush fails the line is not in the buffer yet, and the
     // retried write appends it exactly once.
     const std::size_t needed = line.size() + 2;
-    if (used_ + needed > buffer_.size()) {
-      if (used_ != 0) FlushBuffer();
-      if (needed > buffer_.size()) buffer_.resize(needed);
-    }
-    char* out = buffer_.data() + used_;
+    if (used_ + needed > capacity_) MakeRoom(needed);
+    char* out = buffer_.get() + used_;
     if (!line.empty()) std::memcpy(out, line.data(), line.size());
     out[line.size()] = '\r';
     out[line.size() + 1] = '\n';
@@ -110,12 +107,17 @@ class OutputTextFile : public Channel {
  private:
   void RequireOpen() const;
   void FlushBuffer();
+  // Room for `needed` more bytes: the buffer grows up to its full size, and is then written out
+  // whenever it is full.
+  void MakeRoom(std::size_t needed);
 
   int fd_ = -1;
   std::string name_;
-  std::string buffer_;  // bytes 0 to used_ wait to be written
+  std::unique_ptr<char[]> buffer_;  // bytes 0 to used_ wait to be written
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 
+  static constexpr std::size_t kFirstBufferSize = 4 * 1024;
   static constexpr std::size_t kBufferSize = 256 * 1024;
 };
 
