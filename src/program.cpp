@@ -4,15 +4,53 @@
 #include "base/screen_texts.h"
 #include "descriptions/descriptions.h"
 #include "run.h"
+#include "settings/command_line.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
 
 namespace kaldra {
+namespace {
+
+// Five seconds for another run in the folder to finish.
+constexpr int kLockAttempts = 50;
+constexpr std::chrono::milliseconds kLockPause{100};
+
+}  // namespace
 
 FirstPassInput FirstPassInputOf(const Run& run) {
-  return {run.settings, run.privilege_names, run.division_list, run.switches.PrefixGroupName};
+  return {run.settings, run.privilege_names, run.division_list, run.switches.PrefixGroupName,
+          run.mode};
 }
 
 DescriptionPassInput DescriptionPassInputOf(const Run& run) {
   return {run.settings, run.privilege_names, run.switches.WriteTitleList};
+}
+
+std::string InputName(const Run& run, std::string_view name) {
+  return run.mode.unix_board ? FindInAnyCase(run.steps.Files(), std::string(name))
+                             : std::string(name);
+}
+
+void TakeTheFolder(Run& run) {
+  FileSystem& files = run.steps.Files();
+  // Another run may be at work in the folder: it gets a few seconds to finish.
+  for (int attempt = 0; !files.TryLock("."); ++attempt) {
+    if (attempt == kLockAttempts) {
+      run.console.MoveCursor(screen::kFolderBusyRow, screen::kFolderBusyCol);
+      run.console.WriteLine(screen::kFolderBusy);
+      run.files.CloseAllQuietly();
+      throw ProgramEnd{kExitInputStopped};
+    }
+    std::this_thread::sleep_for(kLockPause);
+  }
+  // What a run killed half-way left behind: files that never took the place of their name.
+  for (const std::string& name : files.Names(".")) {
+    if (name.starts_with('.') && name.find(OutputTextFile::kReplacingMark) != std::string::npos) {
+      run.errors.Step([&] { files.Delete(name); });
+    }
+  }
 }
 
 void RunFirstPass(Run& run) {
@@ -29,17 +67,34 @@ void RunSecondPass(Run& run) {
 }
 
 void RunProgram(Run& run, std::string_view command_tail, bool help_requested) {
+  CommandLine command_line;
+  command_line.tail = command_tail;
+  command_line.help = help_requested;
+  RunProgram(run, command_line);
+}
+
+void RunProgram(Run& run, const CommandLine& command_line) {
   run.console.Clear();
   run.settings = Settings{};
   run.privilege_names.Fill();
-  if (ParseSwitches(command_tail, run.switches) == Request::kHelp || help_requested) {
+  if (ParseSwitches(command_line.tail, run.switches) == Request::kHelp || command_line.help) {
     ShowHelp(run.console);
   }
   run.errors.Install();
-  ReadControlFile(run.console, run.steps, run.control_file, run.settings);
+  FileSystem& files = run.steps.Files();
+  // The control file says how the board's files are laid out, whatever its own line ends; a
+  // Unix board's may be named in small letters, found so only when the command line says Unix.
+  const std::string control_file = command_line.unix_board.value_or(false)
+                                       ? FindInAnyCase(files, std::string(kControlFileName))
+                                       : std::string(kControlFileName);
+  run.mode = SettleBoardMode(command_line, ScanBoardModeKeys(LoadFile(files, control_file).bytes));
+  ReadControlFile(run.console, run.steps, run.control_file, run.settings, control_file,
+                  run.mode.Ends());
   run.pass.AreaCounter = 0;
   run.steps.Close(run.control_file);
-  ReadDivisionList(run.steps, run.division_file, run.division_list);
+  if (run.mode.unix_board) TakeTheFolder(run);
+  ReadDivisionList(run.steps, run.division_file, run.division_list, InputName(run, kDivisionListName),
+                   run.mode.Ends());
   ApplyRunDefaults(run);
   RunPasses(run);
 }

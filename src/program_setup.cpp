@@ -15,6 +15,7 @@
 #include "platform/system_command_processor.h"
 #include "platform/terminal.h"
 #include "program.h"
+#include "settings/command_line.h"
 #include "run.h"
 
 #ifndef KALDRA_VERSION
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kStdin = 0;
 constexpr int kStdout = 1;
+constexpr int kStderr = 2;
 
 // UTF-8, or the locale's own character set when the locale names another one.
 GlyphTable LocaleGlyphs() {
@@ -54,21 +56,21 @@ std::unique_ptr<ConsoleOutput> MakeOutput() {
 }  // namespace
 
 int KaldraMain(int argc, const char* const* argv) {
-  bool help_requested = false;
-  bool check_requested = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--version") {
-      platform::WriteAll(kStdout, std::string("kaldra ") + KALDRA_VERSION + "\n");
-      return 0;
-    }
-    if (argument == "--help") help_requested = true;
-    if (argument == "--check") check_requested = true;
+  const CommandLine command_line = ParseCommandLine(argc, argv);
+  if (!command_line.unknown.empty()) {
+    // Nothing is read or written: the option may have been meant to keep the run from it.
+    platform::WriteAll(kStderr, "kaldra: unknown option '" + command_line.unknown.front() +
+                                    "'; 'kaldra --help' lists the options\n");
+    return kExitUsage;
   }
-  if (check_requested && !help_requested) {
+  if (command_line.version) {
+    platform::WriteAll(kStdout, std::string("kaldra ") + KALDRA_VERSION + "\n");
+    return 0;
+  }
+  if (command_line.check && !command_line.help) {
     const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
     platform::PosixFileSystem files;
-    return RunCheck(CommandTail(argc, argv), write, files);
+    return RunCheck(command_line.tail, write, files);
   }
 
   const bool keys_from_terminal = platform::IsTerminal(kStdin);
@@ -88,7 +90,7 @@ int KaldraMain(int argc, const char* const* argv) {
   int signal_number = 0;
   try {
     try {
-      RunProgram(run, CommandTail(argc, argv), help_requested);
+      RunProgram(run, command_line);
     } catch (const StepFailure& failure) {
       // A failure outside every step (the screen itself) cannot be handled.
       run.errors.Fatal(failure);

@@ -10,6 +10,7 @@
 #include "descriptions/description_table.h"
 #include "platform/command_processor.h"
 #include "platform/file_system.h"
+#include "settings/board_mode.h"
 #include "settings/division_list.h"
 #include "settings/privilege_names.h"
 #include "settings/settings.h"
@@ -32,6 +33,7 @@ struct Run {
   CommandProcessor* command_processor;
 
   Switches switches;
+  BoardMode mode;
   Settings settings;
   PrivilegeNames privilege_names;
   DivisionList division_list;

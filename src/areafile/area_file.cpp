@@ -1,6 +1,9 @@
 #include "areafile/area_file.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/screen_texts.h"
@@ -24,16 +27,6 @@ void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& bloc
   steps.WriteLine(out, block.StyleLine);
   steps.WriteLine(out, block.OriginLine);
   steps.WriteLine(out, block.RenumLine);
-  steps.WriteLine(out, "End MsgArea");
-}
-
-void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, std::string_view line) {
-  steps.WriteLine(out, "MsgArea NETMAIL");
-  steps.WriteLine(out, "ACS     Limited");
-  steps.WriteLine(out, "Desc        Correo privado (Net Mail)");
-  steps.WriteLine(out, NetMailPathLine(line));
-  steps.WriteLine(out, kNetMailTagLine);
-  steps.WriteLine(out, "Style           Net RealName HiBit Pvt *.MSG");
   steps.WriteLine(out, "End MsgArea");
 }
 
@@ -67,24 +60,82 @@ void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& rea
   console.WriteLine(ProgressText(reading.area_number));
 }
 
+namespace {
+
+// The deepest Include the first pass follows.
+constexpr std::size_t kDeepestInclude = 8;
+
+// A file the first pass reads lines from: the configuration, or a file it includes.
+struct Source {
+  InputTextFile* file;
+  std::string name;
+  long line = 0;
+};
+
+// A line about a line of the configuration that the pass leaves out or reads only in part,
+// always on the same row so that the screen keeps its layout.
+void ShowLeftOut(Console& console, const Source& source, std::string_view what) {
+  std::string text = source.name + ":" + std::to_string(source.line) + " " + std::string(what);
+  text.resize(Console::kCols - 1, ' ');
+  console.MoveCursor(screen::kLeftOutRow, 1);
+  console.WriteLine(text);
+}
+
+}  // namespace
+
+std::string IncludeName(const std::string& configuration, const std::string& file) {
+  if (file.starts_with('/')) return file;
+  const std::string folder = FolderOf(configuration);
+  return folder == "." ? file : folder + "/" + file;
+}
+
+void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const SquishLineOutcome& outcome) {
+  steps.WriteLine(out, "MsgArea NETMAIL");
+  steps.WriteLine(out, "ACS     Limited");
+  steps.WriteLine(out, "Desc        Correo privado (Net Mail)");
+  steps.WriteLine(out, outcome.netmail_path_line);
+  steps.WriteLine(out, kNetMailTagLine);
+  steps.WriteLine(out, outcome.netmail_style_line);
+  steps.WriteLine(out, "End MsgArea");
+}
+
 void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
                       Console& console, FileSteps& steps, const FirstPassFiles& files) {
+  const BoardMode& mode = input.mode;
   SquishConfigReader reader(input, pass, block);
   reader.Start();
   console.WriteLine(screen::kGeneratingAreaFile);
 
-  steps.Open(files.squish_config, input.settings.SquishConfigFile);
+  const std::string configuration =
+      mode.unix_board ? FindInAnyCase(steps.Files(), input.settings.SquishConfigFile)
+                      : input.settings.SquishConfigFile;
+  steps.Open(files.squish_config, configuration, mode.Ends());
   if (steps.HoldsNoLine(files.squish_config)) {
     console.MoveCursor(screen::kSquishConfigMissingRow, screen::kSquishConfigMissingCol);
     console.WriteLine(screen::kSquishConfigMissing);
     steps.EndProgram();
   }
-  steps.Create(files.area_file, std::string(kAreaFileName));
-
   OutputTextFile& out = files.area_file;
+  if (mode.unix_board) {
+    steps.CreateReplacing(out, std::string(kAreaFileName), mode.Ends());
+  } else {
+    steps.Create(out, std::string(kAreaFileName));
+  }
+
+  std::vector<std::unique_ptr<InputTextFile>> included;
+  std::vector<Source> sources{{&files.squish_config, BaseNameOf(configuration), 0}};
+  long passthru = 0;
+  long left_out = 0;
   std::string line;
-  while (steps.LinesLeft(files.squish_config)) {
-    steps.ReadLine(files.squish_config, line);
+  while (!sources.empty()) {
+    Source& source = sources.back();
+    if (!steps.LinesLeft(*source.file)) {
+      if (sources.size() > 1) steps.Close(*source.file);
+      sources.pop_back();
+      continue;
+    }
+    steps.ReadLine(*source.file, line);
+    ++source.line;
     const SquishLineOutcome outcome = reader.Read(line);
     switch (outcome.kind) {
       case SquishLineKind::kDivisionMarker:
@@ -96,20 +147,63 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
         }
         break;
       case SquishLineKind::kEchoArea:
-        ShowEchoArea(console, steps, outcome.echo_area);
-        WriteAreaBlock(steps, out, block, pass.GroupPrefix);
+      case SquishLineKind::kLocalArea: {
+        const EchoAreaReading& area = outcome.echo_area;
+        for (const std::string_view option : area.dropped) {
+          ShowLeftOut(console, source, std::string(screen::kOptionWithoutValue) + std::string(option));
+          ++left_out;
+        }
+        if (area.passthru) {
+          ++passthru;
+        } else if (!area.written) {
+          ShowLeftOut(console, source, area.unusable == "tag" ? screen::kAreaWithoutTag
+                                                              : screen::kAreaWithoutPath);
+          ++left_out;
+        } else {
+          ShowEchoArea(console, steps, area);
+          WriteAreaBlock(steps, out, block, pass.GroupPrefix);
+        }
         break;
+      }
       case SquishLineKind::kNetArea:
-        WriteNetMailBlock(steps, out, line);
+        WriteNetMailBlock(steps, out, outcome);
         break;
+      case SquishLineKind::kInclude: {
+        std::string name = IncludeName(configuration, outcome.include_file);
+        if (mode.unix_board) name = FindInAnyCase(steps.Files(), name);
+        const bool loop = std::any_of(sources.begin(), sources.end(), [&](const Source& open) {
+          return steps.Files().LinkTarget(open.file == &files.squish_config ? configuration
+                                                                             : open.name) ==
+                 steps.Files().LinkTarget(name);
+        });
+        if (outcome.include_file.empty() || loop || sources.size() > kDeepestInclude) {
+          ShowLeftOut(console, source,
+                      std::string(outcome.include_file.empty() ? screen::kIncludeWithoutFile
+                                  : loop                        ? screen::kIncludeLoop
+                                                                : screen::kIncludeTooDeep) +
+                          outcome.include_file);
+          ++left_out;
+          break;
+        }
+        included.push_back(std::make_unique<InputTextFile>(steps.Table()));
+        steps.Open(*included.back(), name, mode.Ends());
+        sources.push_back({included.back().get(), name, 0});
+        break;
+      }
       case SquishLineKind::kIgnored:
         break;
     }
   }
   if (pass.DivisionOpen) steps.WriteLine(out, "MsgDivisionEnd");
 
+  if (mode.unix_board) steps.Commit(out);
   steps.CloseAll();
   console.Clear();
+  if (passthru > 0 || left_out > 0) {
+    console.MoveCursor(Console::kRows, 1);
+    console.Write(std::string(screen::kLeftOutSummary) + std::to_string(passthru) +
+                  std::string(screen::kLeftOutLines) + std::to_string(left_out));
+  }
 }
 
 }  // namespace kaldra

@@ -44,7 +44,11 @@ void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view 
 void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& block,
                     std::string_view group_prefix);
 
-// Writes the seven lines of the NETMAIL block, its path taken from the NetArea line.
-void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, std::string_view line);
+// Writes the seven lines of the NETMAIL block of a NetArea line.
+void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const SquishLineOutcome& outcome);
+
+// The name of a file that an Include line of the configuration names: relative to the
+// configuration's folder unless it starts with a slash.
+std::string IncludeName(const std::string& configuration, const std::string& file);
 
 }  // namespace kaldra

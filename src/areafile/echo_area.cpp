@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "areafile/squish_words.h"
 #include "base/text_rules.h"
 #include "settings/control_file.h"
 #include "settings/privilege_names.h"
@@ -144,6 +145,44 @@ EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
   } else {
     SetOriginLine(block.OriginLine, settings.Address, settings.BBS_Name);
   }
+  return reading;
+}
+
+EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_board,
+                                const Settings& settings, const PrivilegeNames& names,
+                                PassState& pass, AreaBlock& block) {
+  EchoAreaReading reading;
+  const AreaWords area = ReadAreaWords(line);
+  reading.dropped = area.dropped;
+  if (area.tag.empty() || area.path.empty()) {
+    reading.written = false;
+    reading.unusable = area.tag.empty() ? "tag" : "path";
+    return reading;
+  }
+  if (area.passthru) {
+    reading.written = false;
+    reading.passthru = true;
+    return reading;
+  }
+  float area_level = pass.DivisionLevel + pass.AreaLevelOffset;
+  if (area_level > kHighestAreaLevel) area_level = kHighestAreaLevel;
+  BuildAccessLines(area_level, settings, names, block);
+  pass.AreaLevelOffset = 0;
+  pass.AreaCounter += 1;
+  reading.area_number = static_cast<long>(RoundHalfEven(pass.AreaCounter));
+  SetMsgAreaLine(block.MsgAreaLine, reading.area_number);
+
+  const std::string_view end = unix_board ? "" : " ";
+  block.TagLine.assign("Tag ").append(area.tag).append(end);
+  block.DescText.assign(area.description ? std::string_view(*area.description) : area.tag)
+      .append(end);
+  block.PathLine.assign("Path ").append(area.path);
+  block.StyleLine = StyleLineFor(settings, area.squish, local);
+  SetOriginLine(block.OriginLine,
+                area.origin_address.empty() ? std::string_view(settings.Address)
+                                            : area.origin_address,
+                settings.BBS_Name);
+  block.RenumLine = area.renum ? *area.renum : settings.Renum;
   return reading;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "areafile/area_block.h"
 #include "areafile/pass_state.h"
@@ -25,6 +26,12 @@ struct PathWithoutEnd {
 
 // What an EchoArea line gave.
 struct EchoAreaReading {
+  // Whether the area gets a block. Read by words, a passthru area (-0) gets none, and neither
+  // does a line without a tag or a path (`unusable` says what it lacks).
+  bool written = true;
+  bool passthru = false;
+  std::string_view unusable;
+  std::vector<std::string_view> dropped;  // options left out for want of their value
   long area_number = 0;  // the number in the MsgArea line, shown as the progress count
   // The path, found by its backslash, runs to the end of the line: the run stops here, and the
   // block is not written.
@@ -44,6 +51,12 @@ inline constexpr float kHighestAreaLevel = 11;
 // renumbering, origin) and moves the pass state on (the area counter, the level offset used).
 EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
                              const PrivilegeNames& names, PassState& pass, AreaBlock& block);
+
+// The same for an EchoArea or LocalArea line read by words (`local`: a LocalArea line); `unix`
+// writes the Tag and Desc lines without a trailing blank.
+EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_board,
+                                const Settings& settings, const PrivilegeNames& names,
+                                PassState& pass, AreaBlock& block);
 
 // "MsgArea " and the last six digits of the area number, zero-padded.
 void SetMsgAreaLine(std::string& line, long area_number);

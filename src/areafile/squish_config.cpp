@@ -1,6 +1,8 @@
 #include "areafile/squish_config.h"
 
 #include "areafile/division_block.h"
+#include "areafile/squish_words.h"
+#include "base/words.h"
 #include "base/text_rules.h"
 #include "settings/control_file.h"
 #include "settings/division_list.h"
@@ -40,7 +42,12 @@ std::optional<float> LevelMarkerOffset(std::string_view line) {
 
 std::string DescLine(const AreaBlock& block, std::string_view group_prefix) {
   std::string desc_line = "Desc ";
-  desc_line.append(group_prefix).append(TagOfTagLine(block.TagLine));
+  desc_line.append(group_prefix);
+  if (block.DescText.empty()) {
+    desc_line.append(TagOfTagLine(block.TagLine));
+  } else {
+    desc_line.append(block.DescText);
+  }
   return desc_line;
 }
 
@@ -62,6 +69,7 @@ void SquishConfigReader::Start() {
 }
 
 SquishLineOutcome SquishConfigReader::Read(std::string_view line) {
+  if (input_.mode.read_words) return ReadByWords(line);
   SquishLineOutcome outcome;
   outcome.kind = KindOfSquishLine(line, input_.divisions, pass_->DivisionsUsed);
   switch (outcome.kind) {
@@ -82,7 +90,60 @@ SquishLineOutcome SquishConfigReader::Read(std::string_view line) {
       outcome.echo_area = ReadEchoArea(line, input_.settings, input_.names, *pass_, *block_);
       break;
     case SquishLineKind::kNetArea:
+      outcome.netmail_path_line = NetMailPathLine(line);
+      outcome.netmail_style_line = NetMailStyleLine(false);
+      break;
     case SquishLineKind::kIgnored:
+    case SquishLineKind::kLocalArea:
+    case SquishLineKind::kInclude:
+      break;
+  }
+  return outcome;
+}
+
+SquishLineOutcome SquishConfigReader::ReadByWords(std::string_view line) {
+  SquishLineOutcome outcome;
+  const WordsLineKind kind = KindOfWordsLine(line);
+  switch (kind) {
+    case WordsLineKind::kDivisionMarker:
+      if (!IsDivisionEntry(input_.divisions.Line(pass_->DivisionsUsed + 1))) break;
+      outcome.kind = SquishLineKind::kDivisionMarker;
+      pass_->DivisionsUsed += 1;
+      outcome.division_entry = input_.divisions.Line(pass_->DivisionsUsed);
+      outcome.closes_division = BeginDivision(outcome.division_entry, input_.settings,
+                                              input_.names, input_.prefix_group_name, *pass_);
+      break;
+    case WordsLineKind::kLevelMarker: {
+      outcome.kind = SquishLineKind::kLevelMarker;
+      const std::size_t marker = line.find("%*");
+      if (const std::optional<float> offset = LevelMarkerOffset(line.substr(marker))) {
+        pass_->AreaLevelOffset = *offset;
+      } else {
+        outcome.number_too_large = true;
+      }
+      break;
+    }
+    case WordsLineKind::kEchoArea:
+    case WordsLineKind::kLocalArea: {
+      const bool local = kind == WordsLineKind::kLocalArea;
+      outcome.kind = local ? SquishLineKind::kLocalArea : SquishLineKind::kEchoArea;
+      outcome.echo_area = ReadAreaByWords(line, local, input_.mode.unix_board, input_.settings,
+                                          input_.names, *pass_, *block_);
+      break;
+    }
+    case WordsLineKind::kNetArea: {
+      outcome.kind = SquishLineKind::kNetArea;
+      const AreaWords area = ReadAreaWords(line);
+      outcome.netmail_path_line = NetMailPathLineOfWords(area.path);
+      outcome.netmail_style_line = NetMailStyleLine(area.squish);
+      break;
+    }
+    case WordsLineKind::kInclude:
+      outcome.kind = SquishLineKind::kInclude;
+      outcome.include_file = IncludedFile(line);
+      break;
+    case WordsLineKind::kComment:
+    case WordsLineKind::kOther:
       break;
   }
   return outcome;

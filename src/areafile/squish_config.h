@@ -11,6 +11,7 @@
 #include "areafile/area_block.h"
 #include "areafile/echo_area.h"
 #include "areafile/pass_state.h"
+#include "settings/board_mode.h"
 
 namespace kaldra {
 
@@ -19,7 +20,16 @@ class PrivilegeNames;
 struct Settings;
 
 // The kinds of line of the Squish configuration, in the order the first pass tests them.
-enum class SquishLineKind { kDivisionMarker, kLevelMarker, kEchoArea, kNetArea, kIgnored };
+enum class SquishLineKind {
+  kDivisionMarker,
+  kLevelMarker,
+  kEchoArea,
+  kNetArea,
+  kIgnored,
+  // Read by words only.
+  kLocalArea,
+  kInclude,
+};
 
 // What the first pass makes of a line. A "%&" line is a division marker only while the entry
 // after the last division used begins with the keyword; otherwise it falls through and is ignored.
@@ -51,6 +61,7 @@ struct FirstPassInput {
   const PrivilegeNames& names;
   const DivisionList& divisions;
   bool prefix_group_name = false;  // -I
+  BoardMode mode;
 };
 
 // What one line of the configuration does.
@@ -62,8 +73,13 @@ struct SquishLineOutcome {
   bool closes_division = false;
   // A level marker whose number overflows: the offset stays as it was.
   bool number_too_large = false;
-  // An echo area.
+  // An echo area, or a local area read by words.
   EchoAreaReading echo_area;
+  // A NetArea line: the Path and Style lines of its NETMAIL block.
+  std::string netmail_path_line;
+  std::string netmail_style_line;
+  // An Include line: the file it names, relative to the configuration's folder.
+  std::string include_file;
 };
 
 // Reads the configuration's lines in order, keeping the pass state and the area block that the
@@ -81,6 +97,8 @@ class SquishConfigReader {
   const AreaBlock& Block() const { return *block_; }
 
  private:
+  SquishLineOutcome ReadByWords(std::string_view line);
+
   FirstPassInput input_;
   PassState* pass_;
   AreaBlock* block_;

@@ -13,6 +13,10 @@ struct StepFailure {
   std::string place;
 };
 
+// Exit statuses besides 0.
+inline constexpr int kExitInputStopped = 1;  // the input stopped the run
+inline constexpr int kExitUsage = 64;        // a usage error: nothing was read or written
+
 // Unwinds the whole run to the entry point, which closes what is still open and exits.
 struct ProgramEnd {
   int exit_code = 0;

@@ -27,6 +27,11 @@ inline constexpr int kControlFileMissingRow = 12;
 inline constexpr int kControlFileMissingCol = 25;
 inline constexpr std::string_view kReadingControlFile = "   LEYENDO CONFIGURACION";
 
+// A Unix board's folder held by another run.
+inline constexpr std::string_view kFolderBusy = "OTRA COPIA DE KALDRA TRABAJA EN ESTA CARPETA";
+inline constexpr int kFolderBusyRow = 12;
+inline constexpr int kFolderBusyCol = 18;
+
 // The first pass.
 inline constexpr std::string_view kGeneratingAreaFile = "   GENERANDO MSGAREA PARA MAXIMUS 3.*";
 inline constexpr std::string_view kSquishConfigMissing =
@@ -39,6 +44,17 @@ inline constexpr int kProgressCol = 60;
 inline constexpr std::string_view kPathWithoutEnd = "FALLO ALGO EN EL PATH DE ";
 inline constexpr int kPathWithoutEndRow = 18;
 inline constexpr int kPathWithoutEndCol = 5;
+
+// Read by words: the lines the first pass leaves out, on one row, and their count at the end.
+inline constexpr int kLeftOutRow = 20;
+inline constexpr std::string_view kAreaWithoutTag = "AREA SIN TAG: NO SE ESCRIBE";
+inline constexpr std::string_view kAreaWithoutPath = "AREA SIN PATH: NO SE ESCRIBE";
+inline constexpr std::string_view kOptionWithoutValue = "OPCION SIN VALOR, NO SE USA: ";
+inline constexpr std::string_view kIncludeWithoutFile = "INCLUDE SIN FICHERO";
+inline constexpr std::string_view kIncludeLoop = "INCLUDE EN BUCLE, NO SE SIGUE: ";
+inline constexpr std::string_view kIncludeTooDeep = "INCLUDE DE MAS DE 8 NIVELES, NO SE SIGUE: ";
+inline constexpr std::string_view kLeftOutSummary = "AREAS DE PASO (-0) SIN BLOQUE: ";
+inline constexpr std::string_view kLeftOutLines = "   LINEAS NO USADAS: ";
 
 // The description pass.
 inline constexpr std::string_view kAddingDescriptions =

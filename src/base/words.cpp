@@ -17,6 +17,23 @@ std::vector<Word> WordsOf(std::string_view line) {
   return words;
 }
 
+std::vector<Word> QuotedWordsOf(std::string_view line) {
+  std::vector<Word> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsSeparator(line[i])) ++i;
+    if (i == line.size()) break;
+    const std::size_t start = i;
+    bool quoted = false;
+    while (i < line.size() && (quoted || !IsSeparator(line[i]))) {
+      if (line[i] == '"') quoted = !quoted;
+      ++i;
+    }
+    words.push_back({start + 1, line.substr(start, i - start)});
+  }
+  return words;
+}
+
 const Word* WordAt(const std::vector<Word>& words, std::size_t index) {
   for (const Word& word : words) {
     if (index + 1 >= word.column && index + 1 <= word.EndColumn()) return &word;

@@ -17,6 +17,10 @@ struct Word {
 // The words of a line, split at the separators (bytes 0 to 32).
 std::vector<Word> WordsOf(std::string_view line);
 
+// The words of a line where double quotes group blanks into a word: -$n"Ecos de la red" is one
+// word, quotes included. A quote left open runs to the end of the line.
+std::vector<Word> QuotedWordsOf(std::string_view line);
+
 // The word that holds the 0-based index `index`, or none.
 const Word* WordAt(const std::vector<Word>& words, std::size_t index);
 

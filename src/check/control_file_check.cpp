@@ -110,6 +110,8 @@ class ControlLineCheck {
         break;
       case ControlKey::kStyle:
       case ControlKey::kRenum:
+      case ControlKey::kUnix_Board:
+      case ControlKey::kRead_Words:
         break;
     }
     long& last = state_.key_lines[Index(*key)];

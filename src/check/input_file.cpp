@@ -1,7 +1,6 @@
 #include "check/input_file.h"
 
 #include <algorithm>
-#include <array>
 
 #include "base/failure.h"
 #include "base/screen_texts.h"
@@ -12,33 +11,6 @@ namespace {
 constexpr char kCtrlZ = 26;
 
 }  // namespace
-
-LoadedFile LoadFile(FileSystem& files, const std::string& name) {
-  LoadedFile loaded;
-  FileHandle fd = -1;
-  try {
-    fd = files.OpenForReading(name);
-    std::array<char, 64 * 1024> buffer{};
-    for (;;) {
-      const std::size_t count = files.Read(fd, buffer.data(), buffer.size(), name);
-      if (count == 0) break;
-      loaded.bytes.append(buffer.data(), count);
-    }
-    loaded.state = FileState::kRead;
-  } catch (const StepFailure& failure) {
-    loaded.state =
-        failure.number == error::kFileNotFound ? FileState::kMissing : FileState::kUnreadable;
-    loaded.error_number = failure.number;
-    loaded.bytes.clear();
-  }
-  if (fd >= 0) {
-    try {
-      files.Close(fd, name);
-    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): read only, nothing is lost
-    }
-  }
-  return loaded;
-}
 
 std::string WhatAFailureDoes(int error_number) {
   const std::string cause = "it cannot be read (" + std::string(ErrorText(error_number)) + ", " +

@@ -6,21 +6,11 @@
 #include <string_view>
 
 #include "check/report.h"
+#include "textio/text_files.h"
 #include "platform/file_system.h"
 #include "textio/line_reader.h"
 
 namespace kaldra {
-
-enum class FileState { kRead, kMissing, kUnreadable };
-
-struct LoadedFile {
-  FileState state = FileState::kMissing;
-  int error_number = 0;  // why it could not be read
-  std::string bytes;
-};
-
-// Opens the file for reading only, as the run does, and takes all its bytes.
-LoadedFile LoadFile(FileSystem& files, const std::string& name);
 
 // What the run does when opening or reading a file fails with `error_number`, in a few words.
 std::string WhatAFailureDoes(int error_number);

@@ -75,6 +75,9 @@ class SquishScan {
       case SquishLineKind::kIgnored:
         Ignored(line);
         return true;
+      case SquishLineKind::kLocalArea:
+      case SquishLineKind::kInclude:
+        return true;
     }
     return true;
   }

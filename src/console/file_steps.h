@@ -17,12 +17,19 @@ class FileSteps {
 
   ErrorRecovery& Errors() const { return *errors_; }
   FileSystem& Files() const { return files_->Files(); }
+  FileTable& Table() const { return *files_; }
 
-  void Open(InputTextFile& file, const std::string& name) {
-    errors_->Step([&] { file.Open(name); });
+  void Open(InputTextFile& file, const std::string& name, LineEnds ends = LineEnds::kDos) {
+    errors_->Step([&] { file.Open(name, ends); });
   }
-  void Create(OutputTextFile& file, const std::string& name) {
-    errors_->Step([&] { file.Create(name); });
+  void Create(OutputTextFile& file, const std::string& name, LineEnds ends = LineEnds::kDos) {
+    errors_->Step([&] { file.Create(name, ends); });
+  }
+  void CreateReplacing(OutputTextFile& file, const std::string& name, LineEnds ends) {
+    errors_->Step([&] { file.CreateReplacing(name, ends); });
+  }
+  void Commit(OutputTextFile& file) {
+    errors_->Step([&] { file.Commit(); });
   }
   // The test "the file holds no line at all" of a conditional.
   bool HoldsNoLine(InputTextFile& file) {

@@ -51,6 +51,18 @@ class FileSystem {
 
   // 53 when there is no such file (or it cannot be deleted for another reason), 75 refused.
   virtual void Delete(const std::string& name) = 0;
+  // Creates a new file whose name is `pattern` with its last six characters (XXXXXX) made
+  // unique, and gives its name; as CreateForWriting otherwise.
+  virtual FileHandle CreateUnique(const std::string& pattern, std::string& name) = 0;
+  // Gives the open file the permission bits, owner and group of the file `from` (as far as this
+  // process may: an owner it cannot give is left as it is).
+  virtual void CopyAttributes(const std::string& from, FileHandle file, const std::string& name) = 0;
+  // The file a symbolic link leads to, following every link; the name itself when it is none.
+  virtual std::string LinkTarget(const std::string& name) = 0;
+  // Takes the folder for this process alone while the file system object lives, so that two
+  // runs in one folder never mix their files; false when another process holds it.
+  virtual bool TryLock(const std::string& directory) = 0;
+
   // Never replaces an existing target; false, changing nothing, when it cannot rename.
   virtual bool RenameWithoutReplacing(const std::string& from, const std::string& to) = 0;
   // Puts `from` in the place of `to` in one step, replacing what is there. 75 when refused.
@@ -69,5 +81,14 @@ class FileSystem {
   // The names in a folder, "." and ".." left out; empty when it cannot be read.
   virtual std::vector<std::string> Names(const std::string& directory) = 0;
 };
+
+// The name of an input file as it is found: as written, or, when nothing has that name, the
+// name in its folder that differs from it only in the case of its letters a to z (the first in
+// byte order when several do). The name as written when none matches.
+std::string FindInAnyCase(FileSystem& files, const std::string& name);
+
+// The folder of a name ("." for a plain name) and the name without its folder.
+std::string FolderOf(const std::string& name);
+std::string BaseNameOf(const std::string& name);
 
 }  // namespace kaldra

@@ -12,12 +12,37 @@ namespace {
   throw StepFailure{number, std::string(what) + " " + name};
 }
 
+// What a handle refers to once its file has lost its name (deleted, or replaced by another):
+// no file can be called this, so it reads as ended and takes writes that no one will see, as a
+// descriptor of an unlinked file does.
+const std::string kNameless(1, '\0');
+
+// The handles open on the file of this name lose it.
+template <class Handles>
+void Detach(Handles& handles, const std::string& name) {
+  for (auto& [handle, open] : handles) {
+    if (open.name == name) open.name = kNameless;
+  }
+}
+
+// The file takes its new name, and its open handles go with it as descriptors do.
+template <class Nodes, class Handles>
+void Move(Nodes& nodes, Handles& handles, const std::string& from, const std::string& to) {
+  auto node = std::move(nodes.at(from));
+  nodes.erase(from);
+  nodes[to] = std::move(node);
+  for (auto& [handle, open] : handles) {
+    if (open.name == from) open.name = to;
+  }
+}
+
 }  // namespace
 
 std::string MemoryFileSystem::Normal(const std::string& name) {
   std::string normal = name;
   while (normal.starts_with("./")) normal.erase(0, 2);
   while (normal.size() > 1 && normal.ends_with('/')) normal.pop_back();
+  if (normal.empty() && !name.empty()) return ".";  // "./" is the run's folder
   return normal;
 }
 
@@ -112,7 +137,7 @@ FileHandle MemoryFileSystem::OpenForReading(const std::string& name) {
 FileHandle MemoryFileSystem::CreateForWriting(const std::string& name) {
   Consider(Operation::kCreate, name, "creating");
   const std::string normal = Normal(name);
-  if (!FolderExists(Parent(normal))) Fail(error::kPathNotFound, "creating", name);
+  if (normal.empty() || !FolderExists(Parent(normal))) Fail(error::kPathNotFound, "creating", name);
   const auto found = nodes_.find(normal);
   if (found != nodes_.end() && (found->second.kind == FileKind::kDirectory ||
                                 found->second.kind == FileKind::kPipeOrSocket)) {
@@ -133,6 +158,7 @@ std::size_t MemoryFileSystem::Read(FileHandle file, char* buffer, std::size_t ca
                                    const std::string& name) {
   Consider(Operation::kRead, name, "reading");
   Open& open = Handle(file);
+  if (open.writing) Fail(error::kPathFileAccess, "reading", name);  // opened for writing only
   const auto found = nodes_.find(open.name);
   if (found == nodes_.end()) return 0;  // deleted while open: what was read stays read
   const std::string& bytes = found->second.bytes;
@@ -148,7 +174,14 @@ void MemoryFileSystem::Write(FileHandle file, const char* data, std::size_t size
   Consider(Operation::kWrite, name, "writing");
   Open& open = Handle(file);
   const auto found = nodes_.find(open.name);
-  if (found == nodes_.end()) return;
+  if (!open.writing) {  // opened for reading only
+    const bool device = found != nodes_.end() && found->second.kind == FileKind::kDevice;
+    Fail(device ? error::kDeviceIoError : error::kPathFileAccess, "writing", name);
+  }
+  if (found == nodes_.end()) {  // the file has lost its name: the bytes go where none sees them
+    written = size;
+    return;
+  }
   if (found->second.kind == FileKind::kDevice) {
     written = size;
     return;
@@ -176,26 +209,57 @@ void MemoryFileSystem::Close(FileHandle file, const std::string& name) {
   Consider(Operation::kClose, name, "writing");
 }
 
+FileHandle MemoryFileSystem::CreateUnique(const std::string& pattern, std::string& name) {
+  do {
+    std::string suffix = std::to_string(++unique_);
+    suffix.insert(0, suffix.size() < 6 ? 6 - suffix.size() : 0, '0');
+    name = pattern.substr(0, pattern.size() >= 6 ? pattern.size() - 6 : 0) + suffix;
+  } while (nodes_.contains(Normal(name)));
+  return CreateForWriting(name);
+}
+
+void MemoryFileSystem::CopyAttributes(const std::string&, FileHandle file, const std::string&) {
+  Handle(file);
+}
+
+std::string MemoryFileSystem::LinkTarget(const std::string& name) { return name; }
+
+void MemoryFileSystem::HoldLock(const std::string& directory, bool held) {
+  const std::string folder = Normal(directory);
+  std::erase(locks_, folder);
+  if (held) locks_.push_back(folder);
+}
+
+bool MemoryFileSystem::TryLock(const std::string& directory) {
+  const std::string folder = Normal(directory);
+  if (std::find(locks_.begin(), locks_.end(), folder) != locks_.end()) return false;
+  locks_.push_back(folder);
+  return true;
+}
+
 void MemoryFileSystem::Delete(const std::string& name) {
   Consider(Operation::kDelete, name, "deleting");
   const auto found = nodes_.find(Normal(name));
-  if (found == nodes_.end() || found->second.kind == FileKind::kDirectory) {
-    Fail(error::kFileNotFound, "deleting", name);
-  }
+  if (found == nodes_.end()) Fail(error::kFileNotFound, "deleting", name);
+  // The folder's permission is looked at before what the name stands for.
   if (read_only_) Fail(error::kPathFileAccess, "deleting", name);
+  if (found->second.kind == FileKind::kDirectory) Fail(error::kFileNotFound, "deleting", name);
+  Detach(open_, found->first);
   nodes_.erase(found);
 }
 
 bool MemoryFileSystem::RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  ++counts_[Operation::kRename];
+  try {
+    Consider(Operation::kRename, from, "renaming");
+  } catch (const StepFailure&) {
+    return false;  // an injected failure: it cannot rename, and says only that
+  }
   const auto source = nodes_.find(Normal(from));
   if (read_only_ || source == nodes_.end() || nodes_.contains(Normal(to)) ||
       !FolderExists(Parent(Normal(to)))) {
     return false;
   }
-  Node node = std::move(source->second);
-  nodes_.erase(source);
-  nodes_[Normal(to)] = std::move(node);
+  Move(nodes_, open_, std::string(source->first), Normal(to));
   return true;
 }
 
@@ -209,9 +273,9 @@ void MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
   if (target != nodes_.end() && target->second.kind == FileKind::kDirectory) {
     Fail(error::kPathFileAccess, "renaming", from);
   }
-  Node node = std::move(source->second);
-  nodes_.erase(source);
-  nodes_[Normal(to)] = std::move(node);
+  if (source->first == Normal(to)) return;  // a file put in its own place stays as it is
+  if (target != nodes_.end()) Detach(open_, target->first);
+  Move(nodes_, open_, std::string(source->first), Normal(to));
 }
 
 void MemoryFileSystem::SyncDirectory(const std::string& directory) {
@@ -229,7 +293,8 @@ FileFacts MemoryFileSystem::Facts(const std::string& name) {
   const auto found = nodes_.find(normal);
   if (found == nodes_.end()) return facts;
   facts.kind = found->second.kind;
-  facts.mode = found->second.kind == FileKind::kDirectory ? 0755 : 0644;
+  const bool folder = found->second.kind == FileKind::kDirectory;
+  facts.mode = read_only_ ? (folder ? 0555 : 0444) : (folder ? 0755 : 0644);
   facts.size = found->second.bytes.size();
   return facts;
 }
@@ -239,11 +304,11 @@ bool MemoryFileSystem::CanWriteIn(const std::string& directory) {
 }
 
 bool MemoryFileSystem::CanWrite(const std::string& name) {
-  return !read_only_ && nodes_.contains(Normal(name));
+  return !read_only_ && Facts(name).kind != FileKind::kNone;
 }
 
-std::optional<std::uint64_t> MemoryFileSystem::FreeSpace(const std::string&) {
-  if (!free_space_) return std::nullopt;
+std::optional<std::uint64_t> MemoryFileSystem::FreeSpace(const std::string& directory) {
+  if (!free_space_ || Facts(directory).kind == FileKind::kNone) return std::nullopt;
   const std::uint64_t used = Used();
   return used >= *free_space_ ? 0 : *free_space_ - used;
 }

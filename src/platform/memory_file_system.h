@@ -38,6 +38,8 @@ class MemoryFileSystem : public FileSystem {
   void SetFreeSpace(std::optional<std::uint64_t> bytes) { free_space_ = bytes; }
   // No file may be created, deleted or renamed, nor written into (a read-only folder).
   void SetReadOnly(bool read_only) { read_only_ = read_only; }
+  // Another process holds the folder (TryLock then fails), or lets it go.
+  void HoldLock(const std::string& directory, bool held);
   // How many operations of the kind ran (failed ones included).
   int Count(Operation operation) const;
 
@@ -49,6 +51,10 @@ class MemoryFileSystem : public FileSystem {
              const std::string& name) override;
   void Sync(FileHandle file, const std::string& name) override;
   void Close(FileHandle file, const std::string& name) override;
+  FileHandle CreateUnique(const std::string& pattern, std::string& name) override;
+  void CopyAttributes(const std::string& from, FileHandle file, const std::string& name) override;
+  std::string LinkTarget(const std::string& name) override;
+  bool TryLock(const std::string& directory) override;
   void Delete(const std::string& name) override;
   bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;
@@ -90,6 +96,8 @@ class MemoryFileSystem : public FileSystem {
   std::map<Operation, int> counts_;
   std::optional<std::uint64_t> free_space_;
   bool read_only_ = false;
+  std::vector<std::string> locks_;
+  int unique_ = 0;
   FileHandle next_handle_ = 3;
 };
 

@@ -1,6 +1,10 @@
 #include "platform/posix_file_system.h"
 
 #include <dirent.h>
+#include <sys/file.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <time.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -199,6 +203,72 @@ std::vector<std::string> PosixFileSystem::Names(const std::string& directory) {
   }
   ::closedir(folder);
   return names;
+}
+
+PosixFileSystem::~PosixFileSystem() {
+  for (const int fd : locks_) ::close(fd);
+}
+
+FileHandle PosixFileSystem::CreateUnique(const std::string& pattern, std::string& name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned long seed = static_cast<unsigned long>(::getpid()) * 2654435761UL ^
+                       static_cast<unsigned long>(::time(nullptr));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = pattern;
+    for (std::size_t i = name.size() >= 6 ? name.size() - 6 : 0; i < name.size(); ++i) {
+      seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+      name[i] = kLetters[(seed >> 33) % (sizeof kLetters - 1)];
+    }
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) return fd;
+    const int err = errno;
+    if (err == EEXIST || err == EINTR) {
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name);
+    if (err == EACCES || err == EPERM || err == EISDIR) Fail(error::kPathFileAccess, "creating", name);
+    if (err == EROFS) Fail(error::kPermissionDenied, "creating", name);
+    Fail(error::kTooManyFiles, "creating", name);
+  }
+  Fail(error::kTooManyFiles, "creating", pattern);
+}
+
+void PosixFileSystem::CopyAttributes(const std::string& from, FileHandle file, const std::string& name) {
+  struct stat info {};
+  if (::stat(from.c_str(), &info) != 0) return;  // nothing to keep: a new file
+  // Owner and group first: changing them may clear the set-id bits that the mode then restores.
+  if (::fchown(file, info.st_uid, info.st_gid) != 0 && ::fchown(file, static_cast<uid_t>(-1), info.st_gid) != 0) {
+    // Another owner is not ours to give; the file stays this process's.
+  }
+  if (::fchmod(file, info.st_mode & 07777) != 0) Fail(error::kPathFileAccess, "setting the mode of", name);
+}
+
+std::string PosixFileSystem::LinkTarget(const std::string& name) {
+  std::string target = name;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(target.c_str(), buffer, sizeof buffer - 1);
+    if (length < 0) return target;
+    const std::string link(buffer, static_cast<std::size_t>(length));
+    target = link.starts_with('/') || target.find('/') == std::string::npos
+                 ? link
+                 : target.substr(0, target.find_last_of('/') + 1) + link;
+  }
+  return target;
+}
+
+bool PosixFileSystem::TryLock(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  locks_.push_back(fd);
+  return true;
 }
 
 }  // namespace kaldra::platform

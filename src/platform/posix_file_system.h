@@ -8,6 +8,11 @@ namespace kaldra::platform {
 
 class PosixFileSystem : public FileSystem {
  public:
+  PosixFileSystem() = default;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+  ~PosixFileSystem() override;
+
   FileHandle OpenForReading(const std::string& name) override;
   FileHandle CreateForWriting(const std::string& name) override;
   std::size_t Read(FileHandle file, char* buffer, std::size_t capacity,
@@ -16,6 +21,10 @@ class PosixFileSystem : public FileSystem {
              const std::string& name) override;
   void Sync(FileHandle file, const std::string& name) override;
   void Close(FileHandle file, const std::string& name) override;
+  FileHandle CreateUnique(const std::string& pattern, std::string& name) override;
+  void CopyAttributes(const std::string& from, FileHandle file, const std::string& name) override;
+  std::string LinkTarget(const std::string& name) override;
+  bool TryLock(const std::string& directory) override;
   void Delete(const std::string& name) override;
   bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;
@@ -25,6 +34,9 @@ class PosixFileSystem : public FileSystem {
   bool CanWrite(const std::string& name) override;
   std::optional<std::uint64_t> FreeSpace(const std::string& directory) override;
   std::vector<std::string> Names(const std::string& directory) override;
+
+ private:
+  std::vector<int> locks_;  // folders held by TryLock
 };
 
 }  // namespace kaldra::platform

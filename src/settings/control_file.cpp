@@ -98,6 +98,9 @@ ControlLineReading ApplyControlLine(std::string_view line, Settings& settings) {
     case ControlKey::kRenum:
       settings.Renum = std::string(line);
       break;
+    case ControlKey::kUnix_Board:  // settled before the file is read
+    case ControlKey::kRead_Words:
+      break;
   }
   return reading;
 }
@@ -108,8 +111,9 @@ void NormaliseOffsets(Settings& settings) {
   }
 }
 
-void ReadControlFile(Console& console, FileSteps& steps, InputTextFile& file, Settings& settings) {
-  steps.Open(file, std::string(kControlFileName));
+void ReadControlFile(Console& console, FileSteps& steps, InputTextFile& file, Settings& settings,
+                     const std::string& name, LineEnds ends) {
+  steps.Open(file, name, ends);
   if (steps.HoldsNoLine(file)) {
     console.Clear();
     console.MoveCursor(screen::kControlFileMissingRow, screen::kControlFileMissingCol);

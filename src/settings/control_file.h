@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/line_reader.h"
+
 namespace kaldra {
 
 class Console;
@@ -50,12 +52,15 @@ enum class ControlKey {
   kO_Reply,
   kStyle,
   kBlq_ID,
-  kRenum
+  kRenum,
+  // The board's mode (read before the other lines, whatever the file's line ends).
+  kUnix_Board,
+  kRead_Words
 };
-inline constexpr std::size_t kControlKeys = 11;
+inline constexpr std::size_t kControlKeys = 13;
 inline constexpr std::array<std::string_view, kControlKeys> kControlKeyNames = {
-    "Address",  "BBS_Name", "SQ_Path", "Fido_Path", "ACS",  "O_Enter",
-    "O_Upload", "O_Reply",  "Style",   "Blq_ID",    "Renum"};
+    "Address", "BBS_Name", "SQ_Path", "Fido_Path", "ACS",        "O_Enter",   "O_Upload",
+    "O_Reply", "Style",    "Blq_ID",  "Renum",     "Unix_Board", "Read_Words"};
 inline std::string_view NameOf(ControlKey key) {
   return kControlKeyNames[static_cast<std::size_t>(key)];
 }
@@ -85,7 +90,9 @@ void NormaliseOffsets(Settings& settings);
 
 // Reads KALDRA.CTL into the settings, or shows its message and ends the program when the file
 // is missing or empty. The file stays open; the driver closes it.
-void ReadControlFile(Console& console, FileSteps& steps, InputTextFile& file, Settings& settings);
+void ReadControlFile(Console& console, FileSteps& steps, InputTextFile& file, Settings& settings,
+                     const std::string& name = std::string(kControlFileName),
+                     LineEnds ends = LineEnds::kDos);
 
 // Settles the names of the Squish configuration and the description list.
 void ApplyFileDefaults(Settings& settings);

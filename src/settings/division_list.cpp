@@ -17,8 +17,9 @@ bool IsDivisionEntry(std::string_view line) {
   return StartsWithInCapitals(line, "MSGDIVISIONBEGIN");
 }
 
-void ReadDivisionList(FileSteps& steps, InputTextFile& file, DivisionList& list) {
-  steps.Open(file, std::string(kDivisionListName));
+void ReadDivisionList(FileSteps& steps, InputTextFile& file, DivisionList& list,
+                      const std::string& name, LineEnds ends) {
+  steps.Open(file, name, ends);
   if (steps.HoldsNoLine(file)) {
     steps.Close(file);
     return;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/line_reader.h"
+
 namespace kaldra {
 
 class FileSteps;
@@ -29,6 +31,8 @@ class DivisionList {
 bool IsDivisionEntry(std::string_view line);
 
 // Reads DIVISION.LST from the current directory; a missing or empty file leaves the list empty.
-void ReadDivisionList(FileSteps& steps, InputTextFile& file, DivisionList& list);
+void ReadDivisionList(FileSteps& steps, InputTextFile& file, DivisionList& list,
+                      const std::string& name = std::string(kDivisionListName),
+                      LineEnds ends = LineEnds::kDos);
 
 }  // namespace kaldra

@@ -60,11 +60,41 @@ std::size_t TextLineReader::NextDecision(std::size_t from) const {
 bool TextLineReader::LinesLeft() {
   std::size_t position = begin_;
   if (position == end_ && !Refill(position)) return false;
-  return buffer_[begin_] != kCtrlZ;
+  return ends_ == LineEnds::kUnix || buffer_[begin_] != kCtrlZ;
+}
+
+void TextLineReader::ReadUnixLine(std::string& line) {
+  line.clear();
+  std::size_t position = begin_;
+  for (;;) {
+    if (position == end_ && !Refill(position)) break;
+    const char* start = buffer_.get() + position;
+    const std::size_t length = end_ - position;
+    const void* lf = std::memchr(start, kLf, length);
+    const std::size_t run = lf == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    // NUL bytes are dropped, as in every file the program reads.
+    for (std::size_t i = 0; i < run;) {
+      const void* nul = std::memchr(start + i, 0, run - i);
+      const std::size_t stop = nul == nullptr ? run : static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+      line.append(start + i, stop - i);
+      i = stop + (nul == nullptr ? 0 : 1);
+    }
+    position += run;
+    if (lf != nullptr) {
+      ++position;
+      if (!line.empty() && line.back() == kCr) line.pop_back();
+      break;
+    }
+  }
+  begin_ = position;
 }
 
 void TextLineReader::ReadTextLine(std::string& line) {
   if (!LinesLeft()) throw StepFailure{error::kInputPastEnd, "reading a line"};
+  if (ends_ == LineEnds::kUnix) {
+    ReadUnixLine(line);
+    return;
+  }
   // Built in place: a read can only fail by retrying or ending the run, never by a skip that
   // would have to leave the previous line in `line`.
   line.clear();

@@ -28,7 +28,13 @@ class MemoryByteSource : public ByteSource {
   std::size_t position_ = 0;
 };
 
-// Reads lines by the DOS text rules: a line ends at CR, and an LF right after that CR belongs
+// How the lines of a file end.
+enum class LineEnds {
+  kDos,   // read: a CR (an LF right after it belongs to it), Ctrl-Z ends the file; written: CR LF
+  kUnix,  // read: an LF (a CR right before it belongs to it), Ctrl-Z is a byte; written: LF
+};
+
+// Reads lines by the DOS text rules (or, for LineEnds::kUnix, ends them at LF instead): a line ends at CR, and an LF right after that CR belongs
 // to the line end. A bare LF is an ordinary character, and so is a CR directly after it, so a
 // file with LF line ends reads as one long line. NUL bytes are dropped; Ctrl-Z ends the file;
 // the last line needs no line end. A line is never cut, however long it is.
@@ -36,15 +42,17 @@ class MemoryByteSource : public ByteSource {
 // A failed read leaves the reader where it was, so the same line can be read again.
 class TextLineReader {
  public:
-  explicit TextLineReader(ByteSource& source) : source_(&source) {}
+  explicit TextLineReader(ByteSource& source, LineEnds ends = LineEnds::kDos)
+      : source_(&source), ends_(ends) {}
 
-  // At least one byte is left and it is not Ctrl-Z.
+  // At least one byte is left and it is not Ctrl-Z (for Unix files: at least one byte).
   bool LinesLeft();
 
   // Reads the next line into `line` (its end not included). Fails with 62 when no line is left.
   void ReadTextLine(std::string& line);
 
  private:
+  void ReadUnixLine(std::string& line);
   // Brings more bytes in behind the unread ones; `keep` is an index into the unread bytes that
   // must stay valid, and is moved along with them. Returns false at the end of the data.
   bool Refill(std::size_t& keep);
@@ -53,6 +61,7 @@ class TextLineReader {
   std::size_t NextDecision(std::size_t from) const;
 
   ByteSource* source_;
+  LineEnds ends_;
   // Taken only when the first bytes are read, and never cleared: every byte of it that is read
   // was written by the source first.
   std::unique_ptr<char[]> buffer_;

@@ -34,11 +34,11 @@ void FileTable::CloseAllQuietly() {
 
 InputTextFile::~InputTextFile() { Close(); }
 
-void InputTextFile::Open(const std::string& name) {
+void InputTextFile::Open(const std::string& name, LineEnds ends) {
   if (IsOpen()) Close();
   fd_ = Files().OpenForReading(name);
   name_ = name;
-  reader_ = std::make_unique<TextLineReader>(static_cast<ByteSource&>(*this));
+  reader_ = std::make_unique<TextLineReader>(static_cast<ByteSource&>(*this), ends);
 }
 
 void InputTextFile::RequireOpen() const {
@@ -69,11 +69,61 @@ void InputTextFile::Close() {
 
 OutputTextFile::~OutputTextFile() { Abandon(); }
 
-void OutputTextFile::Create(const std::string& name) {
+void OutputTextFile::Create(const std::string& name, LineEnds ends) {
   if (IsOpen()) Close();
   fd_ = Files().CreateForWriting(name);
   name_ = name;
+  replacement_.clear();
+  end_size_ = ends == LineEnds::kUnix ? 1 : 2;
   used_ = 0;
+}
+
+void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends) {
+  if (IsOpen()) Close();
+  const std::string target = Files().LinkTarget(name);
+  const std::string folder = FolderOf(target);
+  const std::string pattern = (folder == "." ? std::string() : folder + "/") + "." +
+                              BaseNameOf(target) + std::string(kReplacingMark) + "XXXXXX";
+  std::string replacement;
+  fd_ = Files().CreateUnique(pattern, replacement);
+  replacement_ = replacement;
+  name_ = target;
+  end_size_ = ends == LineEnds::kUnix ? 1 : 2;
+  used_ = 0;
+}
+
+void OutputTextFile::Commit() {
+  RequireOpen();
+  FlushBuffer();
+  Files().Sync(fd_, name_);
+  if (!replacement_.empty()) Files().CopyAttributes(name_, fd_, name_);
+  const int fd = fd_;
+  fd_ = -1;
+  try {
+    Files().Close(fd, name_);
+  } catch (...) {
+    DropReplacement();
+    throw;
+  }
+  if (replacement_.empty()) return;
+  try {
+    Files().Replace(replacement_, name_);
+  } catch (...) {
+    DropReplacement();
+    throw;
+  }
+  replacement_.clear();
+  Files().SyncDirectory(FolderOf(name_));
+}
+
+void OutputTextFile::DropReplacement() {
+  if (replacement_.empty()) return;
+  const std::string replacement = std::move(replacement_);
+  replacement_.clear();
+  try {
+    Files().Delete(replacement);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): a new file left over is removed by the next run
+  }
 }
 
 void OutputTextFile::MakeRoom(std::size_t needed) {
@@ -118,6 +168,18 @@ void OutputTextFile::SyncToDisk() {
 
 void OutputTextFile::Close() {
   if (!IsOpen()) return;
+  if (!replacement_.empty()) {
+    // Never committed: the file it would have replaced stays as it was.
+    const int fd = fd_;
+    fd_ = -1;
+    used_ = 0;
+    try {
+      Files().Close(fd, name_);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the new file is dropped all the same
+    }
+    DropReplacement();
+    return;
+  }
   FlushBuffer();
   const int fd = fd_;
   fd_ = -1;  // closed even when the close reports a late write error
@@ -126,6 +188,10 @@ void OutputTextFile::Close() {
 
 void OutputTextFile::Abandon() {
   if (!IsOpen()) return;
+  if (!replacement_.empty()) {
+    Close();
+    return;
+  }
   std::size_t written = 0;
   try {
     Files().Write(fd_, buffer_.get(), used_, written, name_);
@@ -138,6 +204,33 @@ void OutputTextFile::Abandon() {
     Files().Close(fd, name_);
   } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to report it to
   }
+}
+
+LoadedFile LoadFile(FileSystem& files, const std::string& name) {
+  LoadedFile loaded;
+  FileHandle fd = -1;
+  try {
+    fd = files.OpenForReading(name);
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+      const std::size_t count = files.Read(fd, buffer.data(), buffer.size(), name);
+      if (count == 0) break;
+      loaded.bytes.append(buffer.data(), count);
+    }
+    loaded.state = FileState::kRead;
+  } catch (const StepFailure& failure) {
+    loaded.state =
+        failure.number == error::kFileNotFound ? FileState::kMissing : FileState::kUnreadable;
+    loaded.error_number = failure.number;
+    loaded.bytes.clear();
+  }
+  if (fd >= 0) {
+    try {
+      files.Close(fd, name);
+    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): read only, nothing is lost
+    }
+  }
+  return loaded;
 }
 
 }  // namespace kaldra

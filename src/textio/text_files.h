@@ -61,7 +61,7 @@ class InputTextFile : public Channel, private ByteSource {
   using Channel::Channel;
   ~InputTextFile() override;
 
-  void Open(const std::string& name);
+  void Open(const std::string& name, LineEnds ends = LineEnds::kDos);
   bool IsOpen() const override { return fd_ >= 0; }
   // At least one line is left (52 when the file is not open).
   bool LinesLeft();
@@ -78,25 +78,35 @@ class InputTextFile : public Channel, private ByteSource {
   std::unique_ptr<TextLineReader> reader_;
 };
 
-// A file created (or emptied) for writing; every line ends with CR LF. Output is buffered;
+// A file created (or emptied) for writing; every line ends with CR LF (LF only for a Unix file). Output is buffered;
 // a line is appended only once, so a write retried after a failure never doubles it.
 class OutputTextFile : public Channel {
  public:
   using Channel::Channel;
   ~OutputTextFile() override;
 
-  void Create(const std::string& name);
+  void Create(const std::string& name, LineEnds ends = LineEnds::kDos);
+  // Creates a file that takes the place of `name` only when committed: its lines go into a new
+  // file beside it (beside the file a symbolic link of the name leads to). Closed or abandoned
+  // without Commit, the new file is deleted and `name` stays as it was.
+  void CreateReplacing(const std::string& name, LineEnds ends);
+  // Writes out what is buffered, forces the new file to the disk, gives it the old file's mode,
+  // owner and group, and renames it over the old one in one step.
+  void Commit();
+  // The prefix of the new files that CreateReplacing makes: "." and the file's name before it.
+  static constexpr std::string_view kReplacingMark = ".kaldra-";
   bool IsOpen() const override { return fd_ >= 0; }
   void WriteLine(std::string_view line) {
     if (fd_ < 0) RequireOpen();
     // Flush before appending: when the flush fails the line is not in the buffer yet, and the
     // retried write appends it exactly once.
-    const std::size_t needed = line.size() + 2;
+    const std::size_t needed = line.size() + end_size_;
     if (used_ + needed > capacity_) MakeRoom(needed);
     char* out = buffer_.get() + used_;
     if (!line.empty()) std::memcpy(out, line.data(), line.size());
-    out[line.size()] = '\r';
-    out[line.size() + 1] = '\n';
+    out += line.size();
+    if (end_size_ == 2) *out++ = '\r';
+    *out = '\n';
     used_ += needed;
   }
   // Writes the buffer out and forces it to the disk.
@@ -113,6 +123,10 @@ class OutputTextFile : public Channel {
 
   int fd_ = -1;
   std::string name_;
+  void DropReplacement();
+
+  std::size_t end_size_ = 2;  // CR LF, or LF alone
+  std::string replacement_;   // the new file that takes the place of name_ at Commit
   std::unique_ptr<char[]> buffer_;  // bytes 0 to used_ wait to be written
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
@@ -120,5 +134,16 @@ class OutputTextFile : public Channel {
   static constexpr std::size_t kFirstBufferSize = 4 * 1024;
   static constexpr std::size_t kBufferSize = 256 * 1024;
 };
+
+// A whole file read at once, for readers that look at all of it before the lines are read.
+enum class FileState { kRead, kMissing, kUnreadable };
+struct LoadedFile {
+  FileState state = FileState::kMissing;
+  int error_number = 0;  // why it could not be read
+  std::string bytes;
+};
+
+// Opens the file for reading only and takes all its bytes; a failure is told, never thrown.
+LoadedFile LoadFile(FileSystem& files, const std::string& name);
 
 }  // namespace kaldra
