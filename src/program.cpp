@@ -25,7 +25,7 @@ FirstPassInput FirstPassInputOf(const Run& run) {
 }
 
 DescriptionPassInput DescriptionPassInputOf(const Run& run) {
-  return {run.settings, run.privilege_names, run.switches.WriteTitleList};
+  return {run.settings, run.privilege_names, run.switches.WriteTitleList, run.mode};
 }
 
 std::string InputName(const Run& run, std::string_view name) {
@@ -61,7 +61,8 @@ void RunFirstPass(Run& run) {
 
 void RunSecondPass(Run& run) {
   const DescriptionPassInput input = DescriptionPassInputOf(run);
-  RunDescriptionPass(input, run.pass, run.description_table, run.console, run.steps,
+  RunDescriptionPass(input, run.pass, {run.description_table, run.echolist_by_words}, run.console,
+                     run.steps,
                      *run.command_processor,
                      {run.description_list, run.area_file_in, run.definition_file, run.title_list});
 }

@@ -8,6 +8,7 @@
 #include "console/error_recovery.h"
 #include "console/file_steps.h"
 #include "descriptions/description_table.h"
+#include "descriptions/echolist_words.h"
 #include "platform/command_processor.h"
 #include "platform/file_system.h"
 #include "settings/board_mode.h"
@@ -40,6 +41,7 @@ struct Run {
   AreaBlock area_block;
   PassState pass;
   DescriptionTable description_table;
+  EcholistTable echolist_by_words;
 
   // The files of the run, each opened and closed by the pass that owns it.
   InputTextFile control_file{files};

@@ -200,9 +200,12 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
   steps.CloseAll();
   console.Clear();
   if (passthru > 0 || left_out > 0) {
+    // On the bottom row, which no later line scrolls away; the cursor goes back to where the
+    // clear left it.
     console.MoveCursor(Console::kRows, 1);
-    console.Write(std::string(screen::kLeftOutSummary) + std::to_string(passthru) +
-                  std::string(screen::kLeftOutLines) + std::to_string(left_out));
+    console.WriteLine(std::string(screen::kLeftOutSummary) + std::to_string(passthru) +
+                      std::string(screen::kLeftOutLines) + std::to_string(left_out));
+    console.MoveCursor(1, 1);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/file_steps.h"
 #include "descriptions/description_table.h"
+#include "descriptions/echolist_words.h"
 #include "descriptions/group_prefix.h"
 #include "descriptions/tag_lookup.h"
 #include "platform/command_processor.h"
@@ -17,18 +18,93 @@
 
 namespace kaldra {
 
+namespace {
+
+// Read by words: writes the Tag line and the Desc line after it, the echolist's text in place of
+// the area's own when the tag is found; with -F the area's title line. A Tag line that no Desc
+// line follows (the NETMAIL block's) is copied with no title.
+void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const std::string& tag_line,
+                           std::string_view tag, const EcholistTable& table,
+                           std::string_view group_prefix) {
+  steps.WriteLine(files.definition_file, tag_line);
+  if (steps.HoldsNoLine(files.area_file_in)) return;
+  std::string next;
+  steps.ReadLine(files.area_file_in, next);
+  if (!IsDescLine(next)) {
+    // Not an echo area's description: it is copied and read as any other line.
+    if (StartsWithInCapitals(next, "TAG")) {
+      if (const std::optional<std::string_view> next_tag = TagOfTagLineWords(next)) {
+        RewriteTagLineByWords(steps, files, next, *next_tag, table, group_prefix);
+        return;
+      }
+    }
+    steps.WriteLine(files.definition_file, next);
+    return;
+  }
+  std::string description_line;
+  if (const std::string* text = table.Find(tag)) {
+    description_line.assign("Desc ").append(group_prefix).append(*text);
+  } else {
+    description_line = next;
+  }
+  steps.WriteLine(files.definition_file, description_line);
+  if (files.title_list != nullptr) {
+    steps.WriteLine(*files.title_list,
+                    WordsTitleLine(tag, DescriptionOfDescLine(description_line)));
+  }
+}
+
+}  // namespace
+
+void LoadEcholistByWords(Console& console, FileSteps& steps, InputTextFile& file,
+                         const std::string& name, LineEnds ends, EcholistTable& table) {
+  table.Clear();
+  steps.Open(file, name, ends);
+  if (steps.HoldsNoLine(file)) {
+    steps.Close(file);
+    console.MoveCursor(screen::kEcholistMissingRow, screen::kEcholistMissingCol);
+    console.WriteLine(screen::kEcholistMissing);
+    steps.EndProgram();
+  }
+  std::string line;
+  while (steps.LinesLeft(file)) {
+    steps.ReadLine(file, line);
+    table.Add(line);
+  }
+  steps.Close(file);
+}
+
 void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
-                        DescriptionTable& table, Console& console, FileSteps& steps,
+                        const DescriptionTables& tables, Console& console, FileSteps& steps,
                         CommandProcessor& command_processor, const DescriptionPassFiles& files) {
+  const BoardMode& mode = input.mode;
+  const LineEnds ends = mode.Ends();
   if (input.write_title_list) {
     console.WriteLine(screen::kWritingTitleList);
-    steps.Create(files.title_list, std::string(kTitleListName));
+    if (mode.unix_board) {
+      steps.CreateReplacing(files.title_list, std::string(kTitleListName), ends);
+    } else {
+      steps.Create(files.title_list, std::string(kTitleListName));
+    }
   }
-  LoadDescriptionTable(console, steps, files.description_list,
-                       input.settings.DescriptionListFile, table);
-  SortDescriptionTable(console, table);
-  steps.Open(files.area_file_in, std::string(kAreaFileName));
-  steps.Create(files.definition_file, std::string(kDefinitionFileName));
+  const std::string list_name = mode.unix_board
+                                    ? FindInAnyCase(steps.Files(), input.settings.DescriptionListFile)
+                                    : input.settings.DescriptionListFile;
+  if (mode.read_words) {
+    LoadEcholistByWords(console, steps, files.description_list, list_name, ends, tables.by_words);
+    console.WriteLine(screen::kSortingEcholist);
+    tables.by_words.Sort();
+  } else {
+    LoadDescriptionTable(console, steps, files.description_list, list_name, tables.by_columns);
+    SortDescriptionTable(console, tables.by_columns);
+  }
+  steps.Open(files.area_file_in, std::string(kAreaFileName), ends);
+  // On a Unix board the new area file takes the place of the old one in one rename.
+  if (mode.unix_board) {
+    steps.CreateReplacing(files.definition_file, std::string(kAreaFileName), ends);
+  } else {
+    steps.Create(files.definition_file, std::string(kDefinitionFileName));
+  }
   const RewriteFiles rewrite{files.area_file_in, files.definition_file,
                              input.write_title_list ? &files.title_list : nullptr};
   std::string line;
@@ -37,11 +113,21 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
     if (ContainsInCapitals(line, "MSGDIVISIONBEGIN")) {
       UpdateGroupPrefix(line, input.settings, input.names, pass);
     }
-    if (StartsWithInCapitals(line, "TAG")) {
-      RewriteTagLine(steps, rewrite, line, table, pass.GroupPrefix);
+    if (!StartsWithInCapitals(line, "TAG")) {
+      steps.WriteLine(files.definition_file, line);
+    } else if (!mode.read_words) {
+      RewriteTagLine(steps, rewrite, line, tables.by_columns, pass.GroupPrefix);
+    } else if (const std::optional<std::string_view> tag = TagOfTagLineWords(line)) {
+      RewriteTagLineByWords(steps, rewrite, line, *tag, tables.by_words, pass.GroupPrefix);
     } else {
       steps.WriteLine(files.definition_file, line);
     }
+  }
+  if (mode.unix_board) {
+    if (input.write_title_list) steps.Commit(files.title_list);
+    steps.Commit(files.definition_file);
+    steps.CloseAll();
+    steps.EndProgram();
   }
   // MSGAREA.PRO goes before its replacement is in place: the replacement must be on the
   // disk by then, or a power cut between the delete and the rename loses the area file.

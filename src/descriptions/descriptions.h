@@ -1,13 +1,17 @@
 // The description pass: descriptions from the echolist, the title list, MSGAREA.PRO replaced.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "settings/board_mode.h"
 
 namespace kaldra {
 
 class CommandProcessor;
 class Console;
 class DescriptionTable;
+class EcholistTable;
 class FileSteps;
 class InputTextFile;
 class OutputTextFile;
@@ -23,6 +27,13 @@ struct DescriptionPassInput {
   const Settings& settings;
   const PrivilegeNames& names;
   bool write_title_list = false;  // -F
+  BoardMode mode;
+};
+
+// The echolist as each reading keeps it.
+struct DescriptionTables {
+  DescriptionTable& by_columns;
+  EcholistTable& by_words;
 };
 
 struct DescriptionPassFiles {
@@ -32,9 +43,15 @@ struct DescriptionPassFiles {
   OutputTextFile& title_list;
 };
 
+// Reads the echolist by words into the table. A list that is missing or empty ends the program
+// with the same message as in the default reading.
+void LoadEcholistByWords(Console& console, FileSteps& steps, InputTextFile& file,
+                         const std::string& name, LineEnds ends, EcholistTable& table);
+
 // The whole second pass, from the division state the first pass left; ends the program.
 [[noreturn]] void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
-                                     DescriptionTable& table, Console& console, FileSteps& steps,
+                                     const DescriptionTables& tables, Console& console,
+                                     FileSteps& steps,
                                      CommandProcessor& command_processor,
                                      const DescriptionPassFiles& files);
 
