@@ -70,7 +70,7 @@ int KaldraMain(int argc, const char* const* argv) {
   if (command_line.check && !command_line.help) {
     const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
     platform::PosixFileSystem files;
-    return RunCheck(command_line.tail, write, files);
+    return RunCheck(command_line, write, files);
   }
 
   const bool keys_from_terminal = platform::IsTerminal(kStdin);

@@ -10,6 +10,7 @@
 #include "check/report.h"
 #include "check/squish_config_check.h"
 #include "base/screen_texts.h"
+#include "settings/command_line.h"
 #include "settings/settings.h"
 
 namespace kaldra {
@@ -41,6 +42,14 @@ void WriteHelp(const std::function<void(std::string_view)>& write) {
 
 int RunCheck(std::string_view command_tail, const std::function<void(std::string_view)>& write,
              FileSystem& files) {
+  CommandLine command_line;
+  command_line.tail = command_tail;
+  return RunCheck(command_line, write, files);
+}
+
+int RunCheck(const CommandLine& command_line,
+             const std::function<void(std::string_view)>& write, FileSystem& files) {
+  const std::string_view command_tail = command_line.tail;
   Switches switches;
   if (ParseSwitches(command_tail, switches) == Request::kHelp) {
     WriteHelp(write);

@@ -7,6 +7,7 @@
 namespace kaldra {
 
 class FileSystem;
+struct CommandLine;
 
 // Exit statuses of a check.
 inline constexpr int kCheckClean = 0;
@@ -20,5 +21,10 @@ inline constexpr int kCheckFileMissing = 2;
 // kCheckClean, kCheckFindings, or kCheckFileMissing when a file the run needs is missing.
 int RunCheck(std::string_view command_tail, const std::function<void(std::string_view)>& write,
              FileSystem& files);
+
+// The same for the whole command line: its long options (--unix, --words) say how the run
+// will read the files.
+int RunCheck(const CommandLine& command_line,
+             const std::function<void(std::string_view)>& write, FileSystem& files);
 
 }  // namespace kaldra
