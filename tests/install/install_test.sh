@@ -65,8 +65,9 @@ dpkg-deb -x "$deb" "$scratch/unpacked"
 sections=$(readelf -S "$scratch/unpacked/usr/bin/kaldra")
 ! grep -qE '\.symtab|\.debug_' <<<"$sections" || fail "the packaged program is not stripped"
 control=$(dpkg-deb -f "$deb" Package Version Section Priority Maintainer Depends)
-for field in "Package: kaldra" "Version: $version" "Section: utils" "Priority: optional" \
-    "Maintainer: Kaldra Developers <" "Depends: libc6 (>= "; do
-  grep -qF "$field" <<<"$control" || fail "package control lacks \"$field\": $control"
+# Depends comes from the binary: the C and C++ runtimes, and the sanitizers' in such a build.
+for field in "^Package: kaldra$" "^Version: $version$" "^Section: utils$" "^Priority: optional$" \
+    "^Maintainer: Kaldra Developers <" "^Depends: .*libc6 \(>= .*libstdc\+\+6 \(>= "; do
+  grep -qE "$field" <<<"$control" || fail "package control lacks $field: $control"
 done
 echo "install and package ok"
