@@ -21,14 +21,16 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "-- dpkg -i"
 was_installed=false
-dpkg-query -W -f='${Status}' kaldra 2>/dev/null | grep -q "install ok installed" && was_installed=true
-dpkg -i "$deb" >/dev/null
+[[ $(dpkg-query -W -f='${Status}' kaldra 2>/dev/null) == "install ok installed" ]] && was_installed=true
 scratch=$(mktemp -d)
 cleanup() {
   rm -rf "$scratch"
-  $was_installed || dpkg -r kaldra >/dev/null
+  if ! $was_installed && dpkg-query -W kaldra >/dev/null 2>&1; then
+    dpkg -r kaldra >/dev/null || echo "could not remove the package kaldra again" >&2
+  fi
 }
 trap cleanup EXIT
+dpkg -i "$deb" >/dev/null
 
 echo "-- /usr/bin/kaldra -D -F on the example"
 find /usr/share/doc/kaldra/examples -maxdepth 1 -type f -exec cp {} "$scratch" \;
