@@ -1,46 +1,74 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds kaldra from scratch and runs every test: once in a normal
-# build, once under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets for
-# a short while each.
+# Installs what is missing, builds kaldra from scratch and runs its tests.
+#
+#   ./run-tests.sh          everything, as CI runs it: the suite in a normal build and under
+#                           AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for
+#                           a short while each, Release builds with GCC and clang, and the
+#                           Debian package: lintian, installed with dpkg, run on the example
+#   ./run-tests.sh --quick  for daily work: one normal build and the suite
+#
+# Every build treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev tmux man-db locales dpkg-dev clang libclang-rt-14-dev)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}" >/dev/null
-  else
-    echo "These Debian packages are missing; install them first:" >&2
-    echo "  sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
+quick=false
+case ${1:-} in
+  "") ;;
+  --quick) quick=true ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
+
+# The suite needs GoogleTest, libvterm, tmux, man, the locales and, for the package it builds,
+# dpkg-shlibdeps (dpkg-dev) and file; the full run adds clang with its runtime and lintian.
+packages=(g++ cmake make pkg-config file libgtest-dev libvterm-dev tmux man-db locales dpkg-dev)
+if $quick; then
+  scripts/install-deps.sh "${packages[@]}"
+else
+  scripts/install-deps.sh --clang-runtime "${packages[@]}" clang lintian
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-for variant in release sanitize; do
-  dir="build/test-$variant"
+
+# Builds the source tree into build/NAME from scratch with the given CMake arguments.
+fresh_build() {
+  local dir=build/$1
+  shift
   rm -rf "$dir"
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDRA_WERROR=ON)
-  [[ $variant == sanitize ]] && flags+=(-DKALDRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-  echo "== $variant build"
-  cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+  cmake -S . -B "$dir" -DKALDRA_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  echo "== $variant tests"
-  (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+}
+
+run_suite() {
+  (cd "build/$1" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j "$jobs" --timeout 300)
-done
+}
+
+echo "== release build"
+fresh_build test-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDRA_TESTS=ON
+echo "== release tests"
+run_suite test-release
+if $quick; then
+  echo "All tests passed (quick run: no sanitizers, fuzzing, Release builds or package)."
+  exit 0
+fi
+
+echo "== sanitize build"
+fresh_build test-sanitize -DCMAKE_BUILD_TYPE=Debug -DKALDRA_SANITIZE=ON -DKALDRA_TESTS=ON
+echo "== sanitize tests"
+run_suite test-sanitize
+
 # The fuzz targets, built with clang, each run for a short while on its seed corpus.
 echo "== fuzz smoke"
-rm -rf build/test-fuzz
-CC=clang CXX=clang++ cmake -S . -B build/test-fuzz -DKALDRA_FUZZ=ON -DKALDRA_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/test-fuzz -j "$jobs"
+CC=clang CXX=clang++ fresh_build test-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDRA_FUZZ=ON \
+  -DKALDRA_TESTS=OFF
 fuzz/run_fuzzers.sh build/test-fuzz "${KALDRA_FUZZ_SECONDS:-20}"
+
+# The program as a user builds it, with each compiler; the tests are not built here.
+echo "== Release build, GCC"
+CC=gcc CXX=g++ fresh_build release-gcc -DCMAKE_BUILD_TYPE=Release -DKALDRA_TESTS=OFF
+echo "== Release build, clang"
+CC=clang CXX=clang++ fresh_build release-clang -DCMAKE_BUILD_TYPE=Release -DKALDRA_TESTS=OFF
+
+echo "== Debian package"
+scripts/check-package.sh build/release-gcc
 echo "All tests passed."

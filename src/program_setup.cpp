@@ -50,6 +50,7 @@ std::unique_ptr<ConsoleOutput> MakeOutput() {
     options.cols = size.cols;
   }
   options.linux_console = term == "linux" || term.starts_with("linux-");
+  options.colour = platform::Environment("NO_COLOR").empty();  // set to anything: no colour
   return std::make_unique<TerminalView>(write, options, std::move(glyphs));
 }
 

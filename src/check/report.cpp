@@ -61,7 +61,12 @@ std::string Shown(std::string_view bytes, std::size_t limit) {
 }
 
 std::string Quoted(std::string_view bytes, std::size_t limit) {
-  return "\"" + Shown(bytes, limit) + "\"";
+  // Appended rather than "\"" + Shown(...): GCC 12 at -O3 warns falsely of that form inside
+  // the standard library (-Wrestrict, GCC bug 105329).
+  std::string quoted(1, '"');
+  quoted += Shown(bytes, limit);
+  quoted += '"';
+  return quoted;
 }
 
 std::string Counted(long count, std::string_view singular, std::string_view plural) {

@@ -19,8 +19,12 @@ std::uint8_t Console::Attribute(int foreground, int background) {
 }
 
 std::string Console::NumberText(long number) {
-  if (number < 0) return "-" + std::to_string(-number) + " ";
-  return " " + std::to_string(number) + " ";
+  // Appended rather than "-" + std::to_string(...): GCC 12 at -O3 warns falsely of that form
+  // inside the standard library (-Wrestrict, GCC bug 105329).
+  std::string text(number < 0 ? "-" : " ");
+  text += std::to_string(number < 0 ? -number : number);
+  text += ' ';
+  return text;
 }
 
 void Console::BlankRows(int first, int last) {

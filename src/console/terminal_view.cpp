@@ -64,6 +64,7 @@ void TerminalView::Sync(const Console& console) {
 }
 
 bool TerminalView::GapIsPlain(const Console& console, int row, int from, int to) const {
+  if (!options_.colour) return true;
   for (int col = from; col < to; ++col) {
     if (console.At(row, col).attribute != terminal_attribute_) return false;
   }
@@ -90,7 +91,7 @@ void TerminalView::Refresh(const Console& console) {
       } else if (terminal_row_ != row || terminal_col_ != col) {
         AppendCursorMove(out, row, col);
       }
-      if (terminal_attribute_ != cell.attribute) {
+      if (options_.colour && terminal_attribute_ != cell.attribute) {
         out += AttributeSequence(cell.attribute);
         terminal_attribute_ = cell.attribute;
       }
@@ -127,7 +128,8 @@ void TerminalView::Finish(const Console& console) {
   Refresh(console);
   // Leave the drawing as it is; only the colour, and the Linux console's bell, go back to
   // what the shell had.
-  writer_(options_.linux_console ? "\x1b[0m\x1b[10]\x1b[11]" : "\x1b[0m");
+  if (options_.colour) writer_("\x1b[0m");
+  if (options_.linux_console) writer_("\x1b[10]\x1b[11]");
 }
 
 }  // namespace kaldra

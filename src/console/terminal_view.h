@@ -21,6 +21,9 @@ class TerminalView : public ConsoleOutput {
     int rows = Console::kRows;  // size of the terminal; cells outside it are never drawn
     int cols = Console::kCols;
     bool linux_console = false;  // set the bell to 800 Hz and 250 ms first
+    // false (NO_COLOR): no colour or blink sequence at all; every cell keeps the terminal's
+    // own colours, and the text and the cursor go where they go in colour.
+    bool colour = true;
     bool really_sleep = true;    // the tone lasts 250 ms
     // Where the time comes from; tests hand in a clock of their own.
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;

@@ -57,7 +57,7 @@ std::vector<std::string> QuotesAfter(const std::string& out, const std::string& 
     const std::size_t start = at + opening.size();
     std::string quote = out.substr(start, out.find('"', start) - start);
     for (std::size_t tab; (tab = quote.find("\\t")) != std::string::npos;)
-      quote.replace(tab, 2, "\t");
+      quote.replace(tab, 2, 1, '\t');  // a char: GCC 12 at -O3 warns falsely of "\t"
     quotes.push_back(quote);
   }
   return quotes;

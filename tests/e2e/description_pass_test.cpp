@@ -149,12 +149,14 @@ TEST(DescriptionPassRun, AMissingEmptyOrCtrlZListKeepsTheFirstPassFile) {
   }
 }
 
-// Runs kaldra in a child process of an ordinary user (root drops to nobody), for whom a
-// directory without write permission refuses every delete. Returns the exit code, or
-// kCannotDrop when root cannot become another user here; `out` gets the standard output.
+// Runs `kaldra` in a child process of an ordinary user (root drops to nobody), for whom a
+// directory without write permission refuses every delete; the binary and `dir` must stand
+// where that user can reach them (FolderForEveryone). Returns the exit code, or kCannotDrop
+// when root cannot become another user here; `out` gets the standard output.
 constexpr int kCannotDrop = 99;
-int RunAsOrdinaryUser(const ScratchDir& dir, const std::vector<std::string>& args,
-                      const std::string& keys, std::string& out) {
+int RunAsOrdinaryUser(const std::string& kaldra, const ScratchDir& dir,
+                      const std::vector<std::string>& args, const std::string& keys,
+                      std::string& out) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return -1;
   const pid_t pid = ::fork();
@@ -164,7 +166,9 @@ int RunAsOrdinaryUser(const ScratchDir& dir, const std::vector<std::string>& arg
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(kCannotDrop);
     }
-    const ProcessResult result = RunIn(dir, args, "\x01unset", keys);
+    const ProcessResult result =
+        RunProcess(kaldra, {.args = args, .cwd = dir.Path(), .stdin_bytes = keys,
+                            .env = {{"COMSPEC", "\x01unset"}}});
     const ssize_t written = ::write(pipe_fds[1], result.out.data(), result.out.size());
     ::_exit(written == static_cast<ssize_t>(result.out.size()) ? result.ExitCode() : 98);
   }
@@ -178,7 +182,8 @@ int RunAsOrdinaryUser(const ScratchDir& dir, const std::vector<std::string>& arg
 }
 
 TEST(DescriptionPassRun, ARefusedDeleteCyclesUntilEscAndKeepsTheFirstPassFile) {
-  ScratchDir dir;
+  const FolderForEveryone reachable;
+  ScratchDir dir(reachable.Path());
   WriteBoard(dir);
   // Files that exist can be emptied and rewritten in a directory that refuses deletes.
   for (const char* name : {"MSGAREA.PRO", "MSGAREA.DEF", "TITULOS.NA"}) {
@@ -187,7 +192,7 @@ TEST(DescriptionPassRun, ARefusedDeleteCyclesUntilEscAndKeepsTheFirstPassFile) {
   }
   ::chmod(dir.Path().c_str(), 0555);
   std::string out;
-  const int exit_code = RunAsOrdinaryUser(dir, {"-D", "-F"}, "x\x1b", out);
+  const int exit_code = RunAsOrdinaryUser(reachable.Kaldra(), dir, {"-D", "-F"}, "x\x1b", out);
   ::chmod(dir.Path().c_str(), 0755);
   if (exit_code == kCannotDrop) GTEST_SKIP() << "root cannot become an ordinary user here";
   EXPECT_EQ(exit_code, 0);

@@ -10,10 +10,14 @@
 #include <iostream>
 #include <iterator>
 
+#include "process.h"
+
 namespace kaldra::testing {
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kaldra-test-XXXXXX").string();
+ScratchDir::ScratchDir(const std::string& parent) {
+  const std::filesystem::path folder =
+      parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+  std::string pattern = (folder / "kaldra-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
@@ -49,6 +53,16 @@ bool ScratchDir::Exists(std::string_view name) const {
 
 void ScratchDir::MakeDir(std::string_view name) const {
   std::filesystem::create_directories(PathOf(name));
+}
+
+FolderForEveryone::FolderForEveryone() {
+  namespace fs = std::filesystem;
+  const fs::perms everyone_enters = fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec;
+  fs::permissions(dir_.Path(), everyone_enters);
+  fs::copy_file(KaldraBinary(), Kaldra());
+  fs::permissions(Kaldra(), everyone_enters);
 }
 
 std::string DosLines(std::initializer_list<std::string_view> lines) {

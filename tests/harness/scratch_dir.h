@@ -9,7 +9,8 @@ namespace kaldra::testing {
 
 class ScratchDir {
  public:
-  ScratchDir();
+  // Made in `parent`, or without one in the system's temporary folder ($TMPDIR or /tmp).
+  explicit ScratchDir(const std::string& parent = "");
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
@@ -24,6 +25,20 @@ class ScratchDir {
 
  private:
   std::string path_;
+};
+
+// For tests that run kaldra as another user: a scratch folder under /tmp that every user can
+// enter, holding a copy of the binary under test. The build tree itself may stand where only
+// its owner can go, such as a clone under /root.
+class FolderForEveryone {
+ public:
+  FolderForEveryone();
+  const std::string& Path() const { return dir_.Path(); }
+  // The copy of kaldra, executable by every user.
+  std::string Kaldra() const { return dir_.PathOf("kaldra"); }
+
+ private:
+  ScratchDir dir_{"/tmp"};
 };
 
 // Joins lines with CR LF after each, as the program's DOS text files are written.

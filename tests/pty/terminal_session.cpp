@@ -102,9 +102,11 @@ std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
     if (name != "LINES" && name != "COLUMNS" && name != "TERM") env.push_back(std::move(text));
   }
   env.push_back("TERM=" + std::string(kDefaultTerm));
-  for (const auto& [name, value] : options.env) {
+  for (const auto& variable : options.env) {
+    // Named, not a structured binding: clang 14 cannot capture a binding in a lambda.
+    const std::string& name = variable.first;
     std::erase_if(env, [&name](const std::string& e) { return VariableName(e) == name; });
-    if (value != kUnsetValue) env.push_back(name + "=" + value);
+    if (variable.second != kUnsetValue) env.push_back(name + "=" + variable.second);
   }
   return env;
 }

@@ -16,6 +16,8 @@ inline SessionOptions KaldraIn(const ScratchDir& dir, std::vector<std::string> a
   options.program = KaldraBinary();
   options.args = std::move(args);
   options.cwd = dir.Path();
+  // Colours are shown unless a test asks otherwise, whatever the caller's environment says.
+  options.env.emplace_back("NO_COLOR", std::string(kUnsetValue));
   return options;
 }
 

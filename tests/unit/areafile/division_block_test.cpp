@@ -46,7 +46,8 @@ TEST(BeginDivision, SettlesLevelNameBoundAndGroupPrefix) {
     TestRun t;
     t.run.switches.PrefixGroupName = c.prefix_group_name;
     if (c.blq_id) {
-      t.run.settings.BlqOpen = "[";
+      // A char, not "[": GCC 12 at -O3 warns falsely of a one-letter literal assigned to a string.
+      t.run.settings.BlqOpen = '[';
       t.run.settings.BlqClose = "] ";
     }
     t.run.pass.NameBound = c.name_bound_before;

@@ -36,7 +36,8 @@ struct CheckOutcome {
   // The texts of the findings about line `line` of `file` (line 0: about the whole file).
   std::vector<std::string> At(std::string_view file, long line) const {
     const std::string prefix =
-        std::string(file) + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
+        // ':' + ..., not ":" + ...: GCC 12 at -O3 warns falsely of a one-letter literal there.
+        std::string(file) + (line > 0 ? ':' + std::to_string(line) : std::string()) + ": ";
     std::vector<std::string> texts;
     for (const std::string& out : lines) {
       if (out.starts_with(prefix)) texts.push_back(out.substr(prefix.size()));

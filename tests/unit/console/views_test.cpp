@@ -164,6 +164,40 @@ TEST(TerminalView, LinuxConsoleBellIsSetTo800HzFor250ms) {
   EXPECT_EQ(t.bytes.back(), '\a');
 }
 
+// Whether the bytes hold a Select Graphic Rendition sequence (colour, blink, reset): CSI ... m.
+bool HasSgr(const std::string& bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && bytes[end] == 'm') return true;
+  }
+  return false;
+}
+
+TEST(TerminalView, WithoutColourTheSameScreenIsDrawnWithNoSgrSequence) {
+  // Colour changes inside a row and between rows, a blinking prompt, the end of the run.
+  const auto draw = [](Console& console) {
+    console.Clear();
+    console.SetColour(4, 1);  // red on blue
+    console.Write("OCUPADO");
+    console.SetColour(7, 0);
+    console.Write(" a ");
+    console.SetColour(14);  // yellow
+    console.Write("b");
+    console.MoveCursor(23, 4);
+    console.SetColour(18);  // blinking green
+    console.WriteLine("DISCO LLENO PONER OTRO Y REPETIR COPIA");
+    console.Finish();
+  };
+  Terminal coloured;
+  draw(coloured.console);
+  Terminal plain({.colour = false});
+  draw(plain.console);
+  ASSERT_TRUE(HasSgr(coloured.bytes));
+  EXPECT_FALSE(HasSgr(plain.bytes)) << plain.bytes;
+  EXPECT_EQ(Replay(plain.bytes), Replay(coloured.bytes));
+  EXPECT_EQ(CursorMoves(plain.bytes).back(), CursorMoves(coloured.bytes).back());
+}
+
 struct Plain {
   std::string out;
   ScriptedKeyboard keyboard;

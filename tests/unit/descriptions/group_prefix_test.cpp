@@ -29,7 +29,8 @@ TEST(GroupPrefix, TheDivisionNameBeforeItsPrivilegeNameBetweenTheMarks) {
   };
   for (const auto& c : cases) {
     TestRun t;
-    t.run.settings.BlqOpen = kBrackets.open;
+    // Moved from a string: GCC 12 at -O3 warns falsely of a one-letter literal assigned to one.
+    t.run.settings.BlqOpen = std::string(kBrackets.open);
     t.run.settings.BlqClose = kBrackets.close;
     t.run.pass.GroupPrefix = "[antes] ";
     UpdateGroupPrefix(c.line, t.run.settings, t.run.privilege_names, t.run.pass);
@@ -63,7 +64,8 @@ TEST(GroupPrefix, UnusableMarksGiveNoPrefixWhateverTheSwitches) {
 
 TEST(GroupPrefix, ALineWithoutPrivilegeNameSearchesUpToTheLatestBound) {
   TestRun t;
-  t.run.settings.BlqOpen = "[";
+  // A char, not "[": GCC 12 at -O3 warns falsely of a one-letter literal assigned to a string.
+  t.run.settings.BlqOpen = '[';
   t.run.settings.BlqClose = "] ";
   const struct {
     const char* line;
