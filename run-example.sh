@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds kaldra and runs it on the bundled example in a scratch
-# directory, with -D -F, so the whole run shows: MSGAREA.PRO with descriptions from BACKBONE.NA
-# and the title list TITULOS.NA. Extra arguments replace the switches (for instance:
+# Installs what is missing, builds kaldra and runs it on the bundled examples in scratch
+# directories, with -D -F, so the whole run shows: MSGAREA.PRO with descriptions from the
+# echolist and the title list TITULOS.NA. examples/ is a DOS board's set; examples/unix/ a Unix
+# board's, run with --unix. Extra arguments replace the switches (for instance:
 # ./run-example.sh -I).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -32,4 +33,6 @@ run_example() {
 
 switches=("$@")
 ((${#switches[@]})) || switches=(-D -F)
+# A DOS board's files, read as they are laid out; then a Unix board's, with --unix.
 run_example examples "${switches[@]}"
+run_example examples/unix --unix "${switches[@]}"

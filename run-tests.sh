@@ -20,7 +20,8 @@ esac
 
 # The suite needs GoogleTest, libvterm, tmux, man, the locales and, for the package it builds,
 # dpkg-shlibdeps (dpkg-dev) and file; the full run adds clang with its runtime and lintian.
-packages=(g++ cmake make pkg-config file libgtest-dev libvterm-dev tmux man-db locales dpkg-dev)
+packages=(g++ cmake make pkg-config file libgtest-dev libvterm-dev tmux man-db locales dpkg-dev
+  python3 clang-format)
 if $quick; then
   scripts/install-deps.sh "${packages[@]}"
 else
@@ -28,6 +29,12 @@ else
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# The include arrows of src/ point down the layers of ARCHITECTURE.md, and the code is laid out
+# by the repository's .clang-format.
+echo "== layers and format"
+python3 tools/check_layers.py
+find src tests fuzz bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
 
 # Builds the source tree into build/NAME from scratch with the given CMake arguments.
 fresh_build() {
