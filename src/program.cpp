@@ -41,7 +41,7 @@ void TakeTheFolder(Run& run) {
       run.console.MoveCursor(screen::kFolderBusyRow, screen::kFolderBusyCol);
       run.console.WriteLine(screen::kFolderBusy);
       run.files.CloseAllQuietly();
-      throw ProgramEnd{kExitInputStopped};
+      throw ProgramEnd{kExitInputStopped, "this folder: another run of kaldra is working in it"};
     }
     std::this_thread::sleep_for(kLockPause);
   }

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/screen_texts.h"
 #include "check/check.h"
+#include "check/report.h"
 #include "console/plain_text_view.h"
 #include "console/terminal_view.h"
 #include "platform/charset.h"
@@ -36,13 +38,14 @@ GlyphTable LocaleGlyphs() {
   return GlyphTable([&](std::string_view glyph) { return platform::FromUtf8(glyph, charset); });
 }
 
-std::unique_ptr<ConsoleOutput> MakeOutput() {
+std::unique_ptr<ConsoleOutput> MakeOutput(bool& on_terminal) {
   const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
   const std::string term = platform::Environment("TERM");
   GlyphTable glyphs = LocaleGlyphs();
   if (!platform::IsTerminal(kStdout) || term.empty() || term == "dumb") {
     return std::make_unique<PlainTextView>(write, true, std::move(glyphs));
   }
+  on_terminal = true;
   TerminalView::Options options;
   const platform::TerminalSize size = platform::QueryTerminalSize(kStdout);
   if (size.rows > 0 && size.cols > 0) {
@@ -52,6 +55,41 @@ std::unique_ptr<ConsoleOutput> MakeOutput() {
   options.linux_console = term == "linux" || term.starts_with("linux-");
   options.colour = platform::Environment("NO_COLOR").empty();  // set to anything: no colour
   return std::make_unique<TerminalView>(write, options, std::move(glyphs));
+}
+
+// The long help: the switches as the help screen shows them, then the long options and the
+// exit statuses.
+std::string LongHelp() {
+  std::string text = "Usage: kaldra [-I] [-D] [-F] [--unix | --words] [--check [--verbose] [--diff]]\n\n";
+  for (const std::string_view line : screen::kHelpLines) text += Shown(line, std::string::npos) + "\n";
+  text +=
+      "\n"
+      "Long options (anywhere on the command line; they never count as -I, -D or -F):\n"
+      "  --unix        a board on Unix: LF lines, names in any case, every file replaced whole\n"
+      "                by a rename, one run at a time in the folder; implies --words\n"
+      "                (KALDRA.CTL: Unix_Board Yes)\n"
+      "  --words       read SQUISH.CFG and the echolist by words, as the tosser reads them\n"
+      "                (KALDRA.CTL: Read_Words Yes)\n"
+      "  --no-unix, --no-words   the same turned off, whatever KALDRA.CTL says\n"
+      "  --check       read the files as the run would and tell what it will do; writes nothing\n"
+      "  --verbose     with --check: the notes too\n"
+      "  --diff        with --check: what the run would change in MSGAREA.PRO\n"
+      "  -h, --help    this help\n"
+      "  --version     the version\n"
+      "  ?             the help screen\n"
+      "\n"
+      "Exit status of a run:\n"
+      "  0    every file asked for is complete and in place (or the help or version was shown)\n"
+      "  1    the input stopped it: KALDRA.CTL or the Squish configuration missing, a path\n"
+      "       without an end, the echolist missing with -D, a file with LF line ends read\n"
+      "       without --unix, another run holding the folder\n"
+      "  2    the operator gave up at a prompt (Esc), or no key was left to answer one\n"
+      "  3    an error that is not recovered, or MSGAREA.PRO not replaced by the rename\n"
+      "  64   a usage error (an unknown option); nothing was read or written\n"
+      "  255  a failure that cannot be handled at all\n"
+      "Exit status of --check: 0 no error or warning, 1 warnings, 2 errors or a missing file,\n"
+      "64 a usage error.\n";
+  return text;
 }
 
 }  // namespace
@@ -64,11 +102,15 @@ int KaldraMain(int argc, const char* const* argv) {
                                     "'; 'kaldra --help' lists the options\n");
     return kExitUsage;
   }
+  if (command_line.help) {
+    platform::WriteAll(kStdout, LongHelp());
+    return 0;
+  }
   if (command_line.version) {
     platform::WriteAll(kStdout, std::string("kaldra ") + KALDRA_VERSION + "\n");
     return 0;
   }
-  if (command_line.check && !command_line.help) {
+  if (command_line.check) {
     const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
     platform::PosixFileSystem files;
     return RunCheck(command_line, write, files);
@@ -78,7 +120,8 @@ int KaldraMain(int argc, const char* const* argv) {
   platform::InstallSignalHandlers();
   if (keys_from_terminal) platform::EnterKeyMode(kStdin);
 
-  std::unique_ptr<ConsoleOutput> output = MakeOutput();
+  bool screen_on_terminal = false;
+  std::unique_ptr<ConsoleOutput> output = MakeOutput(screen_on_terminal);
   platform::StdinKeyboard keyboard(kStdin, keys_from_terminal,
                                    keys_from_terminal && platform::IsTerminal(kStdout));
   Console console(*output, keyboard);
@@ -88,6 +131,7 @@ int KaldraMain(int argc, const char* const* argv) {
   run.errors.SetInterruptionCheck(&platform::ThrowIfInterrupted);
 
   int exit_code = 0;
+  std::string why;
   int signal_number = 0;
   try {
     try {
@@ -102,6 +146,7 @@ int KaldraMain(int argc, const char* const* argv) {
     }
   } catch (const ProgramEnd& end) {
     exit_code = end.exit_code;
+    why = end.why;
   } catch (const Interrupted& interrupted) {
     signal_number = interrupted.signal_number;
   }
@@ -113,6 +158,20 @@ int KaldraMain(int argc, const char* const* argv) {
   platform::RestoreKeyMode();
   if (signal_number == 0) signal_number = platform::PendingSignal();
   if (signal_number != 0) platform::DieBySignal(signal_number);
+  if (exit_code == 0 && !run.files.LineFeedsOnly().empty()) {
+    // Read by the DOS rules as one line: the run did not read what the file says.
+    exit_code = kExitInputStopped;
+    why = run.files.LineFeedsOnly().front() +
+          ": LF line ends without a CR, read as one line (a Unix board's files want --unix)";
+  }
+  // The screen says it all on the terminal it is drawn on; anywhere else (a pipe, a file,
+  // cron's mail) one line tells a failed end.
+  if (exit_code != 0 && !why.empty() && !(screen_on_terminal && platform::SameTerminal(kStdout, kStderr))) {
+    try {
+      platform::WriteAll(kStderr, "kaldra: " + Shown(why, std::string::npos) + "\n");
+    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): standard error is gone
+    }
+  }
   return exit_code;
 }
 

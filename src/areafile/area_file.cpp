@@ -39,11 +39,12 @@ void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view 
 EchoAreaReading TranslateEchoArea(const FirstPassInput& input, PassState& pass, AreaBlock& block,
                                   Console& console, FileSteps& steps, std::string_view line) {
   const EchoAreaReading reading = ReadEchoArea(line, input.settings, input.names, pass, block);
-  ShowEchoArea(console, steps, reading);
+  ShowEchoArea(console, steps, reading, input.settings.SquishConfigFile);
   return reading;
 }
 
-void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading) {
+void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading,
+                  const std::string& where) {
   if (!reading.path_has_end) {
     const PathWithoutEnd& stop = reading.path_without_end;
     console.MoveCursor(screen::kPathWithoutEndRow, screen::kPathWithoutEndCol);
@@ -54,7 +55,7 @@ void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& rea
     console.Write(stop.line_head);
     console.WriteNumber(stop.line_number);
     console.LineEnd();
-    steps.EndProgram();
+    steps.EndProgram(kExitInputStopped, where + ": the path has no end");
   }
   console.MoveCursor(screen::kProgressRow, screen::kProgressCol);
   console.WriteLine(ProgressText(reading.area_number));
@@ -113,7 +114,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
   if (steps.HoldsNoLine(files.squish_config)) {
     console.MoveCursor(screen::kSquishConfigMissingRow, screen::kSquishConfigMissingCol);
     console.WriteLine(screen::kSquishConfigMissing);
-    steps.EndProgram();
+    steps.EndProgram(kExitInputStopped, configuration + ": missing or empty");
   }
   OutputTextFile& out = files.area_file;
   if (mode.unix_board) {
@@ -160,7 +161,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
                                                               : screen::kAreaWithoutPath);
           ++left_out;
         } else {
-          ShowEchoArea(console, steps, area);
+          ShowEchoArea(console, steps, area, source.name + ":" + std::to_string(source.line));
           WriteAreaBlock(steps, out, block, pass.GroupPrefix);
         }
         break;

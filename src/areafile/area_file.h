@@ -1,6 +1,7 @@
 // The first pass: from the Squish configuration to the Maximus area file MSGAREA.PRO.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "areafile/squish_config.h"
@@ -32,7 +33,9 @@ EchoAreaReading TranslateEchoArea(const FirstPassInput& input, PassState& pass, 
 
 // Shows the progress count of an echo area, or, for a path without an end, the two lines that
 // say so, and then ends the program.
-void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading);
+// `where` names the line ("SQUISH.CFG:14") for the line on standard error.
+void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading,
+                  const std::string& where);
 
 // Writes the lines of a division marker: "MsgDivisionEnd" when it closes the division before,
 // then the division list's entry unchanged.

@@ -1,5 +1,7 @@
 #include "base/failure.h"
 
+#include <string>
+
 namespace kaldra {
 
 const char* ErrorText(int number) {
@@ -23,6 +25,15 @@ const char* ErrorText(int number) {
     case error::kPathNotFound: return "Path not found";
     default: return "Unprintable error";
   }
+}
+
+std::string FailureInWords(const StepFailure& failure) {
+  std::string text;
+  if (!failure.file.empty()) text = failure.file + ": " + failure.operation;
+  else text = failure.place.empty() ? std::string(ErrorText(failure.number)) : failure.place;
+  text += ": ";
+  text += failure.reason.empty() ? ErrorText(failure.number) : failure.reason;
+  return text;
 }
 
 Branch BranchOf(int number) {

@@ -11,15 +11,30 @@ namespace kaldra {
 struct StepFailure {
   int number = 0;
   std::string place;
+  // For a failure of a file: its name, the operation in plain words and the system's reason
+  // (empty where the failure has none of them).
+  std::string file;
+  std::string operation;
+  std::string reason;
 };
 
 // Exit statuses besides 0.
 inline constexpr int kExitInputStopped = 1;  // the input stopped the run
+inline constexpr int kExitGaveUp = 2;        // Esc at a prompt, or no key left to answer one
+inline constexpr int kExitNotRecovered = 3;  // an error the facility does not recover
 inline constexpr int kExitUsage = 64;        // a usage error: nothing was read or written
+inline constexpr int kExitFatal = 0xFFFF;    // a failure that cannot be handled at all
+
+// A failure in words for the line on standard error: "FILE: what failed: reason", or what is
+// known of it.
+std::string FailureInWords(const StepFailure& failure);
 
 // Unwinds the whole run to the entry point, which closes what is still open and exits.
 struct ProgramEnd {
   int exit_code = 0;
+  // Why a run that did not finish its work ended: "FILE: what failed: the system's reason",
+  // for the line on standard error. Empty for a run that did all it was asked.
+  std::string why;
 };
 
 // Unwinds the run after SIGINT, SIGTERM or SIGHUP; the entry point re-raises the signal.

@@ -31,6 +31,9 @@ class ConsoleOutput {
   // Text events, for outputs that write plain lines instead of a screen. Put is called only
   // for outputs that want it.
   virtual bool WantsCharacters() const { return false; }
+  // Words about what the screen shows (the file and the reason of a prompt), for an output of
+  // plain lines; a screen shows only what the program draws on it.
+  virtual void Noted(std::string_view /*text*/) {}
   // Characters shown from row, col on, all on that row.
   virtual void Put(int /*row*/, int /*col*/, std::string_view /*characters*/) {}
   virtual void LineEnded() {}
@@ -73,6 +76,8 @@ class Console final : public CommandConsole {
   int WaitForKey();
   std::optional<int> LookForKey();
   void DiscardTypedKeys();
+  // Words about what the screen shows, for the outputs that print them (code page 850 text).
+  void Note(std::string_view text) { output_->Noted(text); }
   bool KeysAreInteractive() const { return keyboard_->IsInteractive(); }
   // Brings the shown screen up to date.
   void Sync() override;

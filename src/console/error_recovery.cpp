@@ -32,7 +32,7 @@ Recovery ErrorRecovery::Handle(const StepFailure& failure) {
   handling_ = true;
   Recovery recovery = Recovery::kSkip;
   try {
-    recovery = RunBranch(failure.number);
+    recovery = RunBranch(failure);
   } catch (const StepFailure& own_failure) {
     Fatal(own_failure);
   }
@@ -45,20 +45,32 @@ void ErrorRecovery::ThreeBeeps() {
   for (int i = 0; i < 3; ++i) console_->Beep();
 }
 
-void ErrorRecovery::Prompt(int row, int col, std::string_view text) {
+void ErrorRecovery::Prompt(int row, int col, std::string_view text, const StepFailure& failure) {
   console_->MoveCursor(row, col);
   console_->SetColour(kBlinkingGreen);
   console_->WriteLine(text);
+  console_->Note(FailureInWords(failure));
   ThreeBeeps();
-  console_->WaitForKey();
+  TakeKey(failure);
 }
 
-void ErrorRecovery::EndRun() {
+void ErrorRecovery::EndRun(int status, const StepFailure& failure) {
   files_->CloseAll();
-  throw ProgramEnd{0};
+  throw ProgramEnd{status, FailureInWords(failure)};
 }
 
-Recovery ErrorRecovery::RunBranch(int number) {
+int ErrorRecovery::TakeKey(const StepFailure& failure) {
+  try {
+    return console_->WaitForKey();
+  } catch (const StepFailure& no_key) {
+    // No operator to answer: the run gives up, as one who pressed Esc would.
+    if (no_key.number == error::kInputPastEnd) Fatal(no_key, kExitGaveUp, &failure);
+    throw;
+  }
+}
+
+Recovery ErrorRecovery::RunBranch(const StepFailure& failure) {
+  const int number = failure.number;
   switch (BranchOf(number)) {
     case Branch::kSkip:
       return Recovery::kSkip;
@@ -66,14 +78,15 @@ Recovery ErrorRecovery::RunBranch(int number) {
     case Branch::kDiskNotReadyPrompt:
     case Branch::kPaperPrompt:
       Prompt(23, 2, BranchOf(number) == Branch::kDiskNotReadyPrompt ? screen::kDiskNotReadyPrompt
-                                                                    : screen::kPaperPrompt);
+                                                                    : screen::kPaperPrompt,
+             failure);
       console_->MoveCursor(23, 1);
       console_->SetColour(kYellow);
       console_->WriteLine(std::string(39, ' '));
       return Recovery::kRetry;
 
     case Branch::kDevicePrompt:
-      Prompt(23, 1, screen::kDevicePrompt);
+      Prompt(23, 1, screen::kDevicePrompt, failure);
       console_->SetColour(kYellow);
       console_->MoveCursor(23, 1);
       console_->WriteLine(std::string(40, ' '));
@@ -81,16 +94,23 @@ Recovery ErrorRecovery::RunBranch(int number) {
 
     case Branch::kDiskFullPrompt:
       // The prompt stays on row 23 and later output keeps blinking green.
-      Prompt(23, 4, screen::kDiskFullPrompt);
+      Prompt(23, 4, screen::kDiskFullPrompt, failure);
       return Recovery::kRetry;
 
     case Branch::kBusyCycle: {
       console_->SetColour(kRed, kBlue);
       console_->MoveCursor(1, 1);
       console_->WriteLine(screen::kBusy);
+      console_->Note(FailureInWords(failure));
       ThreeBeeps();
-      const auto key = console_->LookForKey();
-      if (key && *key == KeyboardInput::kEsc) EndRun();
+      std::optional<int> key;
+      try {
+        key = console_->LookForKey();
+      } catch (const StepFailure& no_key) {
+        if (no_key.number == error::kInputPastEnd) Fatal(no_key, kExitGaveUp, &failure);
+        throw;
+      }
+      if (key && *key == KeyboardInput::kEsc) EndRun(kExitGaveUp, failure);
       console_->MoveCursor(1, 1);
       console_->WriteLine(std::string(screen::kBusy.size(), ' '));
       return Recovery::kRetry;
@@ -103,10 +123,12 @@ Recovery ErrorRecovery::RunBranch(int number) {
   console_->Write(screen::kNotHandled);
   console_->WriteNumber(number);
   console_->LineEnd();
-  EndRun();
+  EndRun(kExitNotRecovered, failure);
 }
 
-void ErrorRecovery::Fatal(const StepFailure& failure) {
+void ErrorRecovery::Fatal(const StepFailure& failure) { Fatal(failure, kExitFatal, nullptr); }
+
+void ErrorRecovery::Fatal(const StepFailure& failure, int status, const StepFailure* handled) {
   handling_ = true;
   try {
     console_->LineEnd();
@@ -128,7 +150,9 @@ void ErrorRecovery::Fatal(const StepFailure& failure) {
     }
   } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to report a failure to
   }
-  throw ProgramEnd{0xFFFF};
+  throw ProgramEnd{status, handled != nullptr
+                               ? FailureInWords(*handled) + " (no key to answer the prompt)"
+                               : FailureInWords(failure)};
 }
 
 }  // namespace kaldra

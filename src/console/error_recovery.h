@@ -82,10 +82,14 @@ class ErrorRecovery {
  private:
   // An interrupted run stops here, and the screen catches up with what is waiting.
   void BeforeStep();
-  Recovery RunBranch(int number);
-  void Prompt(int row, int col, std::string_view text);
+  Recovery RunBranch(const StepFailure& failure);
+  void Prompt(int row, int col, std::string_view text, const StepFailure& failure);
+  // Waits for the key that answers a prompt; an input with no key left ends the run.
+  int TakeKey(const StepFailure& failure);
   void ThreeBeeps();
-  [[noreturn]] void EndRun();
+  [[noreturn]] void EndRun(int status, const StepFailure& failure);
+  // The fatal end with its status; `handled` is the failure being handled, if any.
+  [[noreturn]] void Fatal(const StepFailure& failure, int status, const StepFailure* handled);
 
   Console* console_;
   FileTable* files_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "base/failure.h"
@@ -54,10 +55,11 @@ class FileSteps {
   void CloseAll() {
     errors_->Step([&] { files_->CloseAll(); });
   }
-  // Closes all files and ends the program with exit code 0.
-  [[noreturn]] void EndProgram() {
+  // Closes all files and ends the program: status 0 when the run did what it was asked,
+  // otherwise the status and why.
+  [[noreturn]] void EndProgram(int status = 0, std::string why = {}) {
     CloseAll();
-    throw ProgramEnd{0};
+    throw ProgramEnd{status, std::move(why)};
   }
 
  private:

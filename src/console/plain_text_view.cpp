@@ -73,6 +73,15 @@ void PlainTextView::Sync(const Console&) {
   EmitHeld();
 }
 
+void PlainTextView::Noted(std::string_view text) {
+  if (current_started_ && !current_.text.empty()) Complete();
+  EmitHeld();
+  Line note;
+  note.text = "  (";
+  note.text.append(text).append(")");
+  Emit(note);
+}
+
 void PlainTextView::Tone() {
   if (really_sleep_) std::this_thread::sleep_for(std::chrono::milliseconds(250));
 }

@@ -28,6 +28,8 @@ class PlainTextView : public ConsoleOutput {
   void LineEnded() override;
   void CursorPlaced(int row, int col) override;
   void Cleared() override;
+  // A line of its own, indented, after what is shown so far.
+  void Noted(std::string_view text) override;
 
  private:
   struct Line {

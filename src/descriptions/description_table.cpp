@@ -18,7 +18,7 @@ void LoadDescriptionTable(Console& console, FileSteps& steps, InputTextFile& fil
     steps.Close(file);
     console.MoveCursor(screen::kEcholistMissingRow, screen::kEcholistMissingCol);
     console.WriteLine(screen::kEcholistMissing);
-    steps.EndProgram();
+    steps.EndProgram(kExitInputStopped, name + ": missing or empty");
   }
   std::string line;
   while (steps.LinesLeft(file)) {

@@ -1,5 +1,6 @@
 #include "descriptions/descriptions.h"
 
+#include <cstdint>
 #include <string>
 
 #include "areafile/area_file.h"
@@ -64,7 +65,7 @@ void LoadEcholistByWords(Console& console, FileSteps& steps, InputTextFile& file
     steps.Close(file);
     console.MoveCursor(screen::kEcholistMissingRow, screen::kEcholistMissingCol);
     console.WriteLine(screen::kEcholistMissing);
-    steps.EndProgram();
+    steps.EndProgram(kExitInputStopped, name + ": missing or empty");
   }
   std::string line;
   while (steps.LinesLeft(file)) {
@@ -137,6 +138,7 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   ErrorRecovery& errors = steps.Errors();
   FileSystem& file_system = steps.Files();
   errors.Step([&] { file_system.SyncDirectory("."); });  // and its name with it
+  const std::uint64_t new_size = file_system.Facts(std::string(kDefinitionFileName)).size;
   {
     // A signal between the delete and the rename would leave the board with no MSGAREA.PRO:
     // it is held until the rename is done.
@@ -145,6 +147,15 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
     errors.Step([&] { command_processor.RunCommand(std::string(kRenameCommand), console); });
   }
   errors.Step([&] { file_system.SyncDirectory("."); });
+  // The command processor says nothing of how it fared: the files tell.
+  const FileFacts definition = file_system.Facts(std::string(kDefinitionFileName));
+  const FileFacts area_file = file_system.Facts(std::string(kAreaFileName));
+  if (definition.kind != FileKind::kNone || area_file.kind != FileKind::kRegular ||
+      area_file.size != new_size) {
+    steps.EndProgram(kExitNotRecovered,
+                     std::string(kAreaFileName) + ": rename: the command processor did not put " +
+                         std::string(kDefinitionFileName) + " in its place");
+  }
   steps.EndProgram();
 }
 

@@ -8,8 +8,31 @@
 namespace kaldra {
 namespace {
 
+// What the system would have said for the failure of the number.
+const char* ReasonOf(int number) {
+  switch (number) {
+    case error::kFileNotFound:
+    case error::kPathNotFound:
+      return "No such file or directory";
+    case error::kPathFileAccess:
+      return "Permission denied";
+    case error::kPermissionDenied:
+      return "Read-only file system";
+    case error::kDiskFull:
+      return "No space left on device";
+    case error::kDeviceIoError:
+      return "Input/output error";
+    case error::kTooManyFiles:
+      return "Too many open files";
+    case error::kDiskNotReady:
+      return "No medium found";
+    default:
+      return ErrorText(number);
+  }
+}
+
 [[noreturn]] void Fail(int number, const char* what, const std::string& name) {
-  throw StepFailure{number, std::string(what) + " " + name};
+  throw StepFailure{number, std::string(what) + " " + name, name, what, ReasonOf(number)};
 }
 
 // What a handle refers to once its file has lost its name (deleted, or replaced by another):
@@ -232,6 +255,7 @@ void MemoryFileSystem::HoldLock(const std::string& directory, bool held) {
 
 bool MemoryFileSystem::TryLock(const std::string& directory) {
   const std::string folder = Normal(directory);
+  if (!FolderExists(folder)) return false;  // no folder to take
   if (std::find(locks_.begin(), locks_.end(), folder) != locks_.end()) return false;
   locks_.push_back(folder);
   return true;

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -12,14 +13,21 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "base/failure.h"
 #include "platform/signals.h"
 
 namespace kaldra::platform {
 namespace {
 
-[[noreturn]] void Fail(int number, const std::string& what, const std::string& name) {
-  throw StepFailure{number, what + " " + name};
+[[noreturn]] void Fail(int number, const std::string& what, const std::string& name,
+                       const char* reason) {
+  throw StepFailure{number, what + " " + name, name, what, reason};
+}
+
+[[noreturn]] void Fail(int number, const std::string& what, const std::string& name, int err) {
+  Fail(number, what, name, std::strerror(err));
 }
 
 bool ParentDirectoryExists(const std::string& name) {
@@ -37,7 +45,8 @@ int Usable(int fd, const char* what, const std::string& name) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
     ::close(fd);
-    Fail(error::kPathFileAccess, what, name);
+    Fail(error::kPathFileAccess, what, name,
+         S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "a pipe or socket, not a file");
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
@@ -54,10 +63,10 @@ FileHandle PosixFileSystem::OpenForReading(const std::string& name) {
       ThrowIfInterrupted();
       continue;
     }
-    if (err == ENOENT) Fail(ParentDirectoryExists(name) ? error::kFileNotFound : error::kPathNotFound, "opening", name);
-    if (err == ENOTDIR) Fail(error::kPathNotFound, "opening", name);
-    if (err == EMFILE || err == ENFILE) Fail(error::kTooManyFiles, "opening", name);
-    Fail(error::kPathFileAccess, "opening", name);
+    if (err == ENOENT) Fail(ParentDirectoryExists(name) ? error::kFileNotFound : error::kPathNotFound, "opening", name, err);
+    if (err == ENOTDIR) Fail(error::kPathNotFound, "opening", name, err);
+    if (err == EMFILE || err == ENFILE) Fail(error::kTooManyFiles, "opening", name, err);
+    Fail(error::kPathFileAccess, "opening", name, err);
   }
 }
 
@@ -70,11 +79,11 @@ FileHandle PosixFileSystem::CreateForWriting(const std::string& name) {
       ThrowIfInterrupted();
       continue;
     }
-    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name);
+    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name, err);
     // ENXIO: a pipe without a reader.
-    if (err == EACCES || err == EPERM || err == EISDIR || err == ENXIO) Fail(error::kPathFileAccess, "creating", name);
-    if (err == EROFS) Fail(error::kPermissionDenied, "creating", name);
-    Fail(error::kTooManyFiles, "creating", name);
+    if (err == EACCES || err == EPERM || err == EISDIR || err == ENXIO) Fail(error::kPathFileAccess, "creating", name, err);
+    if (err == EROFS) Fail(error::kPermissionDenied, "creating", name, err);
+    Fail(error::kTooManyFiles, "creating", name, err);
   }
 }
 
@@ -87,7 +96,7 @@ std::size_t PosixFileSystem::Read(FileHandle fd, char* buffer, std::size_t capac
       ThrowIfInterrupted();
       continue;
     }
-    Fail(error::kPathFileAccess, "reading", name);
+    Fail(error::kPathFileAccess, "reading", name, errno);
   }
 }
 
@@ -105,10 +114,10 @@ void PosixFileSystem::Write(FileHandle fd, const char* data, std::size_t size,
       ThrowIfInterrupted();
       continue;
     }
-    if (err == ENOSPC || err == EDQUOT) Fail(error::kDiskFull, "writing", name);
+    if (err == ENOSPC || err == EDQUOT) Fail(error::kDiskFull, "writing", name, err);
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode)) Fail(error::kDeviceIoError, "writing", name);
-    Fail(error::kPathFileAccess, "writing", name);
+    if (::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode)) Fail(error::kDeviceIoError, "writing", name, err);
+    Fail(error::kPathFileAccess, "writing", name, err);
   }
 }
 
@@ -116,32 +125,32 @@ void PosixFileSystem::Sync(FileHandle fd, const std::string& name) {
   if (::fsync(fd) == 0) return;
   const int err = errno;
   if (err == EINVAL || err == EROFS || err == ENOTSUP) return;  // pipes and devices
-  if (err == ENOSPC || err == EDQUOT) Fail(error::kDiskFull, "writing", name);
-  Fail(error::kPathFileAccess, "writing", name);
+  if (err == ENOSPC || err == EDQUOT) Fail(error::kDiskFull, "writing", name, err);
+  Fail(error::kPathFileAccess, "writing", name, err);
 }
 
 void PosixFileSystem::Close(FileHandle fd, const std::string& name) {
   // The descriptor is gone either way; a late write error (a network or quota file system)
   // is still reported, so a short file never passes unseen.
   if (::close(fd) == 0 || errno == EINTR) return;
-  if (errno == ENOSPC || errno == EDQUOT) Fail(error::kDiskFull, "writing", name);
-  if (errno == EIO) Fail(error::kPathFileAccess, "writing", name);
+  if (errno == ENOSPC || errno == EDQUOT) Fail(error::kDiskFull, "writing", name, errno);
+  if (errno == EIO) Fail(error::kPathFileAccess, "writing", name, errno);
 }
 
 void PosixFileSystem::SyncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) Fail(error::kPathFileAccess, "opening the folder", directory);
+  if (fd < 0) Fail(error::kPathFileAccess, "opening the folder", directory, errno);
   const int result = ::fsync(fd);
   const int err = errno;
   ::close(fd);
-  if (result != 0 && err != EINVAL && err != EROFS && err != ENOTSUP) Fail(error::kPathFileAccess, "writing the folder", directory);
+  if (result != 0 && err != EINVAL && err != EROFS && err != ENOTSUP) Fail(error::kPathFileAccess, "writing the folder", directory, err);
 }
 
 void PosixFileSystem::Delete(const std::string& name) {
   if (::unlink(name.c_str()) == 0) return;
   const int err = errno;
-  if (err == EACCES || err == EPERM) Fail(error::kPathFileAccess, "deleting", name);
-  Fail(error::kFileNotFound, "deleting", name);
+  if (err == EACCES || err == EPERM) Fail(error::kPathFileAccess, "deleting", name, err);
+  Fail(error::kFileNotFound, "deleting", name, err);
 }
 
 bool PosixFileSystem::RenameWithoutReplacing(const std::string& from, const std::string& to) {
@@ -154,7 +163,7 @@ bool PosixFileSystem::RenameWithoutReplacing(const std::string& from, const std:
 }
 
 void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) Fail(error::kPathFileAccess, "renaming", from);
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail(error::kPathFileAccess, "renaming", from, errno);
 }
 
 FileFacts PosixFileSystem::Facts(const std::string& name) {
@@ -226,12 +235,12 @@ FileHandle PosixFileSystem::CreateUnique(const std::string& pattern, std::string
       ThrowIfInterrupted();
       continue;
     }
-    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name);
-    if (err == EACCES || err == EPERM || err == EISDIR) Fail(error::kPathFileAccess, "creating", name);
-    if (err == EROFS) Fail(error::kPermissionDenied, "creating", name);
-    Fail(error::kTooManyFiles, "creating", name);
+    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name, err);
+    if (err == EACCES || err == EPERM || err == EISDIR) Fail(error::kPathFileAccess, "creating", name, err);
+    if (err == EROFS) Fail(error::kPermissionDenied, "creating", name, err);
+    Fail(error::kTooManyFiles, "creating", name, err);
   }
-  Fail(error::kTooManyFiles, "creating", pattern);
+  Fail(error::kTooManyFiles, "creating", pattern, EEXIST);
 }
 
 void PosixFileSystem::CopyAttributes(const std::string& from, FileHandle file, const std::string& name) {
@@ -241,7 +250,7 @@ void PosixFileSystem::CopyAttributes(const std::string& from, FileHandle file, c
   if (::fchown(file, info.st_uid, info.st_gid) != 0 && ::fchown(file, static_cast<uid_t>(-1), info.st_gid) != 0) {
     // Another owner is not ours to give; the file stays this process's.
   }
-  if (::fchmod(file, info.st_mode & 07777) != 0) Fail(error::kPathFileAccess, "setting the mode of", name);
+  if (::fchmod(file, info.st_mode & 07777) != 0) Fail(error::kPathFileAccess, "setting the mode of", name, errno);
 }
 
 std::string PosixFileSystem::LinkTarget(const std::string& name) {

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +24,13 @@ SavedMode g_saved;
 }  // namespace
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+bool SameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return IsTerminal(a) && IsTerminal(b) && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 &&
+         first.st_rdev == second.st_rdev;
+}
 
 TerminalSize QueryTerminalSize(int fd) {
   struct winsize size {};

@@ -8,6 +8,9 @@ namespace kaldra::platform {
 
 bool IsTerminal(int fd);
 
+// Whether two descriptors are the same terminal.
+bool SameTerminal(int a, int b);
+
 struct TerminalSize {
   int rows = 0;
   int cols = 0;

@@ -118,7 +118,7 @@ void ReadControlFile(Console& console, FileSteps& steps, InputTextFile& file, Se
     console.Clear();
     console.MoveCursor(screen::kControlFileMissingRow, screen::kControlFileMissingCol);
     console.WriteLine(screen::kControlFileMissing);
-    steps.EndProgram();
+    steps.EndProgram(kExitInputStopped, name + ": missing or empty");
   }
   console.WriteLine(screen::kReadingControlFile);
   std::string line;

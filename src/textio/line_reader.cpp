@@ -104,6 +104,7 @@ void TextLineReader::ReadTextLine(std::string& line) {
     const char c = buffer_[position];
     if (c == kCtrlZ) break;  // left unread: nothing after it is ever read
     if (c == kCr) {
+      saw_cr_ = true;
       if (!line.empty() && line.back() == kLf) {
         line.push_back(c);
         ++position;
@@ -123,6 +124,7 @@ void TextLineReader::ReadTextLine(std::string& line) {
     }
   }
   begin_ = position;
+  if (!saw_cr_ && !saw_line_feed_ && line.find(kLf) != std::string::npos) saw_line_feed_ = true;
 }
 
 }  // namespace kaldra

@@ -51,6 +51,10 @@ class TextLineReader {
   // Reads the next line into `line` (its end not included). Fails with 62 when no line is left.
   void ReadTextLine(std::string& line);
 
+  // Read by the DOS rules, the lines read so far held line feeds and none ended at a CR: a
+  // file with LF line ends, read as one line.
+  bool ReadLineFeedsOnly() const { return saw_line_feed_ && !saw_cr_; }
+
  private:
   void ReadUnixLine(std::string& line);
   // Brings more bytes in behind the unread ones; `keep` is an index into the unread bytes that
@@ -69,6 +73,8 @@ class TextLineReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
+  bool saw_cr_ = false;
+  bool saw_line_feed_ = false;
 
   static constexpr std::size_t kFirstSize = 4 * 1024;
   static constexpr std::size_t kReadingSize = 64 * 1024;

@@ -61,6 +61,7 @@ void InputTextFile::ReadTextLine(std::string& line) {
 
 void InputTextFile::Close() {
   if (!IsOpen()) return;
+  if (reader_->ReadLineFeedsOnly()) Table().NoteLineFeedsOnly(name_);
   const int fd = fd_;
   fd_ = -1;
   reader_.reset();

@@ -31,6 +31,7 @@ class Channel {
 
  protected:
   FileSystem& Files() const;
+  FileTable& Table() const { return *table_; }
 
  private:
   FileTable* table_;
@@ -49,10 +50,14 @@ class FileTable {
   void CloseAll();
   // Closes every open file, writing what it can and ignoring failures.
   void CloseAllQuietly();
+  // The files read so far whose lines end in LF alone, read as one line by the DOS rules.
+  const std::vector<std::string>& LineFeedsOnly() const { return line_feeds_only_; }
+  void NoteLineFeedsOnly(const std::string& name) { line_feeds_only_.push_back(name); }
 
  private:
   FileSystem* file_system_;
   std::vector<Channel*> channels_;
+  std::vector<std::string> line_feeds_only_;
 };
 
 // A file open for reading, read by the DOS line rules.

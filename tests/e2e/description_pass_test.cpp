@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "process.h"
 #include "scratch_dir.h"
 
@@ -121,7 +122,7 @@ TEST(DescriptionPassRun, AComspecThatCannotStartEndsWithError5AndLeavesTheDefini
   ScratchDir dir;
   WriteBoard(dir);
   const ProcessResult result = RunIn(dir, {"-D"}, dir.PathOf("NOSUCH.EXE"));
-  EXPECT_EQ(result.ExitCode(), 0);
+  EXPECT_EQ(result.ExitCode(), kExitNotRecovered);
   EXPECT_TRUE(EndsWith(result.out, "Error no capturado, remitir esta informacion al autor-Error 5\n"))
       << result.out;
   EXPECT_FALSE(dir.Exists("MSGAREA.PRO"));
@@ -139,7 +140,8 @@ TEST(DescriptionPassRun, AMissingEmptyOrCtrlZListKeepsTheFirstPassFile) {
     }
     dir.Write("MSGAREA.DEF", "anterior\r\n");
     const ProcessResult result = RunIn(dir, {"-D", "-F"});
-    EXPECT_EQ(result.ExitCode(), 0);
+    EXPECT_EQ(result.ExitCode(), kExitInputStopped);
+    EXPECT_EQ(result.err, "kaldra: BACKBONE.NA: missing or empty\n");
     EXPECT_EQ(dir.Read("MSGAREA.PRO"), kFirstPassFile);
     EXPECT_EQ(dir.Read("MSGAREA.DEF"), "anterior\r\n");
     EXPECT_TRUE(dir.Exists("TITULOS.NA"));
@@ -195,8 +197,11 @@ TEST(DescriptionPassRun, ARefusedDeleteCyclesUntilEscAndKeepsTheFirstPassFile) {
   const int exit_code = RunAsOrdinaryUser(reachable.Kaldra(), dir, {"-D", "-F"}, "x\x1b", out);
   ::chmod(dir.Path().c_str(), 0755);
   if (exit_code == kCannotDrop) GTEST_SKIP() << "root cannot become an ordinary user here";
-  EXPECT_EQ(exit_code, 0);
-  EXPECT_TRUE(EndsWith(out, std::string(kPassLines) + "OCUPADO\nOCUPADO\n")) << out;
+  EXPECT_EQ(exit_code, kExitGaveUp);
+  EXPECT_TRUE(EndsWith(out, std::string(kPassLines) +
+                                "OCUPADO\n  (MSGAREA.PRO: deleting: Permission denied)\n"
+                                "OCUPADO\n  (MSGAREA.PRO: deleting: Permission denied)\n"))
+      << out;
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), kFirstPassFile);
   EXPECT_EQ(dir.Read("MSGAREA.DEF"), AreaFile("Desc [Iberia] Charla general", "Desc AREA.TWO "));
   EXPECT_EQ(dir.Read("TITULOS.NA"),

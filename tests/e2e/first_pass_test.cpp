@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "base/failure.h"
 #include "process.h"
 #include "scratch_dir.h"
 
@@ -112,12 +113,13 @@ TEST(FirstPass, APathWithoutAnEndShowsItsTwoLinesAndKeepsWhatWasWritten) {
       DosLines({"; configuracion de Squish", "NetArea   NETMAIL  D:\\MSG\\NET\\", "%&",
                 "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS", "EchoArea  AVISOS  D:\\MSG\\AVISOS  -$m5"}));
   const ProcessResult result = RunKaldra({.args = {"-D"}, .cwd = dir.Path()});
-  EXPECT_EQ(result.ExitCode(), 0);
+  EXPECT_EQ(result.ExitCode(), kExitInputStopped);
   EXPECT_EQ(result.out,
             "   LEYENDO CONFIGURACION\n"
             "   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
             "FALLO ALGO EN EL PATH DE D:\\MSG\\PRUEBAS 34\n"
             "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS 33\n");
+  EXPECT_EQ(result.err, "kaldra: SQUISH.CFG:4: the path has no end\n");
   // No closing division line, and no description pass.
   EXPECT_EQ(dir.Read("MSGAREA.PRO"),
             kNetMailBlock + DosLines({"MsgDivisionBegin ecos Normal Areas de ecos"}));
@@ -133,11 +135,12 @@ TEST(FirstPass, AMissingOrEmptySquishConfigurationLeavesMsgAreaProUntouched) {
     if (config != nullptr) dir.Write("SQUISH.CFG", config);
     dir.Write("MSGAREA.PRO", "anterior\r\n");
     const ProcessResult result = RunKaldra({.cwd = dir.Path()});
-    EXPECT_EQ(result.ExitCode(), 0);
+    EXPECT_EQ(result.ExitCode(), kExitInputStopped);
     EXPECT_EQ(result.out,
               "   LEYENDO CONFIGURACION\n"
               "   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
               "FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO\n");
+    EXPECT_EQ(result.err, "kaldra: SQUISH.CFG: missing or empty\n");
     EXPECT_EQ(dir.Read("MSGAREA.PRO"), "anterior\r\n");
   }
 }
@@ -156,7 +159,7 @@ TEST(FirstPass, WithSwitchDTheDescriptionPassIsAnnounced) {
   ScratchDir dir;
   WriteExample(dir);
   const ProcessResult result = RunKaldra({.args = {"-D"}, .cwd = dir.Path()});
-  EXPECT_EQ(result.ExitCode(), 0);
+  EXPECT_EQ(result.ExitCode(), kExitInputStopped);  // the example has no echolist
   EXPECT_NE(result.out.find("\n   AÑADIENDO DESCRIPCIONES\n"), std::string::npos) << result.out;
 }
 
@@ -165,9 +168,12 @@ TEST(FirstPass, ADirectoryNamedMsgAreaProStartsTheBusyCycleUntilEsc) {
   WriteExample(dir);
   dir.MakeDir("MSGAREA.PRO");
   const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "x\x1b"});
-  EXPECT_EQ(result.ExitCode(), 0);
-  EXPECT_TRUE(result.out.ends_with("GENERANDO MSGAREA PARA MAXIMUS 3.*\nOCUPADO\nOCUPADO\n"))
+  EXPECT_EQ(result.ExitCode(), kExitGaveUp);
+  EXPECT_TRUE(result.out.ends_with("GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
+                                   "OCUPADO\n  (MSGAREA.PRO: creating: Is a directory)\n"
+                                   "OCUPADO\n  (MSGAREA.PRO: creating: Is a directory)\n"))
       << result.out;
+  EXPECT_EQ(result.err, "kaldra: MSGAREA.PRO: creating: Is a directory\n");
 }
 
 TEST(FirstPass, AFullDeviceShowsTheDiskFullPromptAndRetriesAfterAKey) {
@@ -176,7 +182,9 @@ TEST(FirstPass, AFullDeviceShowsTheDiskFullPromptAndRetriesAfterAKey) {
   std::filesystem::create_symlink("/dev/full", dir.PathOf("MSGAREA.PRO"));
   // One key answers the first prompt; the retry fails again and the ended input is fatal.
   const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "x"});
-  EXPECT_EQ(result.ExitCode(), 255);
+  EXPECT_EQ(result.ExitCode(), kExitGaveUp);
+  EXPECT_EQ(result.err,
+            "kaldra: MSGAREA.PRO: writing: No space left on device (no key to answer the prompt)\n");
   const std::string prompt = "DISCO LLENO PONER OTRO Y REPETIR COPIA\n";
   const std::size_t first = result.out.find(prompt);
   ASSERT_NE(first, std::string::npos) << result.out;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "base/failure.h"
+
 #include "process.h"
 #include "scratch_dir.h"
 
@@ -23,7 +25,7 @@ const char* const kHelpText =
 
 TEST(Startup, AQuestionMarkAnywhereShowsTheHelpAndTouchesNoFile) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"?"}, {"-D", "?"}, {"x?y"}, {"--help"}}) {
+       {std::vector<std::string>{"?"}, {"-D", "?"}, {"x?y"}}) {
     ScratchDir dir;
     dir.MakeDir("KALDRA.CTL");  // would start the busy cycle if the help read it
     const ProcessResult result = RunKaldra({.args = args, .cwd = dir.Path()});
@@ -38,8 +40,9 @@ TEST(Startup, MissingOrEmptyControlFileEndsWithItsMessage) {
     ScratchDir dir;
     if (content != nullptr) dir.Write("KALDRA.CTL", content);
     const ProcessResult result = RunKaldra({.cwd = dir.Path()});
-    EXPECT_EQ(result.ExitCode(), 0);
+    EXPECT_EQ(result.ExitCode(), kExitInputStopped);
     EXPECT_EQ(result.out, "FALTA EL FICHERO DE CONFIGURACION\n");
+    EXPECT_EQ(result.err, "kaldra: KALDRA.CTL: missing or empty\n");
   }
 }
 
@@ -54,7 +57,7 @@ TEST(Startup, DirectoryInPlaceOfTheControlFileWithEndedInputIsFatal) {
   ScratchDir dir;
   dir.MakeDir("KALDRA.CTL");
   const ProcessResult result = RunKaldra({.cwd = dir.Path()});
-  EXPECT_EQ(result.ExitCode(), 255);
+  EXPECT_EQ(result.ExitCode(), kExitGaveUp);
   EXPECT_EQ(result.out.substr(0, 8), "OCUPADO\n");
   EXPECT_NE(result.out.find("Input past end of file"), std::string::npos) << result.out;
 }
@@ -63,8 +66,9 @@ TEST(Startup, APipeNamedLikeTheControlFileIsRefusedInsteadOfWaitedOn) {
   ScratchDir dir;
   ASSERT_EQ(::mkfifo(dir.PathOf("KALDRA.CTL").c_str(), 0666), 0);
   const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "\x1b", .timeout_seconds = 10});
-  EXPECT_EQ(result.ExitCode(), 0);
-  EXPECT_EQ(result.out, "OCUPADO\n");
+  EXPECT_EQ(result.ExitCode(), kExitGaveUp);
+  EXPECT_EQ(result.out, "OCUPADO\n  (KALDRA.CTL: opening: a pipe or socket, not a file)\n");
+  EXPECT_EQ(result.err, "kaldra: KALDRA.CTL: opening: a pipe or socket, not a file\n");
 }
 
 TEST(Startup, ASquishConfigurationInAMissingDirectoryStartsTheBusyCycle) {
@@ -72,11 +76,12 @@ TEST(Startup, ASquishConfigurationInAMissingDirectoryStartsTheBusyCycle) {
   dir.Write("KALDRA.CTL", DosLines({"SQ_Path NODIR/SQUISH.CFG"}));
   dir.Write("MSGAREA.PRO", "kept\r\n");
   const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "\x1b"});
-  EXPECT_EQ(result.ExitCode(), 0);
+  EXPECT_EQ(result.ExitCode(), kExitGaveUp);
   EXPECT_EQ(result.out,
             "   LEYENDO CONFIGURACION\n"
             "   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
-            "OCUPADO\n");
+            "OCUPADO\n"
+            "  (NODIR/SQUISH.CFG: opening: No such file or directory)\n");
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), "kept\r\n");
 }
 
@@ -84,8 +89,10 @@ TEST(Startup, BusyCycleEndsOnEscFromARedirectedInput) {
   ScratchDir dir;
   dir.MakeDir("KALDRA.CTL");
   const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "x\x1b"});
-  EXPECT_EQ(result.ExitCode(), 0);
-  EXPECT_EQ(result.out, "OCUPADO\nOCUPADO\n");
+  EXPECT_EQ(result.ExitCode(), kExitGaveUp);
+  EXPECT_EQ(result.out,
+            "OCUPADO\n  (KALDRA.CTL: opening: Is a directory)\n"
+            "OCUPADO\n  (KALDRA.CTL: opening: Is a directory)\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "process.h"
 #include "scratch_dir.h"
 #include "kaldra_session.h"
@@ -51,7 +52,7 @@ TEST(DescriptionPassScreen, AMissingListIsSaidAtRow12Column3) {
   ::unlink(dir.PathOf("BACKBONE.NA").c_str());
   TerminalSession session(InDir(dir, {"-D", "-F"}, std::string(kUnsetValue)));
   ASSERT_TRUE(session.WaitForExit(10s)) << session.ScreenDump();
-  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
+  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), kExitInputStopped);
   EXPECT_EQ(session.TextAt(2, 1, 32), "   GENERANDO FICHERO TITULOS.NA ");
   EXPECT_EQ(session.RowText(3), std::string(80, ' '));
   EXPECT_EQ(session.TextAt(12, 1, 74),

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "base/failure.h"
 #include "process.h"
 #include "scratch_dir.h"
 #include "kaldra_session.h"
@@ -28,7 +29,7 @@ TEST(FirstPassScreen, APathWithoutAnEndShowsItsLinesFromRow18Column5) {
   dir.Write("SQUISH.CFG", DosLines({"%&", "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS"}));
   TerminalSession session(KaldraIn(dir));
   ASSERT_TRUE(session.WaitForExit(10s)) << session.ScreenDump();
-  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
+  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), kExitInputStopped);
   EXPECT_EQ(session.TextAt(2, 1, 40), "   GENERANDO MSGAREA PARA MAXIMUS 3.*   ");
   EXPECT_EQ(session.TextAt(18, 1, 48), "    FALLO ALGO EN EL PATH DE D:\\MSG\\PRUEBAS 34  ");
   EXPECT_EQ(session.TextAt(19, 1, 38), "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS 33  ");
@@ -82,7 +83,7 @@ TEST(FirstPassScreen, ADirectoryNamedMsgAreaProShowsOcupadoUntilEsc) {
   ASSERT_TRUE(session.WaitForText(1, 1, "OCUPADO", 10s)) << session.ScreenDump();
   session.SendKeys("\x1b");
   ASSERT_TRUE(session.WaitForExit(10s)) << session.ScreenDump();
-  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
+  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), kExitGaveUp);
   EXPECT_EQ(session.TextAt(1, 1, 7), "OCUPADO");
   EXPECT_TRUE(std::filesystem::is_directory(dir.PathOf("MSGAREA.PRO")));
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "base/failure.h"
 #include "process.h"
 #include "scratch_dir.h"
 #include "kaldra_session.h"
@@ -35,7 +36,7 @@ TEST(StartupScreen, MissingControlFileMessageAtRow12Column25) {
   ScratchDir dir;
   TerminalSession session(KaldraIn(dir));
   ASSERT_TRUE(session.WaitForExit(10s));
-  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
+  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), kExitInputStopped);
   EXPECT_EQ(session.TextAt(12, 25, 33), "FALTA EL FICHERO DE CONFIGURACION");
   EXPECT_EQ(session.TextAt(12, 1, 24), std::string(24, ' '));
   EXPECT_EQ(session.CursorRow(), 13);
@@ -52,7 +53,7 @@ TEST(StartupScreen, BusyCycleOnADirectoryNamedLikeTheControlFileEndsOnEsc) {
   EXPECT_TRUE(session.WaitUntil([](const TerminalSession& s) { return s.BellCount() >= 3; }, 10s));
   session.SendKeys("\x1b");
   ASSERT_TRUE(session.WaitForExit(10s)) << session.ScreenDump();
-  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
+  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), kExitGaveUp);
   EXPECT_EQ(session.TextAt(1, 1, 7), "OCUPADO");
   // The keyboard is given back as it was.
   EXPECT_NE(session.MasterTermios().c_lflag & ECHO, 0u);
@@ -63,7 +64,7 @@ TEST(StartupScreen, ReadingTheControlFileShowsItsLineOnRow1) {
   dir.Write("KALDRA.CTL", DosLines({"Address 2:341/5", "SQ_Path NOSUCH.CFG"}));
   TerminalSession session(KaldraIn(dir));
   ASSERT_TRUE(session.WaitForExit(10s));
-  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
+  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), kExitInputStopped);
   EXPECT_EQ(session.TextAt(1, 1, 25), "   LEYENDO CONFIGURACION ");
   EXPECT_EQ(session.CellAt(1, 4).fg, 7);
 }
@@ -79,7 +80,7 @@ TEST(StartupScreen, AnArrowKeyIsOneKeyAndNotEsc) {
   EXPECT_FALSE(session.Exited());
   session.SendKeys("\x1b");
   ASSERT_TRUE(session.WaitForExit(10s));
-  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
+  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), kExitGaveUp);
 }
 
 TEST(StartupScreen, WithOutputRedirectedTheMessagesArePlainLines) {
@@ -92,7 +93,7 @@ TEST(StartupScreen, WithOutputRedirectedTheMessagesArePlainLines) {
   ASSERT_TRUE(session.WaitUntil([&](const TerminalSession&) { return dir.Read("salida.txt").size() >= 8; }, 10s));
   session.SendKeys("\x1b");
   ASSERT_TRUE(session.WaitForExit(10s));
-  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
+  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), kExitGaveUp);
   const std::string out = dir.Read("salida.txt");
   EXPECT_EQ(out.substr(0, 8), "OCUPADO\n");
   EXPECT_EQ(out.find('\x1b'), std::string::npos);

@@ -198,7 +198,7 @@ TEST(TerminalKinds, InsideTmuxTheHelpAndTheBusyPromptShowAsOnAConsole) {
   // Red on blue: the colours of the busy prompt survive tmux.
   EXPECT_NE(busy.Capture(true).find("\x1b[31m\x1b[44mOCUPADO"), std::string::npos) << busy.Capture(true);
   busy.SendKeys("Escape");
-  ASSERT_TRUE(busy.WaitFor("status=0"));
+  ASSERT_TRUE(busy.WaitFor("status=2"));  // Esc at the busy prompt
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST(GenerateAreaFile, AMissingOrEmptyConfigurationLeavesTheAreaFileUntouched) {
                             "EchoArea  A  D:\\MSG\\A  -$m500\r\n"}) {
     FirstPass pass;
     pass.dir.Write("MSGAREA.PRO", "anterior\r\n");
-    EXPECT_EQ(pass.Scan(bytes), 0);
+    EXPECT_EQ(pass.Scan(bytes), kExitInputStopped);
     EXPECT_EQ(pass.t.Row(1), "   GENERANDO MSGAREA PARA MAXIMUS 3.*");
     EXPECT_EQ(pass.t.Row(12),
               std::string(19, ' ') + "FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO");
@@ -200,7 +200,7 @@ TEST(GenerateAreaFile, AMissingOrEmptyConfigurationLeavesTheAreaFileUntouched) {
   FirstPass missing;
   missing.dir.Write("MSGAREA.PRO", "anterior\r\n");
   missing.t.run.settings.SquishConfigFile = "NOHAY.CFG";
-  EXPECT_EQ(missing.Scan("EchoArea  A  D:\\MSG\\A  -$m500\r\n"), 0);
+  EXPECT_EQ(missing.Scan("EchoArea  A  D:\\MSG\\A  -$m500\r\n"), kExitInputStopped);
   EXPECT_EQ(missing.t.Row(12),
             std::string(19, ' ') + "FICHERO DE CONFIGURACION SQUISH NO ENCONTRADO");
   EXPECT_EQ(missing.AreaFile(), "anterior\r\n");
@@ -214,7 +214,7 @@ TEST(GenerateAreaFile, APathWithoutAnEndStopsThePassWithTheCountOfTheDivisionSho
                  "EchoArea  C  D:\\MSG\\C  -$m500", "%&", "EchoArea  D  D:\\MSG\\D  -$m500",
                  "EchoArea  E  D:\\MSG\\E  -$m500", "EchoArea  F  D:\\MSG\\F",
                  "EchoArea  G  D:\\MSG\\G  -$m500"})),
-            0);
+            kExitInputStopped);
   EXPECT_EQ(pass.t.Row(18), "    FALLO ALGO EN EL PATH DE D:\\MSG\\F 22");
   EXPECT_EQ(pass.t.Row(19), "EchoArea  F  D:\\MSG\\F 21");
   EXPECT_EQ(pass.t.Row(22), std::string(59, ' ') + "Area      2");

@@ -175,7 +175,7 @@ TEST(TranslateEchoArea, APathRunningToTheEndOfTheLineEndsTheProgramWithTwoScreen
   for (const auto& c : cases) {
     TestRun t;
     t.run.area_block.PathLine = "Path D:\\ANTERIOR";
-    EXPECT_EQ(t.Ends([&](kaldra::Run& run) { TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps, c.line); }), 0);
+    EXPECT_EQ(t.Ends([&](kaldra::Run& run) { TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps, c.line); }), kExitInputStopped);
     EXPECT_EQ(t.Row(18), c.row18);
     EXPECT_EQ(t.Row(19), c.row19);
     EXPECT_EQ(t.console.CursorRow(), 20);

@@ -111,7 +111,7 @@ TEST(ErrorRecovery, EscDuringABusyCycleEndsTheRunWithOcupadoShown) {
     t.keyboard.keys = {'q', KeyboardInput::kEsc};
     FlakyStep step{number, 100};
     const int code = t.Ends([&](kaldra::Run& run) { run.errors.Step(step); });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, kExitGaveUp);
     EXPECT_EQ(step.calls, 2);  // Esc waited behind another key: one more cycle
     EXPECT_EQ(t.Row(1), "OCUPADO");
   }
@@ -121,7 +121,7 @@ TEST(ErrorRecovery, UnhandledNumbersWriteTheirMessageAndEndInOrder) {
   for (const int number : {62, 5, 67, 7, 57}) {
     TestRun t;
     const int code = t.Ends([&](kaldra::Run& run) { run.errors.Step(FlakyStep{number, 1}); });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, kExitNotRecovered);
     const std::string expected =
         "Error no capturado, remitir esta informacion al autor-Error " + std::to_string(number) + " ";
     EXPECT_EQ(t.console.RowText(22).substr(4, expected.size()), expected);
@@ -132,7 +132,7 @@ TEST(ErrorRecovery, UnhandledNumbersWriteTheirMessageAndEndInOrder) {
 TEST(ErrorRecovery, AFailureWhileHandlingIsFatal) {
   TestRun t;  // no key typed: the prompt's key wait itself fails
   const int code = t.Ends([&](kaldra::Run& run) { run.errors.Step(FlakyStep{71, 1}); });
-  EXPECT_EQ(code, 0xFFFF);
+  EXPECT_EQ(code, kExitGaveUp);  // no operator to answer: the run gives up
   bool found = false;
   for (int row = 1; row <= 25; ++row) found = found || t.Row(row).find("Input past end of file") == 0;
   EXPECT_TRUE(found);

@@ -93,7 +93,7 @@ TEST(DescriptionTable, MissingEmptyOrCtrlZListEndsWithItsMessageAtRow12Column3) 
   for (const auto& c : cases) {
     ScratchDir dir;
     TestRun t;
-    EXPECT_EQ(Load(t, dir, c.list), 0) << c.name;
+    EXPECT_EQ(Load(t, dir, c.list), kExitInputStopped) << c.name;
     EXPECT_EQ(t.Row(12), std::string("  ") + kMissingList) << c.name;
     EXPECT_EQ(t.console.CursorRow(), 13) << c.name;
     EXPECT_FALSE(t.run.description_list.IsOpen()) << c.name;

@@ -48,6 +48,10 @@ const std::string kList = DosLines({
     "OTRA.AREA           Otra descripcion cualquiera",
 });
 
+// The recording command processor renames nothing, so the run ends finding that MSGAREA.PRO is
+// not the new file.
+constexpr int kRecordedRename = kExitNotRecovered;
+
 struct Pass {
   ScratchDir dir;
   TestRun t;
@@ -69,7 +73,7 @@ TEST(DescriptionPass, WorkedExampleWithTheIberiaPrefix) {
   pass.dir.Write("BACKBONE.NA", kList);
   pass.dir.Write("MSGAREA.PRO", DosLines(kNetMail + Lines{kIberia} + Area("000001", "AREA.ONE") +
                                     Area("000002", "AREA.TWO") + Lines{"MsgDivisionEnd"}));
-  EXPECT_EQ(pass.Run(), 0);
+  EXPECT_EQ(pass.Run(), kRecordedRename);
   EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
             DosLines(kNetMail + Lines{kIberia} +
                 Area("000001", "AREA.ONE", "Desc [Iberia] Charla general") +
@@ -90,7 +94,7 @@ TEST(DescriptionPass, WithoutTitleListTitulosIsNotTouched) {
   pass.dir.Write("TITULOS.NA", "anterior\r\n");
   pass.dir.Write("MSGAREA.DEF", "un MSGAREA.DEF anterior, mas largo que el nuevo\r\n");
   pass.dir.Write("MSGAREA.PRO", DosLines(Area("000001", "AREA.ONE")));
-  EXPECT_EQ(pass.Run(), 0);
+  EXPECT_EQ(pass.Run(), kRecordedRename);
   EXPECT_EQ(pass.dir.Read("TITULOS.NA"), "anterior\r\n");
   EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
             DosLines(Area("000001", "AREA.ONE", "Desc Charla general")));  // no division line yet
@@ -111,7 +115,7 @@ TEST(DescriptionPass, TagAndDivisionLinesInAnyCaseAndTheirOrderOnOneLine) {
                       // A division and a Tag line at once: the prefix comes from this line.
                       "Tag AREA.ONE MsgDivisionBegin Normal", "Desc AREA.ONE ",
                       "Tags y mas", "siguiente"}));
-  EXPECT_EQ(pass.Run(), 0);
+  EXPECT_EQ(pass.Run(), kRecordedRename);
   EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
             DosLines({"tAG AREA.ONE ", "Desc [primera] Charla general",
                  "; msgdivisionbegin iberia normal: a division line, and copied",
@@ -147,7 +151,7 @@ TEST(DescriptionPass, TagLinesWithoutKeyOrWithoutFollowingLine) {
     pass.t.run.switches.WriteTitleList = true;
     pass.dir.Write("BACKBONE.NA", kList + DosLines({"      Correo de la red local"}));
     pass.dir.Write("MSGAREA.PRO", DosLines(c.area_file));
-    EXPECT_EQ(pass.Run(), 0) << c.name;
+    EXPECT_EQ(pass.Run(), kRecordedRename) << c.name;
     EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), DosLines(c.definition)) << c.name;
     EXPECT_EQ(pass.dir.Read("TITULOS.NA"), DosLines(c.titles)) << c.name;
   }
@@ -158,7 +162,7 @@ TEST(DescriptionPass, AnAreaFileThatIsMissingLeavesAnEmptyDefinitionFileAndStill
   pass.t.run.switches.WriteTitleList = true;
   pass.dir.Write("BACKBONE.NA", kList);
   pass.dir.Write("MSGAREA.DEF", "anterior\r\n");
-  EXPECT_EQ(pass.Run(), 0);
+  EXPECT_EQ(pass.Run(), kRecordedRename);
   EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), "");
   EXPECT_EQ(pass.dir.Read("TITULOS.NA"), "");
   EXPECT_EQ(pass.t.command_processor.commands, Lines{"REN MSGAREA.DEF MSGAREA.PRO"});
@@ -173,7 +177,7 @@ TEST(DescriptionPass, AMissingEmptyOrCtrlZListLeavesEveryFileButAnEmptyTitleList
     pass.dir.Write("MSGAREA.PRO", area_file);
     pass.dir.Write("MSGAREA.DEF", "anterior\r\n");
     pass.dir.Write("TITULOS.NA", "anterior\r\n");
-    EXPECT_EQ(pass.Run(), 0);
+    EXPECT_EQ(pass.Run(), kExitInputStopped);
     EXPECT_EQ(pass.dir.Read("MSGAREA.PRO"), area_file);
     EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), "anterior\r\n");
     EXPECT_EQ(pass.dir.Read("TITULOS.NA"), "");
@@ -204,7 +208,7 @@ TEST(DescriptionPass, ACommandProcessorThatCannotStartEndsTheRunWithItsNumber) {
     pass.t.run.command_processor = &failing;
     pass.dir.Write("BACKBONE.NA", kList);
     pass.dir.Write("MSGAREA.PRO", DosLines(Area("000001", "AREA.ONE")));
-    EXPECT_EQ(pass.Run(), 0);
+    EXPECT_EQ(pass.Run(), kExitNotRecovered);
     EXPECT_EQ(pass.t.Row(22), "    Error no capturado, remitir esta informacion al autor-Error " +
                                   std::to_string(number));
     EXPECT_FALSE(pass.dir.Exists("MSGAREA.PRO"));
@@ -247,7 +251,7 @@ TEST(DescriptionPass, ARefusedDeleteCyclesUntilEscAndLeavesTheAreaFile) {
   const int result = RunAsOrdinaryUser([&] {
     const int exit_code = pass.Run();
     const bool cycled_twice = pass.t.output.tones == 6 && pass.t.keyboard.keys.empty();
-    if (exit_code != 0) return 1;
+    if (exit_code != kExitGaveUp) return 1;
     if (!cycled_twice) return 2;
     if (pass.t.Row(1).substr(0, 8) != "OCUPADOR") return 3;  // over "   GENERANDO ..."
     if (!pass.t.command_processor.commands.empty()) return 4;

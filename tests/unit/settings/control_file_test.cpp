@@ -113,7 +113,7 @@ TEST(ControlFile, MissingOrEmptyFileEndsWithItsMessage) {
     ChangeDir in(dir.Path());
     TestRun t;
     t.console.Write("before");
-    EXPECT_EQ(t.Ends([](kaldra::Run& run) { ReadControlFile(run.console, run.steps, run.control_file, run.settings); }), 0);
+    EXPECT_EQ(t.Ends([](kaldra::Run& run) { ReadControlFile(run.console, run.steps, run.control_file, run.settings); }), kExitInputStopped);
     EXPECT_EQ(t.Row(1), "");  // the screen was cleared
     EXPECT_EQ(t.Row(12), std::string(24, ' ') + "FALTA EL FICHERO DE CONFIGURACION");
     EXPECT_FALSE(t.run.control_file.IsOpen());
