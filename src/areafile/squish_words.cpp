@@ -120,7 +120,11 @@ std::string StyleLineFor(const Settings& settings, bool squish, bool local) {
   }
   if (!has_format) {
     const std::size_t after_key = words.empty() ? 0 : words[0].EndColumn();
-    line.insert(after_key, " " + std::string(format));
+    // Built by appending: GCC 12 at -O3 warns falsely of " " + std::string(...) inside the
+    // standard library (-Wrestrict, GCC bug 105329).
+    std::string inserted(1, ' ');
+    inserted.append(format);
+    line.insert(after_key, inserted);
   }
   if (local) {
     words = WordsOf(line);
