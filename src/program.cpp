@@ -45,10 +45,20 @@ void TakeTheFolder(Run& run) {
     }
     std::this_thread::sleep_for(kLockPause);
   }
-  // What a run killed half-way left behind: files that never took the place of their name.
+  // What a run killed half-way left behind: files that never took the place of their name,
+  // here and beside the file a symbolic link of a written name leads to.
   for (const std::string& name : files.Names(".")) {
     if (name.starts_with('.') && name.find(OutputTextFile::kReplacingMark) != std::string::npos) {
       run.errors.Step([&] { files.Delete(name); });
+    }
+  }
+  for (const std::string_view written : {kAreaFileName, kTitleListName}) {
+    const std::string target = files.LinkTarget(std::string(written));
+    const std::string folder = FolderOf(target);
+    if (folder == ".") continue;
+    const std::string mark = "." + BaseNameOf(target) + std::string(OutputTextFile::kReplacingMark);
+    for (const std::string& name : files.Names(folder)) {
+      if (name.starts_with(mark)) run.errors.Step([&] { files.Delete(folder + "/" + name); });
     }
   }
 }

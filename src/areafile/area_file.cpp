@@ -70,8 +70,14 @@ constexpr std::size_t kDeepestInclude = 8;
 struct Source {
   InputTextFile* file;
   std::string name;
+  FileFacts facts;  // which file it is, to find a loop of Include lines
   long line = 0;
 };
+
+bool SameFile(const FileFacts& a, const FileFacts& b) {
+  return a.kind != FileKind::kNone && b.kind != FileKind::kNone && a.device == b.device &&
+         a.inode == b.inode;
+}
 
 // A line about a line of the configuration that the pass leaves out or reads only in part,
 // always on the same row so that the screen keeps its layout.
@@ -124,7 +130,8 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
   }
 
   std::vector<std::unique_ptr<InputTextFile>> included;
-  std::vector<Source> sources{{&files.squish_config, BaseNameOf(configuration), 0}};
+  std::vector<Source> sources{
+      {&files.squish_config, BaseNameOf(configuration), steps.Files().Facts(configuration), 0}};
   long passthru = 0;
   long left_out = 0;
   std::string line;
@@ -172,11 +179,9 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
       case SquishLineKind::kInclude: {
         std::string name = IncludeName(configuration, outcome.include_file);
         if (mode.unix_board) name = FindInAnyCase(steps.Files(), name);
-        const bool loop = std::any_of(sources.begin(), sources.end(), [&](const Source& open) {
-          return steps.Files().LinkTarget(open.file == &files.squish_config ? configuration
-                                                                             : open.name) ==
-                 steps.Files().LinkTarget(name);
-        });
+        const FileFacts facts = steps.Files().Facts(name);
+        const bool loop = std::any_of(sources.begin(), sources.end(),
+                                      [&](const Source& open) { return SameFile(open.facts, facts); });
         if (outcome.include_file.empty() || loop || sources.size() > kDeepestInclude) {
           ShowLeftOut(console, source,
                       std::string(outcome.include_file.empty() ? screen::kIncludeWithoutFile
@@ -188,7 +193,13 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
         }
         included.push_back(std::make_unique<InputTextFile>(steps.Table()));
         steps.Open(*included.back(), name, mode.Ends());
-        sources.push_back({included.back().get(), name, 0});
+        if (!included.back()->IsOpen()) {
+          // Missing: its areas are not there to read, and the screen says so.
+          ShowLeftOut(console, source, std::string(screen::kIncludeMissing) + outcome.include_file);
+          ++left_out;
+          break;
+        }
+        sources.push_back({included.back().get(), name, facts, 0});
         break;
       }
       case SquishLineKind::kIgnored:

@@ -52,6 +52,7 @@ inline constexpr std::string_view kAreaWithoutPath = "AREA SIN PATH: NO SE ESCRI
 inline constexpr std::string_view kOptionWithoutValue = "OPCION SIN VALOR, NO SE USA: ";
 inline constexpr std::string_view kIncludeWithoutFile = "INCLUDE SIN FICHERO";
 inline constexpr std::string_view kIncludeLoop = "INCLUDE EN BUCLE, NO SE SIGUE: ";
+inline constexpr std::string_view kIncludeMissing = "INCLUDE NO ENCONTRADO: ";
 inline constexpr std::string_view kIncludeTooDeep = "INCLUDE DE MAS DE 8 NIVELES, NO SE SIGUE: ";
 inline constexpr std::string_view kLeftOutSummary = "AREAS DE PASO (-0) SIN BLOQUE: ";
 inline constexpr std::string_view kLeftOutLines = "   LINEAS NO USADAS: ";

@@ -43,7 +43,8 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
     return;
   }
   std::string description_line;
-  if (const std::string* text = table.Find(tag)) {
+  // An entry without text gives no description, as in the default reading.
+  if (const std::string* text = table.Find(tag); text != nullptr && !text->empty()) {
     description_line.assign("Desc ").append(group_prefix).append(*text);
   } else {
     description_line = next;

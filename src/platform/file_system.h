@@ -23,6 +23,9 @@ struct FileFacts {
   unsigned owner = 0;
   unsigned group = 0;
   std::uint64_t size = 0;
+  // Which file it is, whatever name leads to it: equal for two names of the same file.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 // Every operation that fails throws StepFailure with the error facility's number and the

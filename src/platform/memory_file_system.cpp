@@ -1,6 +1,7 @@
 #include "platform/memory_file_system.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 #include "base/failure.h"
@@ -320,6 +321,8 @@ FileFacts MemoryFileSystem::Facts(const std::string& name) {
   const bool folder = found->second.kind == FileKind::kDirectory;
   facts.mode = read_only_ ? (folder ? 0555 : 0444) : (folder ? 0755 : 0644);
   facts.size = found->second.bytes.size();
+  facts.device = 1;
+  facts.inode = std::hash<std::string>{}(normal);
   return facts;
 }
 

@@ -187,6 +187,8 @@ FileFacts PosixFileSystem::Facts(const std::string& name) {
   facts.owner = info.st_uid;
   facts.group = info.st_gid;
   facts.size = static_cast<std::uint64_t>(info.st_size);
+  facts.device = static_cast<std::uint64_t>(info.st_dev);
+  facts.inode = static_cast<std::uint64_t>(info.st_ino);
   return facts;
 }
 

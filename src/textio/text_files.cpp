@@ -88,31 +88,37 @@ void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends) {
   std::string replacement;
   fd_ = Files().CreateUnique(pattern, replacement);
   replacement_ = replacement;
+  lost_ = false;
   name_ = target;
   end_size_ = ends == LineEnds::kUnix ? 1 : 2;
   used_ = 0;
 }
 
 void OutputTextFile::Commit() {
-  RequireOpen();
-  FlushBuffer();
-  Files().Sync(fd_, name_);
-  if (!replacement_.empty()) Files().CopyAttributes(name_, fd_, name_);
-  const int fd = fd_;
-  fd_ = -1;
-  try {
-    Files().Close(fd, name_);
-  } catch (...) {
-    DropReplacement();
-    throw;
+  // Retried after a failure, it goes on where it stopped: a new file that is whole and closed
+  // waits for its rename.
+  if (fd_ >= 0) {
+    FlushBuffer();
+    Files().Sync(fd_, name_);
+    if (!replacement_.empty()) Files().CopyAttributes(name_, fd_, name_);
+    const int fd = fd_;
+    fd_ = -1;
+    try {
+      Files().Close(fd, name_);
+    } catch (...) {
+      DropReplacement();  // a late write error: the new file may be short
+      lost_ = true;
+      throw;
+    }
+  } else if (replacement_.empty()) {
+    // A new file dropped for a late write error can never be put in place: the old one stays,
+    // and the run must not go on as if it had been replaced.
+    if (lost_) throw StepFailure{error::kDeviceIoError, "writing " + name_, name_, "writing",
+                                 "the new file could not be completed"};
+    RequireOpen();
   }
   if (replacement_.empty()) return;
-  try {
-    Files().Replace(replacement_, name_);
-  } catch (...) {
-    DropReplacement();
-    throw;
-  }
+  Files().Replace(replacement_, name_);
   replacement_.clear();
   Files().SyncDirectory(FolderOf(name_));
 }
@@ -145,7 +151,7 @@ void OutputTextFile::MakeRoom(std::size_t needed) {
 }
 
 void OutputTextFile::RequireOpen() const {
-  if (!IsOpen()) throw StepFailure{error::kBadFileNumber, "using a file that is not open"};
+  if (fd_ < 0) throw StepFailure{error::kBadFileNumber, "using a file that is not open"};
 }
 
 void OutputTextFile::FlushBuffer() {
@@ -171,13 +177,15 @@ void OutputTextFile::Close() {
   if (!IsOpen()) return;
   if (!replacement_.empty()) {
     // Never committed: the file it would have replaced stays as it was.
-    const int fd = fd_;
-    fd_ = -1;
-    used_ = 0;
-    try {
-      Files().Close(fd, name_);
-    } catch (...) {  // NOLINT(bugprone-empty-catch): the new file is dropped all the same
+    if (fd_ >= 0) {
+      const int fd = fd_;
+      fd_ = -1;
+      try {
+        Files().Close(fd, name_);
+      } catch (...) {  // NOLINT(bugprone-empty-catch): the new file is dropped all the same
+      }
     }
+    used_ = 0;
     DropReplacement();
     return;
   }

@@ -100,7 +100,8 @@ class OutputTextFile : public Channel {
   void Commit();
   // The prefix of the new files that CreateReplacing makes: "." and the file's name before it.
   static constexpr std::string_view kReplacingMark = ".kaldra-";
-  bool IsOpen() const override { return fd_ >= 0; }
+  // Open, or a new file that waits for the rename of its Commit.
+  bool IsOpen() const override { return fd_ >= 0 || !replacement_.empty(); }
   void WriteLine(std::string_view line) {
     if (fd_ < 0) RequireOpen();
     // Flush before appending: when the flush fails the line is not in the buffer yet, and the
@@ -132,6 +133,7 @@ class OutputTextFile : public Channel {
 
   std::size_t end_size_ = 2;  // CR LF, or LF alone
   std::string replacement_;   // the new file that takes the place of name_ at Commit
+  bool lost_ = false;         // the new file was dropped half-way through its Commit
   std::unique_ptr<char[]> buffer_;  // bytes 0 to used_ wait to be written
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;

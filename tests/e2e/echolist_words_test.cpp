@@ -198,11 +198,9 @@ TEST(EcholistByWords, AnEcholistWithCrLfEndsReadsOnAUnixBoardWithoutItsCrs) {
   EXPECT_EQ(dir.Read("TITULOS.NA"), "uno      Primera area\ndos      Segunda area\n");
 }
 
-// FAULT (--unix): an echolist line that holds a tag and nothing else (blanks after it or not)
-// is stored with an empty text, and the area's Desc line becomes "Desc " followed by nothing:
-// a Desc line with a trailing blank, which a Unix board's Desc lines never carry. The title
-// line keeps the blanks as well ("solo      ").
-TEST(EcholistByWords, DISABLED_ATagWithoutTextGivesNoTrailingBlankOnAUnixBoard) {
+// An echolist line that holds a tag and nothing else gives no description: the area keeps its
+// own Desc line, with no trailing blank on a Unix board, and the title line likewise.
+TEST(EcholistByWords, ATagWithoutTextGivesNoTrailingBlankOnAUnixBoard) {
   ScratchDir dir;
   WriteBoard(dir, Board::kUnix, {"EchoArea solo /msg/1 -$", "EchoArea blancos /msg/2 -$"},
              {"SOLO", "BLANCOS    "});

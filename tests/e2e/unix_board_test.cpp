@@ -282,10 +282,9 @@ TEST(UnixBoardFiles, ARunKilledWhileWritingLeavesThePreviousFileAndTheNextRunTid
   EXPECT_NE(dir.Read("MSGAREA.PRO").find("Tag area00199\n"), std::string::npos);
 }
 
-// FAULT: the next run removes what a killed run left only in the run's own folder, while the
-// new file of a MSGAREA.PRO that is a symbolic link stands beside the link's target: there a
-// killed run's ".msgarea.pro.kaldra-XXXXXX" stays for good, and each killed run adds one.
-TEST(UnixBoardFiles, DISABLED_WhatAKilledRunLeftBesideALinksTargetIsRemovedByTheNextRun) {
+// The new file of a MSGAREA.PRO that is a symbolic link stands beside the link's target: what a
+// killed run left there is removed by the next run too.
+TEST(UnixBoardFiles, WhatAKilledRunLeftBesideALinksTargetIsRemovedByTheNextRun) {
   ScratchDir dir;
   ScratchDir maximus;
   SmallUnixBoard::Write(dir);
@@ -370,12 +369,9 @@ TEST(UnixBoardFiles, ARefusedRenameStartsTheBusyCycleAndEscLeavesNoNewFile) {
   EXPECT_EQ(LeftoverNewFiles(dir.Path()), std::vector<std::string>{});
 }
 
-// FAULT: a key at the busy cycle of a refused rename does not try the rename again. The failed
-// Commit has already closed and deleted the new file, so the retried step finds no open file
-// (52, skipped without a word) and the run goes on as if the area file had been written: with
-// keys "x" then Esc and MSGAREA.PRO a folder, OCUPADO shows once, the Esc is never read, the
-// run ends with status 0, and there is no area file.
-TEST(UnixBoardFiles, DISABLED_AKeyAfterARefusedRenameTriesTheRenameAgain) {
+// A refused rename keeps the new file waiting: a key at the busy cycle tries the rename again,
+// and Esc then leaves the old file and no new one.
+TEST(UnixBoardFiles, AKeyAfterARefusedRenameTriesTheRenameAgain) {
   ScratchDir dir;
   SmallUnixBoard::Write(dir);
   dir.MakeDir("MSGAREA.PRO");

@@ -435,13 +435,9 @@ TEST(WordsReading, AnIncludeLoopIsLeftOutWithItsLine) {
   }
 }
 
-// FAULT: a loop is found by comparing names as written, so an Include that names the
-// configuration as "./SQUISH.CFG" is not taken for a loop. The configuration is read a second
-// time inside itself: its "%& Ecos" opens the next division of DIVISION.LST ("Otra") and its
-// first area is written again there (raiz, uno, then raiz once more), before the loop is seen
-// one level further down, where the names repeat as written ("./SQUISH.CFG:3 INCLUDE EN BUCLE,
-// NO SE SIGUE: uno.inc").
-TEST(WordsReading, DISABLED_AnIncludeLoopIsFoundWhateverTheNameIsWrittenAs) {
+// A loop is found by the file, whatever the name it is written by: an Include that names the
+// configuration as "./SQUISH.CFG" is left out at once.
+TEST(WordsReading, AnIncludeLoopIsFoundWhateverTheNameIsWrittenAs) {
   for (const Board board : kBoards) {
     SCOPED_TRACE(NameOf(board));
     ScratchDir dir;
