@@ -39,12 +39,12 @@ void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view 
 EchoAreaReading TranslateEchoArea(const FirstPassInput& input, PassState& pass, AreaBlock& block,
                                   Console& console, FileSteps& steps, std::string_view line) {
   const EchoAreaReading reading = ReadEchoArea(line, input.settings, input.names, pass, block);
-  ShowEchoArea(console, steps, reading, input.settings.SquishConfigFile);
+  ShowEchoArea(console, steps, reading, input.settings.SquishConfigFile, 0);
   return reading;
 }
 
 void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading,
-                  const std::string& where) {
+                  std::string_view file, long line) {
   if (!reading.path_has_end) {
     const PathWithoutEnd& stop = reading.path_without_end;
     console.MoveCursor(screen::kPathWithoutEndRow, screen::kPathWithoutEndCol);
@@ -55,6 +55,8 @@ void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& rea
     console.Write(stop.line_head);
     console.WriteNumber(stop.line_number);
     console.LineEnd();
+    std::string where(file);
+    if (line > 0) where.append(":").append(std::to_string(line));
     steps.EndProgram(kExitInputStopped, where + ": the path has no end");
   }
   console.MoveCursor(screen::kProgressRow, screen::kProgressCol);
@@ -168,7 +170,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
                                                               : screen::kAreaWithoutPath);
           ++left_out;
         } else {
-          ShowEchoArea(console, steps, area, source.name + ":" + std::to_string(source.line));
+          ShowEchoArea(console, steps, area, source.name, source.line);
           WriteAreaBlock(steps, out, block, pass.GroupPrefix);
         }
         break;

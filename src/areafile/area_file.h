@@ -33,9 +33,9 @@ EchoAreaReading TranslateEchoArea(const FirstPassInput& input, PassState& pass, 
 
 // Shows the progress count of an echo area, or, for a path without an end, the two lines that
 // say so, and then ends the program.
-// `where` names the line ("SQUISH.CFG:14") for the line on standard error.
+// `file` and `line` (0: none) name the line for the line on standard error.
 void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading,
-                  const std::string& where);
+                  std::string_view file, long line);
 
 // Writes the lines of a division marker: "MsgDivisionEnd" when it closes the division before,
 // then the division list's entry unchanged.
