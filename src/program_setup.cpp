@@ -16,6 +16,7 @@
 #include "platform/signals.h"
 #include "platform/system_command_processor.h"
 #include "platform/terminal.h"
+#include "preview.h"
 #include "program.h"
 #include "settings/command_line.h"
 #include "run.h"
@@ -113,7 +114,7 @@ int KaldraMain(int argc, const char* const* argv) {
   if (command_line.check) {
     const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
     platform::PosixFileSystem files;
-    return RunCheck(command_line, write, files);
+    return RunCheck(command_line, write, files, ThisMachine());
   }
 
   const bool keys_from_terminal = platform::IsTerminal(kStdin);

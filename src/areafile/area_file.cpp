@@ -65,9 +65,6 @@ void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& rea
 
 namespace {
 
-// The deepest Include the first pass follows.
-constexpr std::size_t kDeepestInclude = 8;
-
 // A file the first pass reads lines from: the configuration, or a file it includes.
 struct Source {
   InputTextFile* file;

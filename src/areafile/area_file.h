@@ -50,6 +50,9 @@ void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& bloc
 // Writes the seven lines of the NETMAIL block of a NetArea line.
 void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const SquishLineOutcome& outcome);
 
+// The deepest Include the first pass follows.
+inline constexpr std::size_t kDeepestInclude = 8;
+
 // The name of a file that an Include line of the configuration names: relative to the
 // configuration's folder unless it starts with a slash.
 std::string IncludeName(const std::string& configuration, const std::string& file);

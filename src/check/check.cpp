@@ -3,39 +3,77 @@
 #include <string>
 
 #include "areafile/area_block.h"
+#include "areafile/area_file.h"
+#include "base/screen_texts.h"
+#include "check/area_file_diff.h"
 #include "check/check_state.h"
+#include "check/compiler_check.h"
 #include "check/control_file_check.h"
+#include "check/disk_check.h"
 #include "check/division_list_check.h"
 #include "check/echolist_check.h"
 #include "check/report.h"
 #include "check/squish_config_check.h"
-#include "base/screen_texts.h"
+#include "descriptions/descriptions.h"
+#include "settings/board_mode.h"
 #include "settings/command_line.h"
 #include "settings/settings.h"
 
 namespace kaldra {
 namespace {
 
-std::string Summary(const CheckState& state) {
+std::string Summary(const CheckState& state, bool verbose) {
+  const bool words = state.mode.read_words;
   std::string text = "summary: " + Counted(state.echo_areas, "echo area", "echo areas") + " and " +
-                     Counted(state.netmail_areas, "netmail area", "netmail areas") + ", " +
-                     Counted(state.run.pass.DivisionsUsed, "division", "divisions") + " used (" +
-                     std::to_string(state.usable_divisions) + " in DIVISION.LST)";
+                     Counted(state.netmail_areas, "netmail area", "netmail areas");
+  if (words) {
+    text += ", " + Counted(state.local_areas, "local area", "local areas") + ", " +
+            Counted(state.passthru_areas, "passthru area", "passthru areas") + " and " +
+            Counted(state.lines_left_out, "line", "lines") + " left out";
+  }
+  text += ", " + Counted(state.run.pass.DivisionsUsed, "division", "divisions") + " used (" +
+          std::to_string(state.usable_divisions) + " in " + Shown(state.division_name) + ")";
   if (state.switches.UseDescriptions) {
-    text += state.stop_line
-                ? ", no descriptions (the description pass does not run)"
-                : ", descriptions found for " + std::to_string(state.descriptions_found) + " of " +
-                      std::to_string(state.echo_areas + state.netmail_areas) + " areas";
+    const long areas =
+        words ? state.echo_areas + state.local_areas : state.echo_areas + state.netmail_areas;
+    text += state.stop ? ", no descriptions (the description pass does not run)"
+                       : ", descriptions found for " + std::to_string(state.descriptions_found) +
+                             " of " + std::to_string(areas) + " areas";
   }
-  if (state.stop_line) {
-    text += ", the run stops at " + Shown(state.run.settings.SquishConfigFile, std::string::npos) +
-            ":" + std::to_string(*state.stop_line);
+  if (state.stop) {
+    text += ", the run stops at " + state.report.FileName(state.stop->file) + ":" +
+            std::to_string(state.stop->line);
   }
-  return text + ", " + Counted(state.report.Count(), "finding", "findings") + "\n";
+  const Report& report = state.report;
+  const int notes = report.Count(Severity::kNote);
+  return text + ", " + Counted(report.Count(Severity::kError), "error", "errors") + ", " +
+         Counted(report.Count(Severity::kWarning), "warning", "warnings") + ", " +
+         Counted(notes, "note", "notes") +
+         (notes > 0 && !verbose ? " (--verbose shows them)" : "") + "\n";
 }
 
 void WriteHelp(const std::function<void(std::string_view)>& write) {
-  for (const std::string_view line : screen::kHelpLines) write(Shown(line, std::string::npos) + "\n");
+  for (const std::string_view line : screen::kHelpLines)
+    write(Shown(line, std::string::npos) + "\n");
+}
+
+// The mode the run settles on, from the command line and the control file's keys, and the
+// name of the control file: found in any case only with --unix on the command line.
+void SettleTheBoard(CheckState& state, const CommandLine& command_line) {
+  const std::string control(kControlFileName);
+  state.control_name =
+      command_line.unix_board.value_or(false) ? FindInAnyCase(state.files, control) : control;
+  state.mode = SettleBoardMode(command_line,
+                               ScanBoardModeKeys(LoadFile(state.files, state.control_name).bytes));
+  state.unix_from_command_line = command_line.unix_board;
+  state.words_from_command_line = command_line.read_words;
+}
+
+// The files the run finds on disk before it writes, for the run in memory.
+void CopyTheOutputs(CheckState& state) {
+  for (const std::string_view name : {kAreaFileName, kDefinitionFileName, kTitleListName}) {
+    state.Load(std::string(name));
+  }
 }
 
 }  // namespace
@@ -47,29 +85,49 @@ int RunCheck(std::string_view command_tail, const std::function<void(std::string
   return RunCheck(command_line, write, files);
 }
 
-int RunCheck(const CommandLine& command_line,
-             const std::function<void(std::string_view)>& write, FileSystem& files) {
-  const std::string_view command_tail = command_line.tail;
+int RunCheck(const CommandLine& command_line, const std::function<void(std::string_view)>& write,
+             FileSystem& files, const CheckMachine& machine) {
   Switches switches;
-  if (ParseSwitches(command_tail, switches) == Request::kHelp) {
+  if (ParseSwitches(command_line.tail, switches) == Request::kHelp) {
     WriteHelp(write);
     return kCheckClean;
   }
   CheckState state(switches, files);
+  state.machine = &machine;
+  SettleTheBoard(state, command_line);
   if (CheckControlFile(state)) {
     CheckDivisionList(state);
     ApplyFileDefaults(state.run.settings);
     SetStyleLine(state.run.settings, state.run.area_block);
     if (CheckSquishConfig(state)) {
+      state.first_pass_writes = true;
       CheckDivisionsUnused(state);
-      if (switches.UseDescriptions) CheckEcholist(state);
+      if (switches.UseDescriptions) state.echolist_read = CheckEcholist(state);
       CheckSettingsInUse(state);
+      CheckAreasForCompiler(state);
     }
   }
-  state.report.WriteFindings(write);
-  write(Summary(state));
-  if (state.required_file_missing) return kCheckFileMissing;
-  return state.report.Count() == 0 ? kCheckClean : kCheckFindings;
+  const LoadedFile area_file = LoadFile(files, std::string(kAreaFileName));
+  std::optional<PreviewedRun> preview;
+  if (machine.preview) {
+    CopyTheOutputs(state);
+    preview = machine.preview(command_line, state.copies);
+  }
+  PredictTheDisk(state, preview ? &*preview : nullptr);
+
+  state.report.WriteFindings(write, command_line.verbose);
+  if (command_line.diff) {
+    if (preview) {
+      WriteAreaFileDiff(
+          area_file.state == FileState::kRead ? std::optional(area_file.bytes) : std::nullopt,
+          preview->area_file, write);
+    } else {
+      write("diff: not available here\n");
+    }
+  }
+  write(Summary(state, command_line.verbose));
+  if (state.required_file_missing || state.report.Count(Severity::kError) > 0) return kCheckErrors;
+  return state.report.Count(Severity::kWarning) > 0 ? kCheckWarnings : kCheckClean;
 }
 
 }  // namespace kaldra

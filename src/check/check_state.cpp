@@ -7,19 +7,32 @@ CheckState::CheckState(const Switches& switches_in, FileSystem& files_in)
   run.privilege_names.Fill();
 }
 
+std::string CheckState::InputName(const std::string& name) const {
+  return mode.unix_board ? FindInAnyCase(files, name) : name;
+}
+
+LoadedFile CheckState::Load(const std::string& name) {
+  LoadedFile loaded = LoadFile(files, name);
+  if (loaded.state == FileState::kRead) copies.push_back({name, loaded.bytes});
+  return loaded;
+}
+
 std::optional<LoadedFile> LoadRequiredFile(CheckState& state, FileId file, const std::string& name,
                                            const std::string& consequence) {
-  LoadedFile loaded = LoadFile(state.files, name);
+  LoadedFile loaded = state.Load(name);
   if (loaded.state != FileState::kRead) {
-    state.report.Add(file, 0,
+    state.report.Add(file, 0, Severity::kError,
                      loaded.state == FileState::kMissing ? "missing" + consequence
                                                          : WhatAFailureDoes(loaded.error_number));
     state.required_file_missing = true;
     return std::nullopt;
   }
-  LineWalk probe(loaded.bytes, state.report, file);
+  LineWalk probe(loaded.bytes, state.report, file, state.mode.Ends());
   if (probe.HoldsNoLine()) {
-    state.report.Add(file, 0, "empty (no byte, or a Ctrl-Z first)" + consequence);
+    state.report.Add(
+        file, 0, Severity::kError,
+        "empty (" + std::string(state.mode.unix_board ? "no byte" : "no byte, or a Ctrl-Z first") +
+            ")" + consequence);
     state.required_file_missing = true;
     return std::nullopt;
   }

@@ -1,32 +1,55 @@
-// What one check has learned so far, shared by the checks of the four files.
+// What one check has learned so far, shared by the checks of the files.
 #pragma once
 
 #include <array>
+#include <compare>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "areafile/area_block.h"
 #include "areafile/pass_state.h"
+#include "check/check.h"
 #include "check/input_file.h"
 #include "check/report.h"
 #include "descriptions/description_table.h"
+#include "descriptions/echolist_words.h"
 #include "platform/file_system.h"
+#include "settings/board_mode.h"
 #include "settings/division_list.h"
 #include "settings/privilege_names.h"
 #include "settings/settings.h"
 
 namespace kaldra {
 
-// A line of the area file that the description pass acts on, in the order the first pass
-// writes them: a division line, or the Tag line of an echo area or of a NETMAIL block.
+// A line of a checked file (line 0: the file as a whole, for a setting it lacks).
+struct Place {
+  FileId file = 0;
+  long line = 0;
+  auto operator<=>(const Place&) const = default;
+};
+
+// A part of the area file, in the order the first pass writes them: a division line, the block
+// of an echo or local area, or a NETMAIL block.
 struct AreaFileLine {
   enum class Kind { kDivision, kEchoArea, kNetMail };
   Kind kind = Kind::kEchoArea;
-  long line = 0;  // where it comes from: DIVISION.LST for a division, else the Squish configuration
+  Place where;       // the DIVISION.LST line of a division, else the configuration's line
   std::string text;  // the division line or the Tag line
   std::string
       tag_as_written;  // an echo area's tag as the line writes it, when the run reads another
+  // An echo or local area: its block as the first pass writes it, the Desc line the run ends
+  // with, and the lines its parts come from. A NETMAIL block: its Path and Style lines.
+  AreaBlock block;
+  std::string desc_line;
+  std::size_t desc_prefix = 0;  // characters before the description: "Desc " and the prefix
+  Place desc_from;              // the description
+  Place division;               // the division line, which gives the prefix (line 0: none)
+  Place origin_address_from;    // -p, or the Address line
+  Place renum_from;             // -$m or -$d, or the Renum line
+  // A finding about the line already says what the board's compiler makes of these lines.
+  bool origin_noted = false;
+  bool renum_noted = false;
 };
 
 // What the run will have read, built by the program's own reading rules from the files the
@@ -38,6 +61,7 @@ struct ReadTables {
   PassState pass;
   AreaBlock area_block;
   DescriptionTable description_table;
+  EcholistTable echolist_by_words;
 };
 
 struct CheckState {
@@ -45,33 +69,52 @@ struct CheckState {
 
   Switches switches;
   FileSystem& files;
+  const CheckMachine* machine = nullptr;
+  BoardMode mode;
+  std::optional<bool> unix_from_command_line;   // --unix, --no-unix
+  std::optional<bool> words_from_command_line;  // --words, --no-words
   Report report;
   ReadTables run;
   bool required_file_missing = false;
+  // Every file read, as it was read, for the run in memory.
+  std::vector<FileCopy> copies;
 
-  // KALDRA.CTL: the line that gave each key last (0: none).
+  // KALDRA.CTL: the name it is opened by, and the line that gave each key last (0: none).
+  std::string control_name;
   FileId control_file = 0;
   std::array<long, kControlKeys> key_lines{};
 
   // DIVISION.LST.
+  std::string division_name{kDivisionListName};
   FileId division_file = 0;
   bool division_list_read = false;  // it exists and holds a line
   int division_lines = 0;           // lines the run stores, at most 50
   int usable_divisions = 0;         // lines from the first on that can open a division
 
-  // The Squish configuration.
+  // The Squish configuration and what it includes.
+  std::string squish_name;
   FileId squish_file = 0;
   std::vector<AreaFileLine> area_file;
   long echo_areas = 0;
+  long local_areas = 0;
   long netmail_areas = 0;
+  long passthru_areas = 0;              // read by words: -0 areas, which get no block
+  long lines_left_out = 0;              // read by words: lines and options the run leaves out
   long areas_origin_from_settings = 0;  // no "-p": the origin line is built from Address
   long areas_renum_from_settings = 0;   // no "-$m" or "-$d": the Renum line is used
   std::string first_prefixed_desc;      // the first Desc line with a division name (-I)
-  std::optional<long> stop_line;        // the run stops at this line (a path without an end)
+  std::optional<Place> stop;            // the run stops at this line (a path without an end)
+  bool first_pass_writes = false;       // the run gets as far as writing MSGAREA.PRO
 
   // The echolist, with -D.
   FileId echolist_file = 0;
+  bool echolist_read = false;
   long descriptions_found = 0;
+
+  // The name a file of the board is opened by: as written, or on a Unix board in any case.
+  std::string InputName(const std::string& name) const;
+  // Loads a file and keeps its copy for the run in memory.
+  LoadedFile Load(const std::string& name);
 };
 
 // Loads a file the run cannot do without. When it is missing, unreadable or empty, reports

@@ -6,16 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "check/check_state.h"
-#include "check/input_file.h"
-#include "base/words.h"
 #include "base/screen_texts.h"
 #include "base/text_rules.h"
+#include "base/words.h"
+#include "check/check_state.h"
+#include "check/input_file.h"
+#include "settings/board_mode.h"
 
 namespace kaldra {
 namespace {
-
-const std::string kControlFile(kControlFileName);
 
 std::size_t Index(ControlKey key) { return static_cast<std::size_t>(key); }
 
@@ -80,9 +79,10 @@ class ControlLineCheck {
     }
     const std::string_view name = NameOf(*key);
     if (line.size() > name.size() && IsLetter(line[name.size()]) && *key != ControlKey::kBlq_ID) {
-      Note("the line begins with the key " + std::string(name) + ", so the run takes it as the " +
-           std::string(name) + " line although its first word is " +
-           Quoted(WordsOf(line).front().text));
+      Add(Severity::kWarning, "the line begins with the key " + std::string(name) +
+                                  ", so the run takes it as the " + std::string(name) +
+                                  " line although its first word is " +
+                                  Quoted(WordsOf(line).front().text));
     }
     switch (*key) {
       case ControlKey::kAddress:
@@ -96,7 +96,7 @@ class ControlLineCheck {
         Path(line, *key, given.Fido_Path, kFidoPathValueColumn, "BACKBONE.NA");
         break;
       case ControlKey::kACS:
-        Note(
+        Add(Severity::kNote,
             "ACS is accepted but has no effect: the ACS lines of the areas come from the division "
             "levels");
         break;
@@ -108,15 +108,17 @@ class ControlLineCheck {
       case ControlKey::kBlq_ID:
         if (!BlqId(line, reading.taken)) return;
         break;
-      case ControlKey::kStyle:
-      case ControlKey::kRenum:
       case ControlKey::kUnix_Board:
       case ControlKey::kRead_Words:
+        Mode(line, *key);
+        break;
+      case ControlKey::kStyle:
+      case ControlKey::kRenum:
         break;
     }
     long& last = state_.key_lines[Index(*key)];
     if (last != 0 && *key != ControlKey::kACS) {
-      state_.report.Add(state_.control_file, last,
+      state_.report.Add(state_.control_file, last, Severity::kWarning,
                         std::string(name) + " is given again on line " + std::to_string(number_) +
                             ", and the last line wins: this one has no effect");
     }
@@ -124,7 +126,37 @@ class ControlLineCheck {
   }
 
  private:
-  void Note(std::string text) { state_.report.Add(state_.control_file, number_, std::move(text)); }
+  void Add(Severity severity, std::string text) {
+    state_.report.Add(state_.control_file, number_, severity, std::move(text));
+  }
+
+  // Unix_Board and Read_Words: what the line makes of the board, and whether the command line
+  // says otherwise.
+  void Mode(std::string_view line, ControlKey key) {
+    const bool unix_key = key == ControlKey::kUnix_Board;
+    const std::string_view key_name = unix_key ? kUnixBoardKey : kReadWordsKey;
+    const bool value = BoardModeValue(line, key_name);
+    const std::optional<bool>& command_line =
+        unix_key ? state_.unix_from_command_line : state_.words_from_command_line;
+    const std::string option = unix_key ? "unix" : "words";
+    if (command_line && *command_line != value) {
+      Add(Severity::kNote, std::string(*command_line ? "--" : "--no-") + option +
+                               " on the command line wins over this line");
+      return;
+    }
+    if (unix_key) {
+      Add(Severity::kNote,
+          value ? "a Unix board: the run reads LF lines, finds the names in any case, reads the "
+                  "Squish configuration and the echolist by words and replaces every file it "
+                  "writes whole by a rename"
+                : "not a Unix board: the run reads and writes DOS text files");
+    } else if (!state_.mode.unix_board) {
+      Add(Severity::kNote, value
+                               ? "the run reads the Squish configuration and the echolist by words"
+                               : "the run reads the Squish configuration and the echolist by "
+                                 "their columns");
+    }
+  }
 
   void Ignored(std::string_view line) {
     std::size_t lead = 0;
@@ -134,12 +166,13 @@ class ControlLineCheck {
     const std::string_view written = line.substr(lead, name.size());
     const std::string after = lead > 0 ? GapInWords(line.substr(0, lead)) : "";
     if (written == name) {
-      Note("the key " + std::string(name) + " stands after " + after +
-           ": the run ignores the line, keys must start in column 1");
+      Add(Severity::kWarning, "the key " + std::string(name) + " stands after " + after +
+                                  ": the run ignores the line, keys must start in column 1");
     } else {
-      Note(Quoted(written) + " is not the key " + std::string(name) +
-           " (keys are case-sensitive): the run ignores the line" +
-           (lead > 0 ? ", which also starts after " + after : std::string()));
+      Add(Severity::kWarning,
+          Quoted(written) + " is not the key " + std::string(name) +
+              " (keys are case-sensitive): the run ignores the line" +
+              (lead > 0 ? ", which also starts after " + after : std::string()));
     }
   }
 
@@ -147,15 +180,17 @@ class ControlLineCheck {
   void Text(ControlKey key, std::string_view value) {
     if (value.empty()) return;  // settled once the areas are known
     if (value.front() == ' ') {
-      Note("the value begins with a blank: only the one character after " +
-           std::string(NameOf(key)) + " is skipped, so the run takes " + Quoted(value));
+      Add(Severity::kWarning, "the value begins with a blank: only the one character after " +
+                                  std::string(NameOf(key)) + " is skipped, so the run takes " +
+                                  Quoted(value));
     }
     if (key == ControlKey::kAddress && value.back() == ' ' && !IsUnset(value)) {
       std::size_t blanks = 0;
       while (blanks < value.size() && value[value.size() - 1 - blanks] == ' ') ++blanks;
-      Note("the address ends in " + Counted(static_cast<long>(blanks), "blank", "blanks") +
-           ", which stay part of it: the origin lines read " +
-           Quoted("Origin " + std::string(value) + " " + std::string(value) + " "));
+      Add(Severity::kWarning,
+          "the address ends in " + Counted(static_cast<long>(blanks), "blank", "blanks") +
+              ", which stay part of it: the origin lines read " +
+              Quoted("Origin " + std::string(value) + " " + std::string(value) + " "));
     }
   }
 
@@ -164,25 +199,29 @@ class ControlLineCheck {
             const char* fallback) {
     const std::string name(NameOf(key));
     if (IsUnset(value)) {
-      Note("the " + name +
-           " value is empty (it must follow the key after exactly one separator): the run reads " +
-           fallback);
+      Add(Severity::kWarning, "the " + name +
+                                  " value is empty (it must follow the key after exactly one "
+                                  "separator): the run reads " +
+                                  fallback);
       return;
     }
     const std::size_t end = start - 1 + value.size();
     const std::string_view rest =
         TrimSeparators(end < line.size() ? line.substr(end) : std::string_view{});
     if (rest.empty() || rest.front() == ';' || rest.front() == '#' || rest.front() == '%') return;
-    Note("the " + name + " value ends at the first blank: the run opens " + Quoted(value) +
-         ", and " + Quoted(rest) + " after it is not part of the name");
+    Add(Severity::kWarning, "the " + name + " value ends at the first blank: the run opens " +
+                                Quoted(value) + ", and " + Quoted(rest) +
+                                " after it is not part of the name");
   }
 
   void Offset(std::string_view line, ControlKey key, float value) {
     const std::string_view text = line.substr(NameOf(key).size());
     if (std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      Note("no number after " + std::string(NameOf(key)) + ": the run adds 0 levels");
+      Add(Severity::kWarning,
+          "no number after " + std::string(NameOf(key)) + ": the run adds 0 levels");
     } else if (value < 1 && value != 0) {
-      Note("the offset " + Quoted(TrimSeparators(text)) + " is below 1, so the run adds 0 levels");
+      Add(Severity::kWarning,
+          "the offset " + Quoted(TrimSeparators(text)) + " is below 1, so the run adds 0 levels");
     }
   }
 
@@ -190,24 +229,26 @@ class ControlLineCheck {
   bool BlqId(std::string_view line, bool taken) {
     if (taken) {
       if (IsSeparator(line[7])) {
-        Note("the opening mark is " + SeparatorInWords(line[7]) +
-             ": the description pass (-D) puts no division name in front of the descriptions");
+        Add(Severity::kWarning,
+            "the opening mark is " + SeparatorInWords(line[7]) +
+                ": the description pass (-D) puts no division name in front of the descriptions");
       }
       return true;
     }
     std::size_t blanks = 0;
     while (blanks < line.size() && IsSeparator(line[line.size() - 1 - blanks])) ++blanks;
     const long earlier = state_.key_lines[Index(ControlKey::kBlq_ID)];
-    Note(
+    Add(Severity::kWarning,
         "a Blq_ID line must be exactly 9 characters (the key, one separator, the opening and the "
         "closing mark); this one has " +
-        std::to_string(line.size()) +
-        (blanks > 0 && line.size() - blanks <= kBlqIdLineLength
-             ? " (" + Counted(static_cast<long>(blanks), "trailing blank", "trailing blanks") + ")"
-             : std::string()) +
-        ": the run ignores it, and " +
-        (earlier != 0 ? "the marks of line " + std::to_string(earlier) + " stay"
-                      : std::string("there are no marks")));
+            std::to_string(line.size()) +
+            (blanks > 0 && line.size() - blanks <= kBlqIdLineLength
+                 ? " (" + Counted(static_cast<long>(blanks), "trailing blank", "trailing blanks") +
+                       ")"
+                 : std::string()) +
+            ": the run ignores it, and " +
+            (earlier != 0 ? "the marks of line " + std::to_string(earlier) + " stay"
+                          : std::string("there are no marks")));
     return false;
   }
 
@@ -218,19 +259,21 @@ class ControlLineCheck {
 }  // namespace
 
 bool CheckControlFile(CheckState& state) {
-  state.control_file = state.report.AddFile(kControlFile);
-  const LoadedFile loaded = LoadFile(state.files, kControlFile);
+  const std::string& name = state.control_name;
+  state.control_file = state.report.AddFile(name);
+  const LoadedFile loaded = state.Load(name);
   if (loaded.state != FileState::kRead) {
-    state.report.Add(state.control_file, 0,
-                     loaded.state == FileState::kMissing
-                         ? "missing: the run shows " + std::string(screen::kControlFileMissing) + " and stops"
-                         : WhatAFailureDoes(loaded.error_number));
+    state.report.Add(
+        state.control_file, 0, Severity::kError,
+        loaded.state == FileState::kMissing
+            ? "missing: the run shows " + std::string(screen::kControlFileMissing) + " and stops"
+            : WhatAFailureDoes(loaded.error_number));
     state.required_file_missing = true;
     return false;
   }
-  LineWalk walk(loaded.bytes, state.report, state.control_file);
+  LineWalk walk(loaded.bytes, state.report, state.control_file, state.mode.Ends());
   if (walk.HoldsNoLine()) {
-    state.report.Add(state.control_file, 0,
+    state.report.Add(state.control_file, 0, Severity::kError,
                      "empty (no byte, or a Ctrl-Z first): the run shows " +
                          std::string(screen::kControlFileMissing) + " and stops");
     state.required_file_missing = true;
@@ -247,7 +290,7 @@ void CheckSettingsInUse(CheckState& state) {
   const Settings& settings = state.run.settings;
   const auto note = [&](ControlKey key, const std::string& missing, const std::string& empty) {
     const long line = state.key_lines[Index(key)];
-    state.report.Add(state.control_file, line, line == 0 ? missing : empty);
+    state.report.Add(state.control_file, line, Severity::kWarning, line == 0 ? missing : empty);
   };
   const long origins = state.areas_origin_from_settings;
   if (IsUnset(settings.Address) && origins > 0) {
@@ -257,21 +300,24 @@ void CheckSettingsInUse(CheckState& state) {
              " get ten blanks where the board's address goes",
          "the Address value is empty: the origin lines of " + areas + " get no address");
   }
-  if (IsUnset(settings.BBS_Name) && state.echo_areas > 0) {
-    const std::string areas = Counted(state.echo_areas, "area", "areas");
+  const long with_origin = state.echo_areas + state.local_areas;
+  if (IsUnset(settings.BBS_Name) && with_origin > 0) {
+    const std::string areas = Counted(with_origin, "area", "areas");
     note(ControlKey::kBBS_Name,
          "no BBS_Name line: the origin lines of " + areas +
              " end in ten blanks instead of the board's name",
          "the BBS_Name value is empty: the origin lines of " + areas +
              " end without the board's name");
   }
-  if (state.key_lines[Index(ControlKey::kStyle)] == 0 && state.echo_areas > 0) {
-    state.report.Add(state.control_file, 0,
+  if (state.key_lines[Index(ControlKey::kStyle)] == 0 && state.echo_areas > 0 &&
+      !state.mode.read_words) {
+    state.report.Add(state.control_file, 0, Severity::kError,
                      "no Style line: the blocks of " + Counted(state.echo_areas, "area", "areas") +
-                         " get a line of ten blanks where their Style line goes");
+                         " get a line of ten blanks where their Style line goes, so Maximus' "
+                         "compiler (SILT) makes every one of them a local area");
   }
   if (state.key_lines[Index(ControlKey::kRenum)] == 0 && state.areas_renum_from_settings > 0) {
-    state.report.Add(state.control_file, 0,
+    state.report.Add(state.control_file, 0, Severity::kNote,
                      "no Renum line: " + Counted(state.areas_renum_from_settings, "area", "areas") +
                          " without -$m or -$d " +
                          (state.areas_renum_from_settings == 1 ? "gets" : "get") +
@@ -279,7 +325,7 @@ void CheckSettingsInUse(CheckState& state) {
   }
   if (state.switches.PrefixGroupName && settings.BlqOpen.empty() &&
       !state.first_prefixed_desc.empty()) {
-    state.report.Add(state.control_file, 0,
+    state.report.Add(state.control_file, 0, Severity::kWarning,
                      "no usable Blq_ID line: with -I the division name stands right in front of "
                      "the tag, without marks or a blank (" +
                          Quoted(state.first_prefixed_desc) + ")");

@@ -4,17 +4,17 @@
 #include <string>
 
 #include "areafile/division_block.h"
-#include "check/check_state.h"
-#include "check/input_file.h"
+#include "base/text_rules.h"
 #include "base/words.h"
+#include "check/check_state.h"
+#include "check/compiler_check.h"
+#include "check/input_file.h"
 #include "settings/division_list.h"
 #include "settings/privilege_names.h"
-#include "base/text_rules.h"
 
 namespace kaldra {
 namespace {
 
-const std::string kDivisionFile(kDivisionListName);
 constexpr std::string_view kKeyword = "MSGDIVISIONBEGIN";
 
 bool BeginsWithKeyword(std::string_view line) { return IsDivisionEntry(line); }
@@ -34,14 +34,17 @@ std::string StopperInWords(std::string_view line) {
 }  // namespace
 
 void CheckDivisionList(CheckState& state) {
-  state.division_file = state.report.AddFile(kDivisionFile);
-  const LoadedFile loaded = LoadFile(state.files, kDivisionFile);
+  const std::string name = state.InputName(std::string(kDivisionListName));
+  state.division_name = name;
+  state.division_file = state.report.AddFile(name);
+  const LoadedFile loaded = state.Load(name);
   if (loaded.state == FileState::kMissing) return;  // no divisions; the markers say what that means
   if (loaded.state == FileState::kUnreadable) {
-    state.report.Add(state.division_file, 0, WhatAFailureDoes(loaded.error_number));
+    state.report.Add(state.division_file, 0, SeverityOfFailure(loaded.error_number),
+                     WhatAFailureDoes(loaded.error_number));
     return;
   }
-  LineWalk walk(loaded.bytes, state.report, state.division_file);
+  LineWalk walk(loaded.bytes, state.report, state.division_file, state.mode.Ends());
   if (walk.HoldsNoLine()) return;
   state.division_list_read = true;
 
@@ -69,7 +72,7 @@ void CheckDivisionList(CheckState& state) {
   }
   if (stop_line != 0 && (divisions_after_stop > 0 || ContainsInCapitals(stopper, kKeyword))) {
     state.report.Add(
-        state.division_file, stop_line,
+        state.division_file, stop_line, Severity::kWarning,
         "does not begin with MsgDivisionBegin in column 1 (" + StopperInWords(stopper) +
             "): the division list stops here" +
             (divisions_after_stop > 0
@@ -79,7 +82,7 @@ void CheckDivisionList(CheckState& state) {
                  : std::string()));
   }
   if (beyond_capacity > 0) {
-    state.report.Add(state.division_file, DivisionList::kCapacity + 1,
+    state.report.Add(state.division_file, DivisionList::kCapacity + 1, Severity::kWarning,
                      "this line and any after it (" + Counted(beyond_capacity, "line", "lines") +
                          ") lie beyond the 50 lines the division list holds: never used");
   }
@@ -90,8 +93,9 @@ void CheckDivisionOpened(CheckState& state, int entry_number) {
   const std::string& entry = run.division_list.Line(entry_number);
   const std::vector<Word> words = WordsOf(entry);
   const auto note = [&](std::string text) {
-    state.report.Add(state.division_file, entry_number, std::move(text));
+    state.report.Add(state.division_file, entry_number, Severity::kWarning, std::move(text));
   };
+  CheckDivisionForCompiler(state, entry_number, entry);
 
   const DivisionLevel found = FindDivisionLevel(entry, run.privilege_names);
   if (!found.position) {
@@ -142,7 +146,7 @@ void CheckDivisionsUnused(CheckState& state) {
           ? ", nor do the " + Counted(unused - 1, "division line", "division lines") + " after it"
           : std::string();
   state.report.Add(
-      state.division_file, used + 1,
+      state.division_file, used + 1, Severity::kNote,
       "never opens a division: the run meets " + markers + " a division line" + others);
 }
 

@@ -7,14 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/screen_texts.h"
+#include "base/text_rules.h"
+#include "base/words.h"
 #include "check/check_state.h"
 #include "check/input_file.h"
-#include "base/words.h"
-#include "base/screen_texts.h"
 #include "descriptions/description_table.h"
+#include "descriptions/echolist_words.h"
 #include "descriptions/group_prefix.h"
 #include "descriptions/tag_lookup.h"
-#include "base/text_rules.h"
 
 namespace kaldra {
 namespace {
@@ -81,7 +82,7 @@ class EcholistCheck {
   }
 
   void LookUpAreas() {
-    for (const AreaFileLine& item : state_.area_file) {
+    for (AreaFileLine& item : state_.area_file) {
       if (item.kind == AreaFileLine::Kind::kDivision) {
         UpdateGroupPrefix(item.text, run_.settings, run_.privilege_names, run_.pass);
       } else {
@@ -109,7 +110,7 @@ class EcholistCheck {
       if (tag.empty() || tag.size() == line.text.size()) continue;
       const char separator = line.text[tag.size()];
       if (separator != ' ' && !area_separators.contains(separator)) {
-        NoteList(line.number,
+        NoteList(line.number, Severity::kNote,
                  SeparatorInWords(separator) + " follows the tag " + Quoted(tag) +
                      ": the run can match this line only with an area whose tag is followed by " +
                      SeparatorInWords(separator) + " in the Squish configuration, and none is");
@@ -128,7 +129,7 @@ class EcholistCheck {
       }
     }
     if (short_gaps > 0) {
-      NoteList(first_short_gap,
+      NoteList(first_short_gap, Severity::kNote,
                Several(short_gaps, "has", "have") +
                    " fewer than four blanks between tag and text: for an area with such a tag the "
                    "run would take the description from four characters after the tag's end (" +
@@ -136,7 +137,7 @@ class EcholistCheck {
                    (short_gaps == 1 ? "this tag" : "these tags"));
     }
     if (skipped > 0) {
-      NoteList(first_skipped,
+      NoteList(first_skipped, Severity::kNote,
                Several(skipped, "is", "are") + " shorter than 22 characters: the run skips " +
                    (skipped == 1 ? "it" : "them") + "; no area of the Squish configuration has " +
                    (skipped == 1 ? "its tag" : "their tags"));
@@ -145,9 +146,10 @@ class EcholistCheck {
 
   void NoteBeyondCapacity() {
     if (beyond_ > 0) {
-      NoteList(first_beyond_, "this line and any after it (" + Counted(beyond_, "line", "lines") +
-                                  " of 22 characters or more) lie beyond the 2000 lines the table "
-                                  "holds: the run ignores them");
+      NoteList(first_beyond_, Severity::kWarning,
+               "this line and any after it (" + Counted(beyond_, "line", "lines") +
+                   " of 22 characters or more) lie beyond the 2000 lines the table "
+                   "holds: the run ignores them");
     }
   }
 
@@ -157,22 +159,22 @@ class EcholistCheck {
     lines_.push_back(std::move(line));
   }
 
-  void NoteList(long line, std::string text) {
+  void NoteList(long line, Severity severity, std::string text) {
     noted_.insert(line);
-    state_.report.Add(state_.echolist_file, line, std::move(text));
+    state_.report.Add(state_.echolist_file, line, severity, std::move(text));
   }
 
   std::string Where(const AreaFileLine& item) const {
-    return "the area of " + Shown(run_.settings.SquishConfigFile, std::string::npos) + ":" +
-           std::to_string(item.line);
+    return "the area of " + state_.report.FileName(item.where.file) + ":" +
+           std::to_string(item.where.line);
   }
 
-  void LookUp(const AreaFileLine& item) {
+  void LookUp(AreaFileLine& item) {
     const bool netmail = item.kind == AreaFileLine::Kind::kNetMail;
     const SearchKey key = SearchKeyOf(item.text);
     if (key.separator_position == 0) {
       if (!netmail) {
-        state_.report.Add(state_.squish_file, item.line,
+        state_.report.Add(item.where.file, item.where.line, Severity::kWarning,
                           "with -D the run cannot look this area up (its Tag line has no separator "
                           "after the tag), so it keeps its tag as description");
       }
@@ -191,29 +193,37 @@ class EcholistCheck {
     used_.insert(at);
     const std::optional<std::string> text = DescriptionTextOf(entry, key.separator_position);
     if (!text) {
-      NoteList(at, "matches " + Where(item) + " (" + Quoted(tag) +
-                       ") but holds no text after the tag: the area keeps its default description");
+      NoteList(at, Severity::kWarning,
+               "matches " + Where(item) + " (" + Quoted(tag) +
+                   ") but holds no text after the tag: the area keeps its default description");
       return;
     }
     ++state_.descriptions_found;
     const std::string desc = "Desc " + run_.pass.GroupPrefix + *text;
     if (netmail) {
-      NoteList(at, "begins with two blanks, the search key of the NETMAIL block (" + Where(item) +
-                       "): the run writes " + Quoted(desc) +
-                       " in place of that block's Style line");
+      NoteList(at, Severity::kError,
+               "begins with two blanks, the search key of the NETMAIL block (" + Where(item) +
+                   "): the run writes " + Quoted(desc) +
+                   " in place of that block's Style line, and Maximus' compiler (SILT) makes the "
+                   "block a local area");
       return;
     }
+    item.desc_line = desc;
+    item.desc_prefix = 5 + run_.pass.GroupPrefix.size();
+    item.desc_from = {state_.echolist_file, at};
     const std::string_view meant = TextAfter(entry, key.text.size());
     if (*text != meant) {
-      NoteList(at, "the run takes the description from four characters after the end of " +
-                       Quoted(key.text) + ", so " + Where(item) + " gets " + Quoted(desc) +
-                       " and not the text " + Quoted(meant) + " (" + GapOf(entry, tag.size()) +
-                       " between tag and text); put at least four blanks between them");
+      NoteList(at, Severity::kWarning,
+               "the run takes the description from four characters after the end of " +
+                   Quoted(key.text) + ", so " + Where(item) + " gets " + Quoted(desc) +
+                   " and not the text " + Quoted(meant) + " (" + GapOf(entry, tag.size()) +
+                   " between tag and text); put at least four blanks between them");
     }
     if (!state_.switches.PrefixGroupName && !run_.pass.GroupPrefix.empty() && !prefix_noted_) {
       prefix_noted_ = true;
       state_.report.Add(state_.control_file,
                         state_.key_lines[static_cast<std::size_t>(ControlKey::kBlq_ID)],
+                        Severity::kNote,
                         "with -D the description pass puts the division name between the Blq_ID "
                         "marks in front of every description it finds, even without -I: " +
                             Quoted(desc));
@@ -223,8 +233,9 @@ class EcholistCheck {
       if (std::string_view(other).substr(0, key.text.size()) != key.text) break;
       const long other_at = first_line_of_[other];
       if (other_at == at || noted_.contains(other_at)) continue;
-      NoteList(other_at, "another line for " + Quoted(tag) + ", line " + std::to_string(at) +
-                             ", sorts first and is the one the run uses: this line is never used");
+      NoteList(other_at, Severity::kWarning,
+               "another line for " + Quoted(tag) + ", line " + std::to_string(at) +
+                   ", sorts first and is the one the run uses: this line is never used");
     }
   }
 
@@ -237,21 +248,22 @@ class EcholistCheck {
         if (noted_.contains(line.number)) continue;
         if (hint == 0) hint = line.number;
         if (!line.stored) {
-          NoteList(line.number, "shorter than 22 characters (" + std::to_string(line.text.size()) +
-                                    "), so the run skips it: " + Where(item) + " (" + Quoted(tag) +
-                                    ") gets no description from it");
+          NoteList(line.number, Severity::kWarning,
+                   "shorter than 22 characters (" + std::to_string(line.text.size()) +
+                       "), so the run skips it: " + Where(item) + " (" + Quoted(tag) +
+                       ") gets no description from it");
         } else if (line.text.size() > tag.size() &&
                    std::string_view(line.text).substr(0, tag.size()) == tag) {
-          NoteList(line.number, "never matches " + Where(item) + ": " +
-                                    SeparatorInWords(line.text[tag.size()]) +
-                                    " follows the tag here, " + SeparatorInWords(separator) +
-                                    " in the Tag line, and the run matches the tag with the "
-                                    "character after it byte for byte");
+          NoteList(line.number, Severity::kWarning,
+                   "never matches " + Where(item) + ": " + SeparatorInWords(line.text[tag.size()]) +
+                       " follows the tag here, " + SeparatorInWords(separator) +
+                       " in the Tag line, and the run matches the tag with the "
+                       "character after it byte for byte");
         } else {
-          NoteList(line.number, "never matches " + Where(item) + ": the tag is written " +
-                                    Quoted(line.text.substr(0, tag.size())) + " here and " +
-                                    Quoted(tag) +
-                                    " there, and the lookup tells capitals from small letters");
+          NoteList(line.number, Severity::kWarning,
+                   "never matches " + Where(item) + ": the tag is written " +
+                       Quoted(line.text.substr(0, tag.size())) + " here and " + Quoted(tag) +
+                       " there, and the lookup tells capitals from small letters");
         }
       }
     }
@@ -267,7 +279,7 @@ class EcholistCheck {
               "), which matches once the tag starts in column 11";
       }
     }
-    state_.report.Add(state_.squish_file, item.line,
+    state_.report.Add(item.where.file, item.where.line, Severity::kNote,
                       "with -D: the echolist has no line for " + Quoted(tag) + " followed by " +
                           SeparatorInWords(separator) +
                           ", so the area keeps its tag as description" + see);
@@ -285,11 +297,94 @@ class EcholistCheck {
   bool prefix_noted_ = false;
 };
 
+// The echolist read by words: the tag is the first word, found in any case; the first line of a
+// tag gives its text.
+class WordsEcholistCheck {
+ public:
+  explicit WordsEcholistCheck(CheckState& state) : state_(state), run_(state.run) {}
+
+  void Read(LineWalk& walk) {
+    std::string line;
+    while (walk.Next(line)) {
+      const std::optional<EcholistLine> read = ReadEcholistLine(line);
+      if (!read) continue;
+      run_.echolist_by_words.Add(line);
+      lines_of_[ToCapitals(read->tag)].push_back(walk.Number());
+    }
+    run_.echolist_by_words.Sort();
+  }
+
+  void LookUpAreas() {
+    for (AreaFileLine& item : state_.area_file) {
+      if (item.kind == AreaFileLine::Kind::kDivision) {
+        UpdateGroupPrefix(item.text, run_.settings, run_.privilege_names, run_.pass);
+      } else if (item.kind == AreaFileLine::Kind::kEchoArea) {
+        LookUp(item);
+      }
+    }
+  }
+
+ private:
+  void LookUp(AreaFileLine& item) {
+    const std::optional<std::string_view> tag = TagOfTagLineWords(item.block.TagLine);
+    if (!tag) return;
+    const std::string* text = run_.echolist_by_words.Find(*tag);
+    const std::string where = "the area of " + state_.report.FileName(item.where.file) + ":" +
+                              std::to_string(item.where.line);
+    if (text == nullptr) {
+      state_.report.Add(item.where.file, item.where.line, Severity::kNote,
+                        "with -D: the echolist has no line for " + Quoted(*tag) +
+                            ", so the area keeps its description " +
+                            Quoted(DescriptionOfDescLine(item.desc_line)));
+      return;
+    }
+    const std::vector<long>& lines = lines_of_[ToCapitals(*tag)];
+    const long at = lines.front();
+    const std::string desc = "Desc " + run_.pass.GroupPrefix + *text;
+    if (text->empty()) {
+      // An entry without text gives no description.
+      if (noted_.insert(at).second) {
+        state_.report.Add(state_.echolist_file, at, Severity::kWarning,
+                          "holds no text after the tag: " + where + " (" + Quoted(*tag) +
+                              ") keeps its description " +
+                              Quoted(DescriptionOfDescLine(item.desc_line)));
+      }
+    } else {
+      ++state_.descriptions_found;
+      item.desc_line = desc;
+      item.desc_prefix = 5 + run_.pass.GroupPrefix.size();
+      item.desc_from = {state_.echolist_file, at};
+    }
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+      if (!noted_.insert(lines[k]).second) continue;
+      state_.report.Add(state_.echolist_file, lines[k], Severity::kWarning,
+                        "another line for " + Quoted(*tag) + ", line " + std::to_string(at) +
+                            ", comes first and is the one the run uses: this line is never used");
+    }
+    if (!state_.switches.PrefixGroupName && !run_.pass.GroupPrefix.empty() && !prefix_noted_ &&
+        !text->empty()) {
+      prefix_noted_ = true;
+      state_.report.Add(state_.control_file,
+                        state_.key_lines[static_cast<std::size_t>(ControlKey::kBlq_ID)],
+                        Severity::kNote,
+                        "with -D the description pass puts the division name between the Blq_ID "
+                        "marks in front of every description it finds, even without -I: " +
+                            Quoted(desc));
+    }
+  }
+
+  CheckState& state_;
+  ReadTables& run_;
+  std::map<std::string, std::vector<long>> lines_of_;  // tag in capitals: its lines, in order
+  std::set<long> noted_;
+  bool prefix_noted_ = false;
+};
+
 }  // namespace
 
 bool CheckEcholist(CheckState& state) {
   ReadTables& run = state.run;
-  const std::string& name = run.settings.DescriptionListFile;
+  const std::string name = state.InputName(run.settings.DescriptionListFile);
   state.echolist_file = state.report.AddFile(name);
   const std::string not_found =
       ": after the first pass the run shows " + std::string(screen::kEcholistMissing) +
@@ -298,21 +393,26 @@ bool CheckEcholist(CheckState& state) {
   const std::optional<LoadedFile> loaded =
       LoadRequiredFile(state, state.echolist_file, name, not_found);
   if (!loaded) return false;
-  LineWalk walk(loaded->bytes, state.report, state.echolist_file);
+  LineWalk walk(loaded->bytes, state.report, state.echolist_file, state.mode.Ends());
+  if (state.stop) {
+    state.report.Add(state.echolist_file, 0, Severity::kNote,
+                     "the run stops in the first pass (" + state.report.FileName(state.stop->file) +
+                         ":" + std::to_string(state.stop->line) +
+                         "), so the description pass never reads this list");
+    return true;
+  }
+  if (state.mode.read_words) {
+    WordsEcholistCheck check(state);
+    check.Read(walk);
+    check.LookUpAreas();
+    return true;
+  }
   EcholistCheck check(state);
   run.description_table.Clear();
   check.Read(walk);
   run.description_table.Sort();
-  if (state.stop_line) {
-    state.report.Add(state.echolist_file, 0,
-                     "the run stops in the first pass (" +
-                         Shown(run.settings.SquishConfigFile, std::string::npos) + ":" +
-                         std::to_string(*state.stop_line) +
-                         "), so the description pass never reads this list");
-  } else {
-    check.LookUpAreas();
-    check.NoteUnused();
-  }
+  check.LookUpAreas();
+  check.NoteUnused();
   check.NoteBeyondCapacity();
   return true;
 }

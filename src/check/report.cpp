@@ -8,26 +8,49 @@
 
 namespace kaldra {
 
+std::string_view SeverityWord(Severity severity) {
+  switch (severity) {
+    case Severity::kError:
+      return "error";
+    case Severity::kWarning:
+      return "warning";
+    case Severity::kNote:
+      break;
+  }
+  return "note";
+}
+
 FileId Report::AddFile(std::string_view name) {
   files_.push_back(Shown(name, std::string::npos));
   return static_cast<FileId>(files_.size()) - 1;
 }
 
-void Report::Add(FileId file, long line, std::string text) {
-  findings_.push_back({file, line, std::move(text)});
+FileId Report::FileNamed(std::string_view name) {
+  const std::string shown = Shown(name, std::string::npos);
+  const auto found = std::find(files_.begin(), files_.end(), shown);
+  if (found != files_.end()) return static_cast<FileId>(found - files_.begin());
+  return AddFile(name);
 }
 
-void Report::WriteFindings(const Writer& write) const {
+void Report::Add(FileId file, long line, Severity severity, std::string text) {
+  findings_.push_back({file, line, severity, std::move(text)});
+  ++counts_[static_cast<std::size_t>(severity)];
+}
+
+void Report::WriteFindings(const Writer& write, bool with_notes) const {
   std::vector<const Finding*> order;
   order.reserve(findings_.size());
-  for (const Finding& finding : findings_) order.push_back(&finding);
+  for (const Finding& finding : findings_) {
+    if (with_notes || finding.severity != Severity::kNote) order.push_back(&finding);
+  }
   std::stable_sort(order.begin(), order.end(), [](const Finding* a, const Finding* b) {
     return a->file != b->file ? a->file < b->file : a->line < b->line;
   });
   for (const Finding* finding : order) {
     std::string out = files_[static_cast<std::size_t>(finding->file)];
     if (finding->line > 0) out.append(":").append(std::to_string(finding->line));
-    out.append(": ").append(finding->text).append("\n");
+    out.append(": ").append(SeverityWord(finding->severity)).append(": ");
+    out.append(finding->text).append("\n");
     write(out);
   }
 }

@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "areafile/area_file.h"
 #include "areafile/squish_config.h"
+#include "areafile/squish_words.h"
 #include "base/screen_texts.h"
+#include "base/text_rules.h"
+#include "base/words.h"
 #include "check/check_state.h"
 #include "check/division_list_check.h"
 #include "check/input_file.h"
-#include "base/words.h"
 #include "console/console.h"
-#include "base/text_rules.h"
 
 namespace kaldra {
 namespace {
@@ -44,117 +47,224 @@ bool BeginsWithWord(std::string_view text, std::string_view capital_word) {
          (text.size() == capital_word.size() || IsSeparator(text[capital_word.size()]));
 }
 
+// The number SILT takes from a renumbering line: the third word read as atoi reads it.
+long CompilerNumber(std::string_view renum_line) {
+  const std::vector<Word> words = WordsOf(renum_line);
+  if (words.size() < 3) return 0;
+  long number = 0;
+  for (const char c : words[2].text) {
+    if (c < '0' || c > '9') break;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
 class SquishScan {
  public:
   explicit SquishScan(CheckState& state)
       : state_(state),
         run_(state.run),
         reader_({run_.settings, run_.privilege_names, run_.division_list,
-                 state.switches.PrefixGroupName},
+                 state.switches.PrefixGroupName, state.mode},
                 run_.pass, run_.area_block) {
     reader_.Start();
   }
 
-  // Reads one line as the first pass does and says what it does; false where the run stops.
-  bool Line(const std::string& line, long number) {
-    number_ = number;
+  // What a line asks of the file walk: whether the run reads on, and a file it includes.
+  struct Step {
+    bool go_on = true;
+    std::optional<std::string> include;
+  };
+
+  // Reads one line as the first pass does and says what it does.
+  Step Line(const std::string& line, Place where) {
+    where_ = where;
     const PassState before = run_.pass;
     const SquishLineOutcome outcome = reader_.Read(line);
+    if (state_.mode.read_words) return WordsLine(line, before, outcome);
     switch (outcome.kind) {
       case SquishLineKind::kDivisionMarker:
         DivisionMarker(outcome);
-        return true;
+        break;
       case SquishLineKind::kLevelMarker:
         LevelMarker(line, outcome);
-        return true;
+        break;
       case SquishLineKind::kEchoArea:
-        return EchoArea(line, before, outcome.echo_area);
+        return {EchoArea(line, before, outcome.echo_area), {}};
       case SquishLineKind::kNetArea:
-        NetArea(line);
-        return true;
+        NetArea(line, outcome);
+        break;
       case SquishLineKind::kIgnored:
         Ignored(line);
-        return true;
+        break;
       case SquishLineKind::kLocalArea:
       case SquishLineKind::kInclude:
-        return true;
+        break;
     }
-    return true;
+    return {};
   }
 
   void Finish() {
-    if (pending_marker_ != 0 && !state_.stop_line) {
-      Note(pending_marker_, "no EchoArea line follows: the level marker has no effect");
+    if (pending_marker_.line != 0 && !state_.stop) {
+      Add(pending_marker_, Severity::kWarning,
+          "no " + AreaLine() + " follows: the level marker has no effect");
     }
     if (levelless_areas_ > 0) {
       const long more = levelless_areas_ - 1;
-      Note(first_levelless_,
-           "the run gives this area level 0 (" + levelless_reason_ +
-               "): its ACS line names no privilege (\"ACS \")" +
-               (more > 0 ? (more == 1 ? ", and so does " : ", and so do ") +
-                               Counted(more, "more area", "more areas") + " after it"
-                         : std::string()));
+      Add(first_levelless_, Severity::kError,
+          "the run gives this area level 0 (" + levelless_reason_ +
+              "): its ACS line names no privilege (\"ACS \")" +
+              (more > 0 ? (more == 1 ? ", and so does " : ", and so do ") +
+                              Counted(more, "more area", "more areas") + " after it"
+                        : std::string()) +
+              ": Maximus lets everyone into " + (more > 0 ? "them" : "it") +
+              (levelless_overrides_ ? ", and its compiler (SILT) rejects the Override lines "
+                                      "that name no level"
+                                    : ""));
     }
   }
 
  private:
-  void Note(std::string text) { Note(number_, std::move(text)); }
-  void Note(long line, std::string text) {
-    state_.report.Add(state_.squish_file, line, std::move(text));
+  void Add(Severity severity, std::string text) { Add(where_, severity, std::move(text)); }
+  // The lines that give areas: read by words LocalArea lines too.
+  std::string AreaLine() const { return state_.mode.read_words ? "area line" : "EchoArea line"; }
+  void Add(Place where, Severity severity, std::string text) {
+    state_.report.Add(where.file, where.line, severity, std::move(text));
+  }
+
+  // A Place in the control file: the line of a key, or the file (0) when it has none.
+  Place ControlLine(ControlKey key) const {
+    return {state_.control_file, state_.key_lines[static_cast<std::size_t>(key)]};
+  }
+
+  Step WordsLine(const std::string& line, const PassState& before,
+                 const SquishLineOutcome& outcome) {
+    switch (outcome.kind) {
+      case SquishLineKind::kDivisionMarker:
+        DivisionMarker(outcome);
+        break;
+      case SquishLineKind::kLevelMarker:
+        LevelMarker(line.substr(line.find("%*")), outcome);
+        break;
+      case SquishLineKind::kEchoArea:
+      case SquishLineKind::kLocalArea:
+        WordsArea(line, before, outcome);
+        break;
+      case SquishLineKind::kNetArea:
+        WordsNetArea(line, outcome);
+        break;
+      case SquishLineKind::kInclude:
+        return {true, outcome.include_file};
+      case SquishLineKind::kIgnored:
+        if (KindOfWordsLine(line) == WordsLineKind::kDivisionMarker) DivisionMarkerIgnored();
+        break;
+    }
+    return {};
   }
 
   void DivisionMarker(const SquishLineOutcome& outcome) {
     const int used = run_.pass.DivisionsUsed;
     CheckDivisionOpened(state_, used);
-    state_.area_file.push_back(
-        {AreaFileLine::Kind::kDivision, used, std::string(outcome.division_entry), {}});
+    AreaFileLine item;
+    item.kind = AreaFileLine::Kind::kDivision;
+    item.where = {state_.division_file, used};
+    item.text = std::string(outcome.division_entry);
+    state_.area_file.push_back(std::move(item));
   }
 
   void DivisionMarkerIgnored() {
     const int used = run_.pass.DivisionsUsed;
     if (!state_.division_list_read) {
-      Note("a division marker, but DIVISION.LST is missing or empty: the run ignores it");
+      Add(Severity::kWarning,
+          "a division marker, but DIVISION.LST is missing or empty: the run ignores it");
     } else if (used + 1 > state_.division_lines) {
-      Note("more %& markers than division lines: DIVISION.LST has " +
-           Counted(state_.division_lines, "line", "lines") +
-           " and earlier markers used them, so the run ignores this marker" +
-           (used > 0
-                ? " and the areas after it stay in the division of line " + std::to_string(used)
-                : std::string()));
+      Add(Severity::kWarning,
+          "more %& markers than division lines: DIVISION.LST has " +
+              Counted(state_.division_lines, "line", "lines") +
+              " and earlier markers used them, so the run ignores this marker" +
+              (used > 0
+                   ? " and the areas after it stay in the division of line " + std::to_string(used)
+                   : std::string()));
     } else {
-      Note("line " + std::to_string(used + 1) +
-           " of DIVISION.LST does not begin with MsgDivisionBegin, so the run ignores this marker "
-           "and every later one");
+      Add(Severity::kWarning,
+          "line " + std::to_string(used + 1) +
+              " of DIVISION.LST does not begin with MsgDivisionBegin, so the run ignores this "
+              "marker and every later one");
     }
   }
 
-  void LevelMarker(const std::string& line, const SquishLineOutcome& outcome) {
+  // `marker` is the line from its "%*" on.
+  void LevelMarker(std::string_view marker, const SquishLineOutcome& outcome) {
     const PassState& pass = run_.pass;
-    if (pending_marker_ != 0) {
-      Note(pending_marker_, "replaced by the level marker of line " + std::to_string(number_) +
-                                " before an EchoArea line takes it: no effect");
+    if (pending_marker_.line != 0) {
+      Add(pending_marker_, Severity::kWarning,
+          "replaced by the level marker of line " + std::to_string(where_.line) + " before an " +
+              AreaLine() + " takes it: no effect");
     }
     const bool read = !outcome.number_too_large;
-    pending_marker_ = number_;
+    pending_marker_ = where_;
     const std::string raise =
         "the run raises the next area by " + NumberInWords(pass.AreaLevelOffset);
     if (!read) {
-      Note("the number is too large: the run leaves the level offset as it was");
-    } else if (line.size() == kShortLevelMarker) {
-      Note("a level marker of three characters: " + raise + " (to Sysop), not by " +
-           Quoted(line.substr(2)) + "; write " + Quoted("%* " + line.substr(2)));
-    } else if (line.size() == 2) {
-      Note("a level marker without a number: " + raise + " (to Sysop)");
-    } else if (!HasDigit(line.substr(2))) {
-      Note("no number after %*: the offset is 0, so the marker has no effect");
+      Add(Severity::kWarning, "the number is too large: the run leaves the level offset as it was");
+    } else if (marker.size() == kShortLevelMarker) {
+      Add(Severity::kWarning, "a level marker of three characters: " + raise +
+                                  " (to Sysop), not by " + Quoted(marker.substr(2)) + "; write " +
+                                  Quoted("%* " + std::string(marker.substr(2))));
+    } else if (marker.size() == 2) {
+      Add(Severity::kWarning, "a level marker without a number: " + raise + " (to Sysop)");
+    } else if (!HasDigit(marker.substr(2))) {
+      Add(Severity::kWarning, "no number after %*: the offset is 0, so the marker has no effect");
     }
+  }
+
+  // What every area that gets a block shares: its level, the level marker it takes, the
+  // record for the later checks.
+  AreaFileLine& AreaWritten(const PassState& before, std::string written) {
+    const AreaBlock& block = run_.area_block;
+    const float offset = before.AreaLevelOffset;
+    const float division_level = before.DivisionLevel;
+    if (block.AcsLine == "ACS ") {
+      if (levelless_areas_ == 0) {
+        first_levelless_ = where_;
+        levelless_reason_ = before.DivisionOpen
+                                ? "its division and level marker add up to less than 1"
+                                : "it stands before the first division line";
+      }
+      ++levelless_areas_;
+      for (const std::string* line : {&block.EnterLine, &block.UploadLine, &block.ReplyLine}) {
+        if (WordsOf(*line).size() < 4) levelless_overrides_ = true;
+      }
+    }
+    if (offset != 0 && division_level + offset > kHighestAreaLevel) {
+      Add(Severity::kWarning, "the level marker of line " + std::to_string(pending_marker_.line) +
+                                  " asks for level " + NumberInWords(division_level + offset) +
+                                  ", but an area's own level stops at 11 (Sysop)");
+    }
+    pending_marker_ = {};
+    if (!run_.pass.GroupPrefix.empty() && state_.first_prefixed_desc.empty()) {
+      state_.first_prefixed_desc = DescLine(block, run_.pass.GroupPrefix);
+    }
+    AreaFileLine item;
+    item.kind = AreaFileLine::Kind::kEchoArea;
+    item.where = where_;
+    item.text = block.TagLine;
+    item.tag_as_written = std::move(written);
+    item.block = block;
+    item.desc_line = DescLine(block, run_.pass.GroupPrefix);
+    item.desc_prefix = 5 + run_.pass.GroupPrefix.size();
+    item.desc_from = where_;
+    if (before.DivisionOpen || run_.pass.DivisionsUsed > 0) {
+      item.division = {state_.division_file, run_.pass.DivisionsUsed};
+    }
+    item.origin_address_from = ControlLine(ControlKey::kAddress);
+    item.renum_from = ControlLine(ControlKey::kRenum);
+    state_.area_file.push_back(std::move(item));
+    return state_.area_file.back();
   }
 
   bool EchoArea(const std::string& line, const PassState& before, const EchoAreaReading& reading) {
     const AreaBlock& block = run_.area_block;
-    const float offset = before.AreaLevelOffset;
-    const float division_level = before.DivisionLevel;
-    const bool in_division = before.DivisionOpen;
     const std::vector<Word> words = WordsOf(line);
     const std::string_view tag = Tag(line, words, block);
     if (!reading.path_has_end) {
@@ -162,43 +272,79 @@ class SquishScan {
       return false;
     }
     Path(line, words, block);
-    Renumbering(line, words, block);
-    Origin(line, words, block);
+    const bool renum_noted = Renumbering(line, words, block);
+    const bool origin_noted = Origin(line, words, block);
     for (const Word& word : words) {
       if (word.text == "-0") {
-        Note(
+        Add(Severity::kWarning,
             "a passthru area (-0): Squish keeps no messages for it, yet the run writes a message "
             "area for it, with " +
-            Quoted(block.PathLine));
+                Quoted(block.PathLine) + " (read by words, with --words, it gets none)");
       }
     }
     Duplicate(tag);
-
-    if (block.AcsLine == "ACS ") {
-      if (levelless_areas_ == 0) {
-        first_levelless_ = number_;
-        levelless_reason_ = in_division ? "its division and level marker add up to less than 1"
-                                        : "it stands before the first division line";
-      }
-      ++levelless_areas_;
-    }
-    if (offset != 0 && division_level + offset > kHighestAreaLevel) {
-      Note("the level marker of line " + std::to_string(pending_marker_) + " asks for level " +
-           NumberInWords(division_level + offset) +
-           ", but an area's own level stops at 11 (Sysop)");
-    }
-    pending_marker_ = 0;
-
-    if (!run_.pass.GroupPrefix.empty() && state_.first_prefixed_desc.empty()) {
-      state_.first_prefixed_desc = DescLine(block, run_.pass.GroupPrefix);
-    }
     ++state_.echo_areas;
     std::string written;
     if (words.size() >= 2 && words[0].text.size() == kKeywordLength && words[1].text != tag) {
       written = std::string(words[1].text);
     }
-    state_.area_file.push_back({AreaFileLine::Kind::kEchoArea, number_, block.TagLine, written});
+    AreaFileLine& item = AreaWritten(before, std::move(written));
+    if (reading.origin_option != std::string_view::npos) item.origin_address_from = where_;
+    if (reading.renum_option != std::string_view::npos) item.renum_from = where_;
+    item.origin_noted = origin_noted;
+    item.renum_noted = renum_noted;
     return true;
+  }
+
+  void WordsArea(const std::string& line, const PassState& before,
+                 const SquishLineOutcome& outcome) {
+    const EchoAreaReading& reading = outcome.echo_area;
+    const bool local = outcome.kind == SquishLineKind::kLocalArea;
+    const AreaWords area = ReadAreaWords(line);
+    for (const std::string_view option : reading.dropped) {
+      Add(Severity::kWarning,
+          Quoted(option) + " has no value: the run leaves the option out, shows " +
+              Quoted(std::string(screen::kOptionWithoutValue) + std::string(option)) +
+              " and writes the area without it");
+      ++state_.lines_left_out;
+    }
+    if (reading.passthru) {
+      Add(Severity::kNote,
+          "a passthru area (-0): Squish keeps no messages for it, so the run writes no block for "
+          "it and gives it no number");
+      ++state_.passthru_areas;
+      return;
+    }
+    if (!reading.written) {
+      const bool no_tag = reading.unusable == "tag";
+      Add(Severity::kWarning,
+          std::string(no_tag ? "no tag" : "no path") + " after " +
+              Shown(WordsOf(line).front().text) + ": the run leaves the line out and shows " +
+              Quoted(no_tag ? screen::kAreaWithoutTag : screen::kAreaWithoutPath));
+      ++state_.lines_left_out;
+      return;
+    }
+    const AreaBlock& block = run_.area_block;
+    if (!area.squish) {
+      Add(Severity::kNote,
+          "no option starts with -$, so Squish keeps the area as *.MSG and the "
+          "run declares it so: " +
+              Quoted(block.StyleLine));
+    }
+    Duplicate(area.tag);
+    ++(local ? state_.local_areas : state_.echo_areas);
+    AreaFileLine& item = AreaWritten(before, {});
+    if (!area.origin_address.empty()) {
+      item.origin_address_from = where_;
+    } else {
+      ++state_.areas_origin_from_settings;
+    }
+    if (area.renum) {
+      item.renum_from = where_;
+    } else {
+      ++state_.areas_renum_from_settings;
+    }
+    if (area.description) item.desc_from = where_;
   }
 
   // The tag the run reads, without its separator.
@@ -211,15 +357,16 @@ class SquishScan {
       tag.remove_suffix(1);
     }
     if (words.size() < 2) {
-      Note("nothing follows " + Shown(words.front().text) +
-           ": the area gets an empty tag and an empty path");
+      Add(Severity::kError, "nothing follows " + Shown(words.front().text) +
+                                ": the area gets an empty tag and an empty path");
       return tag;
     }
     const Word& keyword = words[0];
     if (keyword.text.size() > kKeywordLength) {
-      Note(Quoted(keyword.text) +
-           " runs on past the keyword: the run takes its first eight characters as " +
-           "EchoArea and reads the tag from column 11 as " + Quoted(tag));
+      Add(Severity::kWarning,
+          Quoted(keyword.text) +
+              " runs on past the keyword: the run takes its first eight characters as " +
+              "EchoArea and reads the tag from column 11 as " + Quoted(tag));
       return tag;
     }
     const Word& meant = words[1];
@@ -230,25 +377,31 @@ class SquishScan {
     if (meant.column < kTagColumn) {
       const std::string_view lost =
           meant.text.substr(0, std::min(kTagColumn - meant.column, meant.text.size()));
-      Note(where + ": the run reads the tag from column 11 as " + Quoted(tag) + ", so " +
-           Quoted(meant.text) + " loses " + Quoted(lost) + "; put two blanks after " +
-           Shown(keyword.text));
+      Add(Severity::kWarning, where + ": the run reads the tag from column 11 as " + Quoted(tag) +
+                                  ", so " + Quoted(meant.text) + " loses " + Quoted(lost) +
+                                  "; put two blanks after " + Shown(keyword.text) +
+                                  " (or read the file by words, with --words)");
     } else if (meant.column > kTagColumn) {
-      Note(where +
-           (tag.empty()
-                ? ": column 11 holds a separator, so the run reads an empty tag (the Tag line is " +
-                      Quoted(block.TagLine) + ")"
-                : ": the run reads the tag from column 11 as " + Quoted(tag)) +
-           "; put exactly two blanks after " + Shown(keyword.text));
+      Add(tag.empty() ? Severity::kError : Severity::kWarning,
+          where +
+              (tag.empty()
+                   ? ": column 11 holds a separator, so the run reads an empty tag (the Tag line "
+                     "is " +
+                         Quoted(block.TagLine) + ")"
+                   : ": the run reads the tag from column 11 as " + Quoted(tag)) +
+              "; put exactly two blanks after " + Shown(keyword.text) +
+              " (or read the file by words, with --words)");
     }
     if (separator != 0 && separator != ' ') {
-      Note(SeparatorInWords(separator) +
-           " follows the tag: the Tag and Desc lines end in it, and with -D only an echolist line "
-           "with " +
-           SeparatorInWords(separator) + " after " + Quoted(tag) + " can match");
+      Add(Severity::kWarning,
+          SeparatorInWords(separator) +
+              " follows the tag: the Tag and Desc lines end in it, and with -D only an echolist "
+              "line with " +
+              SeparatorInWords(separator) + " after " + Quoted(tag) + " can match");
     } else if (separator == 0 && !tag.empty()) {
-      Note("nothing follows the tag " + Quoted(tag) +
-           ": its Tag line ends without a separator, and with -D the area is never looked up");
+      Add(Severity::kWarning,
+          "nothing follows the tag " + Quoted(tag) +
+              ": its Tag line ends without a separator, and with -D the area is never looked up");
     }
     return tag;
   }
@@ -258,12 +411,15 @@ class SquishScan {
     std::string screen = std::string(screen::kPathWithoutEnd) + std::string(path) +
                          Console::NumberText(stop.path_number);
     while (!screen.empty() && screen.back() == ' ') screen.pop_back();
-    Note("the path " + Quoted(path) + " runs to the end of the line: the run stops here with " +
-         Quoted(screen) +
-         "; MSGAREA.PRO keeps only what comes before this line, without a closing MsgDivisionEnd" +
-         (state_.switches.UseDescriptions ? ", and the description pass (-D) does not run" : "") +
-         "; end the path with a blank or put an option after it");
-    state_.stop_line = number_;
+    Add(Severity::kError,
+        "the path " + Quoted(path) + " runs to the end of the line: the run stops here with " +
+            Quoted(screen) +
+            "; MSGAREA.PRO keeps only what comes before this line, without a closing "
+            "MsgDivisionEnd" +
+            (state_.switches.UseDescriptions ? ", and the description pass (-D) does not run"
+                                             : "") +
+            "; end the path with a blank or put an option after it");
+    state_.stop = where_;
   }
 
   void Path(std::string_view line, const std::vector<Word>& words, const AreaBlock& block) {
@@ -274,52 +430,57 @@ class SquishScan {
     const std::size_t backslash = line.find('\\');
     if (backslash == std::string_view::npos) {
       if (read.empty()) {
-        Note("no backslash and nothing after the tag: the run writes an empty path (\"Path \")");
+        Add(Severity::kError,
+            "no backslash and nothing after the tag: the run writes an empty path (\"Path \")");
       } else if (after_tag != nullptr && read == after_tag->text) {
-        Note(
+        Add(Severity::kNote,
             "no backslash in the line: the run takes the path by the rule for Unix paths, the "
             "first word after the tag: " +
-            Quoted(read));
+                Quoted(read));
       } else {
-        Note(
-            "no backslash in the line: the rule for Unix paths takes the first word after the tag "
-            "it read as the path, " +
-            Quoted(read) +
-            (after_tag != nullptr ? ", not " + Quoted(after_tag->text) : std::string()));
+        Add(Severity::kWarning,
+            "no backslash in the line: the rule for Unix paths takes the first word after the "
+            "tag it read as the path, " +
+                Quoted(read) +
+                (after_tag != nullptr ? ", not " + Quoted(after_tag->text) : std::string()));
       }
       return;
     }
     const Word* holder = WordAt(words, backslash);
     if (after_tag != nullptr && holder == after_tag) {
       if (read != holder->text) {
-        Note("the path is taken from two characters before its first backslash: the run writes " +
-             Quoted(block.PathLine) + ", not " + Quoted("Path " + std::string(holder->text)) +
-             "; write the path with its drive letter");
+        Add(Severity::kWarning,
+            "the path is taken from two characters before its first backslash: the run writes " +
+                Quoted(block.PathLine) + ", not " + Quoted("Path " + std::string(holder->text)) +
+                "; write the path with its drive letter");
       }
       return;
     }
-    Note("the first backslash of the line, in column " + std::to_string(backslash + 1) +
-         (holder != nullptr ? " inside " + Quoted(holder->text) : std::string()) +
-         ", marks the path: the run writes " + Quoted(block.PathLine) +
-         (after_tag != nullptr ? ", not the word after the tag, " + Quoted(after_tag->text)
-                               : std::string()));
+    Add(Severity::kWarning,
+        "the first backslash of the line, in column " + std::to_string(backslash + 1) +
+            (holder != nullptr ? " inside " + Quoted(holder->text) : std::string()) +
+            ", marks the path: the run writes " + Quoted(block.PathLine) +
+            (after_tag != nullptr ? ", not the word after the tag, " + Quoted(after_tag->text)
+                                  : std::string()));
   }
 
-  void Renumbering(std::string_view line, const std::vector<Word>& words, const AreaBlock& block) {
+  // Returns whether a finding already says what the board's compiler makes of the line.
+  bool Renumbering(std::string_view line, const std::vector<Word>& words, const AreaBlock& block) {
     const std::string_view renum = block.RenumLine;
     for (const Word& word : words) {
       if (word.text.starts_with("-$M") || word.text.starts_with("-$D")) {
-        Note(Quoted(word.text) +
-             " is not recognised (only -$m and -$d, in small letters, are): the renumbering line "
-             "is " +
-             Quoted(renum));
+        Add(Severity::kWarning,
+            Quoted(word.text) +
+                " is not recognised (only -$m and -$d, in small letters, are): the renumbering "
+                "line is " +
+                Quoted(renum));
       }
     }
     const std::size_t m = line.find("-$m");
     const std::size_t d = line.find("-$d");
     if (m == std::string_view::npos && d == std::string_view::npos) {
       ++state_.areas_renum_from_settings;
-      return;
+      return false;
     }
     const std::size_t used = m != std::string_view::npos ? m : d;
     const std::string option(line.substr(used, 3));
@@ -333,69 +494,116 @@ class SquishScan {
     const std::string_view number = line.substr(used + 3, digits);
     const Word* holder = WordAt(words, used);
     const std::string_view rest = four.substr(std::min(digits, four.size()));
+    bool noted = false;
     if (holder == nullptr || holder->column != used + 1) {
-      Note("the " + Quoted(option) +
-           (holder != nullptr ? " inside " + Quoted(holder->text) : std::string()) +
-           " counts as the renumbering option: the run writes " + Quoted(renum));
+      Add(Severity::kWarning,
+          "the " + Quoted(option) +
+              (holder != nullptr ? " inside " + Quoted(holder->text) : std::string()) +
+              " counts as the renumbering option: the run writes " + Quoted(renum));
     } else if (digits == 0) {
-      Note(Quoted(holder->text) + " has no number after " + option + ": the run writes " +
-           Quoted(renum));
+      Add(Severity::kWarning, Quoted(holder->text) + " has no number after " + option +
+                                  ": the run writes " + Quoted(renum));
     } else if (digits > four.size()) {
-      Note(Quoted(holder->text) + " has more than " + std::to_string(four.size()) +
-           " digits: the run takes the four characters after " + option + " and writes " +
-           Quoted(renum));
+      Add(Severity::kWarning, Quoted(holder->text) + " has more than " +
+                                  std::to_string(four.size()) +
+                                  " digits: the run takes the four characters after " + option +
+                                  " and writes " + Quoted(renum));
     } else if (std::any_of(rest.begin(), rest.end(), [](char c) { return c != ' '; })) {
-      Note("the run takes the four characters after " + option + " whatever they are and writes " +
-           Quoted(renum) + ", not " +
-           Quoted(std::string(renum.substr(0, value_start)) + std::string(number)) +
-           "; write the number with four digits (" + option + std::string(4 - digits, '0') +
-           std::string(number) + ") or put the option last on the line");
+      // Maximus' compiler reads the number of the third word and ignores the rest.
+      const bool same = CompilerNumber(renum) == std::stol(std::string(number));
+      Add(same ? Severity::kNote : Severity::kWarning,
+          "the run takes the four characters after " + option + " whatever they are and writes " +
+              Quoted(renum) + ", not " +
+              Quoted(std::string(renum.substr(0, value_start)) + std::string(number)) +
+              "; write the number with four digits (" + option + std::string(4 - digits, '0') +
+              std::string(number) + ") or put the option last on the line" +
+              (same ? "; Maximus' compiler (SILT) reads only the number " +
+                          std::to_string(CompilerNumber(renum)) + " of it and ignores the rest"
+                    : std::string()));
+      noted = true;
     }
     if (m != std::string_view::npos && d != std::string_view::npos) {
       const Word* days = WordAt(words, d);
-      Note(Quoted(days != nullptr ? days->text : "-$d") +
-           " is not used: -$m on the same line wins");
+      Add(Severity::kWarning,
+          Quoted(days != nullptr ? days->text : "-$d") + " is not used: -$m on the same line wins");
     }
+    return noted;
   }
 
-  void Origin(std::string_view line, const std::vector<Word>& words, const AreaBlock& block) {
+  // Returns whether a finding already says what the origin line lacks.
+  bool Origin(std::string_view line, const std::vector<Word>& words, const AreaBlock& block) {
     for (const Word& word : words) {
       if (word.text.starts_with("-P")) {
-        Note(Quoted(word.text) +
-             " is not recognised (only -p, in small letters, is): the origin line is " +
-             Quoted(block.OriginLine));
+        Add(Severity::kWarning,
+            Quoted(word.text) +
+                " is not recognised (only -p, in small letters, is): the origin line is " +
+                Quoted(block.OriginLine));
       }
     }
     const std::size_t option = line.find("-p");
     if (option == std::string_view::npos) {
       ++state_.areas_origin_from_settings;
-      return;
+      return false;
     }
     const Word* holder = WordAt(words, option);
     if (holder != nullptr && holder->column != option + 1) {
-      Note("the \"-p\" inside " + Quoted(holder->text) +
-           " counts as the origin option: the run writes " + Quoted(block.OriginLine));
-    } else if (holder != nullptr && holder->text.size() == 2) {
-      Note("-p is followed by no address: the run writes " + Quoted(block.OriginLine));
+      Add(Severity::kWarning, "the \"-p\" inside " + Quoted(holder->text) +
+                                  " counts as the origin option: the run writes " +
+                                  Quoted(block.OriginLine));
+      return false;
     }
+    if (holder != nullptr && holder->text.size() == 2) {
+      Add(Severity::kWarning,
+          "-p is followed by no address: the run writes " + Quoted(block.OriginLine) +
+              ", and Maximus' compiler (SILT) warns that the first word after Origin must be a "
+              "network address");
+      return true;
+    }
+    return false;
   }
 
   void Duplicate(std::string_view tag) {
     if (tag.empty()) return;
-    const auto [seen, first] = tags_.try_emplace(ToCapitals(tag), number_, std::string(tag));
+    const auto [seen, first] = tags_.try_emplace(ToCapitals(tag), where_, std::string(tag));
     if (first) return;
-    Note(
-        "the tag " + Quoted(tag) + " is also on line " + std::to_string(seen->second.first) +
-        (seen->second.second != tag ? " (as " + Quoted(seen->second.second) + ")" : std::string()) +
-        ": the run writes a second message area with it");
+    const Place& other = seen->second.first;
+    Add(Severity::kWarning,
+        "the tag " + Quoted(tag) + " is also on line " + std::to_string(other.line) +
+            (other.file != where_.file ? " of " + state_.report.FileName(other.file)
+                                       : std::string()) +
+            (seen->second.second != tag ? " (as " + Quoted(seen->second.second) + ")"
+                                        : std::string()) +
+            ": the run writes a second message area with it");
   }
 
-  void NetArea(const std::string& line) {
-    const std::string path_line = NetMailPathLine(line);
+  void AnotherNetArea() {
+    if (first_netmail_.line != 0) {
+      Add(Severity::kWarning,
+          "another NetArea: the run writes a second NETMAIL block, like the one of line " +
+              std::to_string(first_netmail_.line));
+    } else {
+      first_netmail_ = where_;
+    }
+  }
+
+  void NetMailWritten(const SquishLineOutcome& outcome) {
+    AnotherNetArea();
+    ++state_.netmail_areas;
+    AreaFileLine item;
+    item.kind = AreaFileLine::Kind::kNetMail;
+    item.where = where_;
+    item.text = std::string(kNetMailTagLine);
+    item.block.PathLine = outcome.netmail_path_line;
+    item.block.StyleLine = outcome.netmail_style_line;
+    state_.area_file.push_back(std::move(item));
+  }
+
+  void NetArea(const std::string& line, const SquishLineOutcome& outcome) {
+    const std::string& path_line = outcome.netmail_path_line;
     const std::string_view read = After(path_line, 7);
     const std::vector<Word> words = WordsOf(line);
     if (words.size() < 3) {
-      Note("no directory after the tag: the run writes " + Quoted(path_line));
+      Add(Severity::kError, "no directory after the tag: the run writes " + Quoted(path_line));
     } else {
       const Word& directory = words[2];
       std::string_view meant = directory.text;
@@ -414,20 +622,21 @@ class SquishScan {
         }
         std::string why;
         for (const std::string& reason : reasons) why += (why.empty() ? "" : "; ") + reason;
-        Note("the run takes the path from column 20 up to the line's last character but one: " +
-             Quoted(path_line) + ", not " + Quoted("Path   " + std::string(meant)) +
-             (why.empty() ? "" : " (" + why + ")"));
+        Add(Severity::kWarning,
+            "the run takes the path from column 20 up to the line's last character but one: " +
+                Quoted(path_line) + ", not " + Quoted("Path   " + std::string(meant)) +
+                (why.empty() ? "" : " (" + why + ")"));
       }
     }
-    if (first_netmail_ != 0) {
-      Note("another NetArea: the run writes a second NETMAIL block, like the one of line " +
-           std::to_string(first_netmail_));
-    } else {
-      first_netmail_ = number_;
+    NetMailWritten(outcome);
+  }
+
+  void WordsNetArea(const std::string& line, const SquishLineOutcome& outcome) {
+    if (ReadAreaWords(line).path.empty()) {
+      Add(Severity::kError,
+          "no path after the tag: the run writes " + Quoted(outcome.netmail_path_line));
     }
-    ++state_.netmail_areas;
-    state_.area_file.push_back(
-        {AreaFileLine::Kind::kNetMail, number_, std::string(kNetMailTagLine), {}});
+    NetMailWritten(outcome);
   }
 
   void Ignored(const std::string& line) {
@@ -443,53 +652,148 @@ class SquishScan {
     if (lead > 0 &&
         (StartsWithInCapitals(rest, "ECHOAREA") || StartsWithInCapitals(rest, "NETAREA") ||
          rest.starts_with("%&") || rest.starts_with("%*"))) {
-      Note(Quoted(words[0].text) + " stands after " +
-           GapInWords(std::string_view(line).substr(0, lead)) +
-           ": the run ignores the line, keywords and markers must start in column 1");
+      Add(Severity::kWarning,
+          Quoted(words[0].text) + " stands after " +
+              GapInWords(std::string_view(line).substr(0, lead)) +
+              ": the run ignores the line, keywords and markers must start in column 1");
     }
     if (BeginsWithWord(rest, "INCLUDE")) {
-      Note("Include: the run does not follow it, so the areas of " +
-           (words.size() > 1 ? Quoted(words[1].text) : std::string("that file")) +
-           " are not read; copy its EchoArea lines into this file");
+      Add(Severity::kWarning,
+          "Include: the run does not follow it, so the areas of " +
+              (words.size() > 1 ? Quoted(words[1].text) : std::string("that file")) +
+              " are not read; copy its EchoArea lines into this file (read by words, with "
+              "--words, the run follows it)");
     } else if (BeginsWithWord(rest, "LOCALAREA")) {
-      Note(
+      Add(Severity::kWarning,
           "LocalArea: the run writes message areas only for EchoArea and NetArea lines, so this "
-          "area gets none");
+          "area gets none (read by words, with --words, it gets one)");
     }
   }
 
   CheckState& state_;
   ReadTables& run_;
   SquishConfigReader reader_;
-  long number_ = 0;
-  long pending_marker_ = 0;  // a level marker no EchoArea line has taken yet
-  long first_netmail_ = 0;
-  long first_levelless_ = 0;
+  Place where_;
+  Place pending_marker_;  // a level marker no area line has taken yet
+  Place first_netmail_;
+  Place first_levelless_;
   long levelless_areas_ = 0;
+  bool levelless_overrides_ = false;
   std::string levelless_reason_;
-  // The tags read so far, in capitals: the line of the first and how it was written there.
-  std::map<std::string, std::pair<long, std::string>> tags_;
+  // The tags read so far, in capitals: where the first stands and how it was written there.
+  std::map<std::string, std::pair<Place, std::string>> tags_;
+};
+
+// A file the first pass reads lines from: the configuration, or a file it includes.
+struct Source {
+  FileId file = 0;
+  std::string name;
+  FileFacts facts;  // which file it is, to find a loop of Include lines
+  std::string bytes;
+  std::unique_ptr<LineWalk> walk;
+};
+
+bool SameFile(const FileFacts& a, const FileFacts& b) {
+  return a.kind != FileKind::kNone && b.kind != FileKind::kNone && a.device == b.device &&
+         a.inode == b.inode;
+}
+
+class SquishWalk {
+ public:
+  SquishWalk(CheckState& state, const std::string& configuration)
+      : state_(state), configuration_(configuration), scan_(state) {}
+
+  void Run(std::string bytes) {
+    Open(state_.squish_file, configuration_, std::move(bytes));
+    std::string line;
+    while (!sources_.empty()) {
+      Source& source = *sources_.back();
+      if (!source.walk->Next(line)) {
+        sources_.pop_back();
+        continue;
+      }
+      const Place here{source.file, source.walk->Number()};
+      const SquishScan::Step step = scan_.Line(line, here);
+      if (!step.go_on) break;
+      if (step.include) Include(here, *step.include);
+    }
+    scan_.Finish();
+  }
+
+ private:
+  void Open(FileId file, const std::string& name, std::string bytes) {
+    auto source = std::make_unique<Source>();
+    source->file = file;
+    source->name = name;
+    source->facts = state_.files.Facts(name);
+    source->bytes = std::move(bytes);
+    source->walk =
+        std::make_unique<LineWalk>(source->bytes, state_.report, file, state_.mode.Ends());
+    sources_.push_back(std::move(source));
+  }
+
+  void Include(Place here, const std::string& file) {
+    const auto add = [&](Severity severity, std::string text) {
+      state_.report.Add(here.file, here.line, severity, std::move(text));
+    };
+    if (file.empty()) {
+      add(Severity::kWarning, "Include names no file: the run leaves the line out and shows " +
+                                  Quoted(screen::kIncludeWithoutFile));
+      ++state_.lines_left_out;
+      return;
+    }
+    const std::string name = state_.InputName(IncludeName(configuration_, file));
+    const FileFacts facts = state_.files.Facts(name);
+    const bool loop = std::any_of(sources_.begin(), sources_.end(),
+                                  [&](const auto& open) { return SameFile(open->facts, facts); });
+    if (loop || sources_.size() > kDeepestInclude) {
+      add(Severity::kWarning,
+          loop ? Quoted(name) +
+                     " is already being read (an Include loop): the run does not "
+                     "follow it and shows " +
+                     Quoted(std::string(screen::kIncludeLoop) + file)
+               : "an Include more than 8 files deep: the run does not follow it and shows " +
+                     Quoted(std::string(screen::kIncludeTooDeep) + file));
+      ++state_.lines_left_out;
+      return;
+    }
+    LoadedFile loaded = state_.Load(name);
+    if (loaded.state == FileState::kMissing) {
+      add(Severity::kWarning, "Include " + Quoted(name) +
+                                  ": no such file, so the run leaves the line out and shows " +
+                                  Quoted(std::string(screen::kIncludeMissing) + file));
+      ++state_.lines_left_out;
+      return;
+    }
+    if (loaded.state != FileState::kRead) {
+      add(SeverityOfFailure(loaded.error_number),
+          "Include " + Quoted(name) + ": " + WhatAFailureDoes(loaded.error_number));
+      return;
+    }
+    add(Severity::kNote, "the run reads the lines of " + Quoted(name) +
+                             " here; what they give is told under that name");
+    Open(state_.report.FileNamed(name), name, std::move(loaded.bytes));
+  }
+
+  CheckState& state_;
+  const std::string configuration_;
+  SquishScan scan_;
+  std::vector<std::unique_ptr<Source>> sources_;
 };
 
 }  // namespace
 
 bool CheckSquishConfig(CheckState& state) {
-  const std::string& name = state.run.settings.SquishConfigFile;
+  const std::string name = state.InputName(state.run.settings.SquishConfigFile);
+  state.squish_name = name;
   state.squish_file = state.report.AddFile(name);
-  const std::string not_found =
-      ": the run shows " + std::string(screen::kSquishConfigMissing) +
-      " and stops, and MSGAREA.PRO "
-      "stays as it is";
-  const std::optional<LoadedFile> loaded =
-      LoadRequiredFile(state, state.squish_file, name, not_found);
+  const std::string not_found = ": the run shows " + std::string(screen::kSquishConfigMissing) +
+                                " and stops, and MSGAREA.PRO "
+                                "stays as it is";
+  std::optional<LoadedFile> loaded = LoadRequiredFile(state, state.squish_file, name, not_found);
   if (!loaded) return false;
-  LineWalk walk(loaded->bytes, state.report, state.squish_file);
-  SquishScan scan(state);
-  std::string line;
-  while (walk.Next(line)) {
-    if (!scan.Line(line, walk.Number())) break;
-  }
-  scan.Finish();
+  SquishWalk walk(state, name);
+  walk.Run(std::move(loaded->bytes));
   return true;
 }
 

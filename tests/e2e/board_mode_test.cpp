@@ -191,13 +191,10 @@ TEST(LongOptions, NoLongOptionTurnsOnASwitchAndTheSwitchesBesideThemStillCount) 
   }
 }
 
-// FAULT: --check takes the long options but reads the files as the default run does, whatever
-// they say: with --unix it looks only for KALDRA.CTL in capitals ("KALDRA.CTL: missing: the run
-// shows FALTA EL FICHERO DE CONFIGURACION and stops", status 2, where the run finds kaldra.ctl),
-// and with --words or --unix it reads the configuration by columns ("the tag starts in column
-// 10, not 11 ... "A" loses "A"", "a passthru area (-0) ... the run writes a message area for
-// it") where the run reads the tag whole and writes no block for the passthru area.
-TEST(CheckOptions, DISABLED_TheCheckReadsTheFilesAsTheRunWithTheSameOptions) {
+// --check reads the files as the run with the same options does: kaldra.ctl in small letters
+// with --unix, and the configuration by words with --words or --unix, where a passthru area
+// gets no block.
+TEST(CheckOptions, TheCheckReadsTheFilesAsTheRunWithTheSameOptions) {
   {
     SCOPED_TRACE("--check --unix");
     ScratchDir dir;

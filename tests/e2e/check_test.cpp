@@ -16,7 +16,7 @@ namespace {
 
 const std::string kControlFile = DosLines({"Address 2:341/5", "BBS_Name Nodo Ejemplo",
                                            "Style Squish Echo", "Renum Days 60", "Blq_ID []"});
-const std::string kDivisionList = DosLines({"MsgDivisionBegin ecos Normal Areas de ecos"});
+const std::string kDivisionList = DosLines({"MsgDivisionBegin ecos Normal . Areas de ecos"});
 
 // Layouts that other tools write: one blank after the keyword, three blanks, a Unix path, a
 // tab after the tag, a renumbering number that brings the next word along.
@@ -77,29 +77,32 @@ void WriteBoard(const ScratchDir& dir, const std::string& squish, const std::str
 TEST(Check, RealWorldLayoutsGiveTheirFindingsAndTheRunThenWritesWhatTheySaid) {
   ScratchDir dir;
   WriteBoard(dir, kSquishConfig, kEcholist);
-  const ProcessResult check = RunKaldra({.args = {"--check", "-D", "-F"}, .cwd = dir.Path()});
-  EXPECT_EQ(check.ExitCode(), 1);
+  const ProcessResult check =
+      RunKaldra({.args = {"--check", "-D", "-F", "--verbose"}, .cwd = dir.Path()});
+  EXPECT_EQ(check.ExitCode(), 2);
   EXPECT_EQ(check.err, "");
   const std::string& out = check.out;
   for (const char* finding : {
-           "SQUISH.CFG:3: the tag starts in column 10, not 11 (one blank after EchoArea): the run "
-           "reads the tag from column 11 as \"RUEBAS\", so \"PRUEBAS\" loses \"P\"",
-           "SQUISH.CFG:3: the run takes the four characters after -$m whatever they are and writes "
-           "\"Renum Max 50 2\"",
-           "SQUISH.CFG:4: the tag starts in column 12, not 11 (3 blanks after EchoArea): column 11 "
-           "holds a separator, so the run reads an empty tag (the Tag line is \"Tag  \")",
-           "SQUISH.CFG:5: no backslash in the line: the run takes the path by the rule for Unix "
-           "paths, the first word after the tag: \"/var/spool/fido/linux\"",
-           "SQUISH.CFG:6: a tab follows the tag",
-           "SQUISH.CFG:6: with -D: the echolist has no line for \"TABS\" followed by a tab",
-           "SQUISH.CFG:8: \"-P2:341/9\" is not recognised (only -p, in small letters, is): the "
-           "origin line is \"Origin 2:341/5 2:341/5 Nodo Ejemplo\"",
-           "SQUISH.CFG:8: \"-$M200\" is not recognised (only -$m and -$d, in small letters, are): "
-           "the renumbering line is \"Renum Days 60\"",
-           "BACKBONE.NA:1: the run takes the description from four characters after the end of "
-           "\"LINUX \", so the area of SQUISH.CFG:5 gets \"Desc [ecos] ux y software libre\"",
-           "BACKBONE.NA:3: never matches the area of SQUISH.CFG:6: a blank follows the tag here, a "
-           "tab in the Tag line",
+           "SQUISH.CFG:3: warning: the tag starts in column 10, not 11 (one blank after EchoArea): "
+           "the run reads the tag from column 11 as \"RUEBAS\", so \"PRUEBAS\" loses \"P\"",
+           "SQUISH.CFG:3: note: the run takes the four characters after -$m whatever they are and "
+           "writes \"Renum Max 50 2\"",
+           "SQUISH.CFG:4: error: the tag starts in column 12, not 11 (3 blanks after EchoArea): "
+           "column 11 holds a separator, so the run reads an empty tag (the Tag line is \"Tag  \")",
+           "SQUISH.CFG:5: note: no backslash in the line: the run takes the path by the rule for "
+           "Unix paths, the first word after the tag: \"/var/spool/fido/linux\"",
+           "SQUISH.CFG:6: warning: a tab follows the tag",
+           "SQUISH.CFG:6: note: with -D: the echolist has no line for \"TABS\" followed by a tab",
+           "SQUISH.CFG:8: warning: \"-P2:341/9\" is not recognised (only -p, in small letters, "
+           "is): the origin line is \"Origin 2:341/5 2:341/5 Nodo Ejemplo\"",
+           "SQUISH.CFG:8: warning: \"-$M200\" is not recognised (only -$m and -$d, in small "
+           "letters, are): the renumbering line is \"Renum Days 60\"",
+           "BACKBONE.NA:1: warning: the run takes the description from four characters after the "
+           "end of \"LINUX \", so the area of SQUISH.CFG:5 gets \"Desc [ecos] ux y software "
+           "libre\"",
+           "BACKBONE.NA:3: warning: never matches the area of SQUISH.CFG:6: a blank follows the "
+           "tag "
+           "here, a tab in the Tag line",
        }) {
     EXPECT_NE(out.find(finding), std::string::npos) << finding << "\n" << out;
   }
@@ -147,12 +150,13 @@ TEST(Check, LfOnlyFilesAreSaidToBeOneLineAndTheRunReadsThemSo) {
   WriteBoard(dir,
              "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS -$m500\nEchoArea  OTRA  D:\\MSG\\OTRA -$m500\n",
              "PRUEBAS             Pruebas\nOTRA                Otra\n");
-  const ProcessResult check = RunKaldra({.args = {"--check", "-D"}, .cwd = dir.Path()});
-  EXPECT_EQ(check.ExitCode(), 1);
+  const ProcessResult check =
+      RunKaldra({.args = {"--check", "-D", "--verbose"}, .cwd = dir.Path()});
+  EXPECT_EQ(check.ExitCode(), 2);
   for (const char* file : {"SQUISH.CFG", "BACKBONE.NA"}) {
     EXPECT_NE(check.out.find(std::string(file) +
-                             ":1: the line ends are LF only (as Unix editors write them): the run "
-                             "reads the whole file, 2 lines, as this one line"),
+                             ":1: error: the line ends are LF only (as Unix editors write them): "
+                             "the run reads the whole file, 2 lines, as this one line"),
               std::string::npos)
         << check.out;
   }
@@ -160,8 +164,9 @@ TEST(Check, LfOnlyFilesAreSaidToBeOneLineAndTheRunReadsThemSo) {
   EXPECT_NE(check.out.find("summary: 1 echo area and 0 netmail areas"), std::string::npos)
       << check.out;
 
+  // The run reads them so too, and says with its status that it did.
   const ProcessResult run = RunKaldra({.args = {"-D"}, .cwd = dir.Path()});
-  ASSERT_EQ(run.ExitCode(), 0);
+  ASSERT_EQ(run.ExitCode(), 1);
   const std::string area_file = dir.Read("MSGAREA.PRO");
   EXPECT_NE(area_file.find("\r\nRenum Max 500\n\r\n"), std::string::npos) << area_file;
   EXPECT_EQ(area_file.find("Tag OTRA"), std::string::npos) << area_file;
@@ -187,10 +192,15 @@ TEST(Check, LeavesEveryFileByteIdenticalAndCreatesNone) {
   const struct {
     std::string squish;
     std::vector<std::string> args;
+    int status = 2;
   } cases[] = {
       {kSquishConfig, {"--check", "-D", "-F"}},
       {kSquishConfig, {"--check", "-I"}},
       {DosLines({"%&", "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS"}), {"--check", "-D", "-F"}},
+      // The run in memory that --diff shows, on a Unix board's way of replacing files too
+      // (where the words of the same lines read as they were meant).
+      {kSquishConfig, {"--check", "--diff", "-D", "-F"}},
+      {kSquishConfig, {"--check", "--diff", "--unix", "-D", "-F"}, 0},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -201,7 +211,7 @@ TEST(Check, LeavesEveryFileByteIdenticalAndCreatesNone) {
     dir.MakeDir("MSG");
     const auto before = Snapshot(dir);
     const ProcessResult check = RunKaldra({.args = c.args, .cwd = dir.Path()});
-    EXPECT_EQ(check.ExitCode(), 1) << check.out;
+    EXPECT_EQ(check.ExitCode(), c.status) << check.out;
     EXPECT_EQ(Snapshot(dir), before);
   }
   // Nor when the files the run needs are missing.
@@ -230,23 +240,24 @@ TEST(Check, ExitStatusSaysCleanFindingsOrMissingFile) {
        {},
        0,
        "summary: 1 echo area and 0 netmail areas, 1 division used (1 in DIVISION.LST), "
-       "descriptions found for 1 of 1 areas, 0 findings"},
+       "descriptions found for 1 of 1 areas, 0 errors, 0 warnings"},
+      // Without the division list the area stands in no division, where everyone gets in.
       {{"-I", "--check"},
        {"DIVISION.LST"},
-       1,
-       "SQUISH.CFG:1: a division marker, but DIVISION.LST is missing"},
+       2,
+       "SQUISH.CFG:1: warning: a division marker, but DIVISION.LST is missing"},
       {{"--check"},
        {"KALDRA.CTL"},
        2,
-       "KALDRA.CTL: missing: the run shows FALTA EL FICHERO DE CONFIGURACION"},
+       "KALDRA.CTL: error: missing: the run shows FALTA EL FICHERO DE CONFIGURACION"},
       {{"--check"},
        {"SQUISH.CFG"},
        2,
-       "SQUISH.CFG: missing: the run shows FICHERO DE CONFIGURACION SQUISH"},
+       "SQUISH.CFG: error: missing: the run shows FICHERO DE CONFIGURACION SQUISH"},
       {{"--check", "-D"},
        {"BACKBONE.NA"},
        2,
-       "BACKBONE.NA: missing: after the first pass the run shows"},
+       "BACKBONE.NA: error: missing: after the first pass the run shows"},
       {{"--check"}, {"BACKBONE.NA"}, 0, "summary: 1 echo area"},
   };
   for (const auto& c : cases) {
@@ -266,7 +277,7 @@ TEST(Check, PrintsPlainUtf8LinesWithTheFilesControlBytesEscaped) {
   WriteBoard(dir, DosLines({"%&", "EchoArea  A\xA5O\x1b[1m  D:\\MSG\\A\xA5O -$m5\x07 "}),
              kEcholist);
   const ProcessResult check =
-      RunKaldra({.args = {"--check"}, .cwd = dir.Path(), .env = {{"TERM", "xterm"}}});
+      RunKaldra({.args = {"--check", "--verbose"}, .cwd = dir.Path(), .env = {{"TERM", "xterm"}}});
   EXPECT_EQ(check.ExitCode(), 1);
   for (const char c : check.out) {
     EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << static_cast<int>(c);
@@ -281,11 +292,17 @@ TEST(Check, AQuestionMarkOrHelpBesideItShowsTheHelpAndReadsNothing) {
   ScratchDir dir;
   dir.MakeDir("KALDRA.CTL");  // would be reported as unreadable if the check read it
   const ProcessResult help = RunKaldra({.args = {"--help"}, .cwd = dir.Path()});
+  // --help is the long help, which holds the help screen's lines that ? shows.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--check", "?"}, {"--check", "--help"}}) {
     const ProcessResult check = RunKaldra({.args = args, .cwd = dir.Path()});
     EXPECT_EQ(check.ExitCode(), 0);
-    EXPECT_EQ(check.out, help.out) << args[1];
+    EXPECT_FALSE(check.out.empty());
+    if (args[1] == "--help") {
+      EXPECT_EQ(check.out, help.out);
+    } else {
+      EXPECT_NE(help.out.find(check.out), std::string::npos) << check.out;
+    }
   }
 }
 

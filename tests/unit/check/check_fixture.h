@@ -9,7 +9,9 @@
 
 #include "check/check.h"
 #include "platform/posix_file_system.h"
+#include "preview.h"
 #include "scratch_dir.h"
+#include "settings/command_line.h"
 
 namespace kaldra::testing {
 
@@ -20,7 +22,7 @@ inline std::string CleanControlFile() {
                    "Blq_ID []", "Renum Days 60"});
 }
 inline std::string CleanDivisionList() {
-  return DosLines({"MsgDivisionBegin ecos Normal Areas de ecos"});
+  return DosLines({"MsgDivisionBegin ecos Normal . Areas de ecos"});
 }
 inline std::string CleanEcholist() { return DosLines({"PRUEBAS            Pruebas de la red"}); }
 inline constexpr std::string_view kCleanArea =
@@ -51,28 +53,43 @@ struct CheckOutcome {
   }
 };
 
-// Writes the files (name, bytes) and checks them with the given switches. The control file,
-// division list and echolist not named are the clean ones; the Squish configuration must be
-// named.
+// Writes the files (name, bytes) and checks them with the command line, on this machine, notes
+// included. The control file, division list and echolist not named are the clean ones; the
+// Squish configuration must be named.
 inline CheckOutcome CheckFiles(const std::map<std::string, std::string>& files,
-                               std::string_view switches = "") {
+                               CommandLine command_line) {
   std::map<std::string, std::string> all = {{"KALDRA.CTL", CleanControlFile()},
                                             {"DIVISION.LST", CleanDivisionList()},
                                             {"BACKBONE.NA", CleanEcholist()}};
   for (const auto& [name, bytes] : files) all[name] = bytes;
   ScratchDir dir;
   for (const auto& [name, bytes] : all) {
-    if (bytes != kNoFile) dir.Write(name, bytes);
+    if (bytes == kNoFile) continue;
+    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) {
+      dir.MakeDir(name.substr(0, slash));
+    }
+    dir.Write(name, bytes);
   }
   ChangeDir in_dir(dir.Path());
   std::string printed;
   CheckOutcome outcome;
   platform::PosixFileSystem real_files;
-  outcome.status =
-      RunCheck(switches, [&](std::string_view bytes) { printed += bytes; }, real_files);
+  command_line.verbose = true;
+  CheckMachine machine = ThisMachine();
+  machine.comspec = "";  // as on a machine without COMSPEC, whatever this one has
+  outcome.status = RunCheck(
+      command_line, [&](std::string_view bytes) { printed += bytes; }, real_files, machine);
   std::istringstream stream(printed);
   for (std::string line; std::getline(stream, line);) outcome.lines.push_back(line);
   return outcome;
+}
+
+// The same with the switches of a command tail.
+inline CheckOutcome CheckFiles(const std::map<std::string, std::string>& files,
+                               std::string_view switches = "") {
+  CommandLine command_line;
+  command_line.tail = switches;
+  return CheckFiles(files, command_line);
 }
 
 // Whether one of the texts holds `part`.

@@ -66,7 +66,8 @@ TEST(CheckControlFile, TheLastLineOfAKeyWinsAndTheEarlierOneIsSaidToHaveNoEffect
       {{"KALDRA.CTL", CleanControlFile() + DosLines({"Renum Max 100"})}, {"SQUISH.CFG", kSquish}});
   EXPECT_EQ(outcome.At("KALDRA.CTL", 6),
             std::vector<std::string>{
-                "Renum is given again on line 7, and the last line wins: this one has no effect"});
+                "warning: Renum is given again on line 7, and the last line wins: this one has no "
+                "effect"});
 }
 
 TEST(CheckControlFile, SettingsTheAreasNeedButTheFileLeavesUnsetAreNamedWithTheirCount) {
@@ -75,14 +76,16 @@ TEST(CheckControlFile, SettingsTheAreasNeedButTheFileLeavesUnsetAreNamedWithThei
   const CheckOutcome outcome =
       CheckFiles({{"KALDRA.CTL", DosLines({"; nada"})}, {"SQUISH.CFG", squish}}, "-I");
   const std::vector<std::string> expected = {
-      "no Address line: the origin lines of 1 area without -p get ten blanks where the board's "
-      "address goes",
-      "no BBS_Name line: the origin lines of 2 areas end in ten blanks instead of the board's name",
-      "no Style line: the blocks of 2 areas get a line of ten blanks where their Style line goes",
-      "no Renum line: 1 area without -$m or -$d gets a line of ten blanks where the Renum line "
-      "goes",
-      "no usable Blq_ID line: with -I the division name stands right in front of the tag, without "
-      "marks or a blank (\"Desc ecosUNO \")",
+      "warning: no Address line: the origin lines of 1 area without -p get ten blanks where the "
+      "board's address goes",
+      "warning: no BBS_Name line: the origin lines of 2 areas end in ten blanks instead of the "
+      "board's name",
+      "error: no Style line: the blocks of 2 areas get a line of ten blanks where their Style line "
+      "goes, so Maximus' compiler (SILT) makes every one of them a local area",
+      "note: no Renum line: 1 area without -$m or -$d gets a line of ten blanks where the Renum "
+      "line goes",
+      "warning: no usable Blq_ID line: with -I the division name stands right in front of the tag, "
+      "without marks or a blank (\"Desc ecosUNO \")",
   };
   EXPECT_EQ(outcome.At("KALDRA.CTL", 0), expected) << outcome.All();
 
@@ -90,10 +93,10 @@ TEST(CheckControlFile, SettingsTheAreasNeedButTheFileLeavesUnsetAreNamedWithThei
   const CheckOutcome empty =
       CheckFiles({{"KALDRA.CTL", DosLines({"Address", "BBS_Name x", "Style s", "Renum r"})},
                   {"SQUISH.CFG", squish}});
-  EXPECT_EQ(
-      empty.At("KALDRA.CTL", 1),
-      std::vector<std::string>{
-          "the Address value is empty: the origin lines of 1 area without -p get no address"});
+  EXPECT_EQ(empty.At("KALDRA.CTL", 1),
+            std::vector<std::string>{
+                "warning: the Address value is empty: the origin lines of 1 area without -p get no "
+                "address"});
 }
 
 TEST(CheckControlFile, AMissingOrEmptyControlFileStopsTheCheckAsItStopsTheRun) {

@@ -7,8 +7,8 @@
 namespace kaldra::testing {
 namespace {
 
-const std::string kEcos = "MsgDivisionBegin ecos Normal Areas de ecos";
-const std::string kLocal = "MsgDivisionBegin local Worthy Areas locales";
+const std::string kEcos = "MsgDivisionBegin ecos Normal . Areas de ecos";
+const std::string kLocal = "MsgDivisionBegin local Worthy . Areas locales";
 
 // A Squish configuration with one area after each of `markers` division markers.
 std::string Markers(int markers) {
@@ -28,7 +28,7 @@ TEST(CheckDivisionList, EachLineGetsTheFindingOfTheListRule) {
     std::string_view finding;  // empty: no finding about the division list
   } cases[] = {
       {{kEcos, kLocal}, "-I", 1, ""},
-      {{"msgdivisionbegin ecos normal Areas de ecos", kLocal}, "-I", 1, ""},
+      {{"msgdivisionbegin ecos normal . Areas de ecos", kLocal}, "-I", 1, ""},
       {{kEcos, "", kLocal},
        "",
        2,
@@ -83,14 +83,14 @@ TEST(CheckDivisionList, LinesNoMarkerReachesAndLinesPastTheFiftiethAreNeverUsed)
   const CheckOutcome outcome = CheckFiles({{"DIVISION.LST", list}, {"SQUISH.CFG", Markers(2)}});
   EXPECT_EQ(
       outcome.At("DIVISION.LST", 3),
-      std::vector<std::string>{"never opens a division: the run meets only 2 %& markers that take "
-                               "a division line, nor do the 47 division lines after it"});
+      std::vector<std::string>{"note: never opens a division: the run meets only 2 %& markers "
+                               "that take a division line, nor do the 47 division lines after it"});
   EXPECT_EQ(outcome.At("DIVISION.LST", 51),
-            std::vector<std::string>{"this line and any after it (3 lines) lie beyond the 50 lines "
-                                     "the division list holds: never used"});
+            std::vector<std::string>{"warning: this line and any after it (3 lines) lie beyond the "
+                                     "50 lines the division list holds: never used"});
   EXPECT_EQ(outcome.lines.back(),
-            "summary: 2 echo areas and 0 netmail areas, 2 divisions used (50 in DIVISION.LST), 2 "
-            "findings");
+            "summary: 2 echo areas and 0 netmail areas, 2 divisions used (50 in DIVISION.LST), 0 "
+            "errors, 1 warning, 1 note");
 }
 
 TEST(CheckDivisionList, MarkersWithoutADivisionListSayWhy) {
@@ -107,9 +107,11 @@ TEST(CheckDivisionList, MarkersWithoutADivisionListSayWhy) {
   };
   for (const auto& c : cases) {
     const CheckOutcome outcome = CheckFiles({{"DIVISION.LST", c.list}, {"SQUISH.CFG", Markers(1)}});
-    EXPECT_EQ(outcome.At("SQUISH.CFG", 1), std::vector<std::string>{std::string(c.finding)})
+    EXPECT_EQ(outcome.At("SQUISH.CFG", 1),
+              std::vector<std::string>{"warning: " + std::string(c.finding)})
         << outcome.All();
-    EXPECT_EQ(outcome.status, kCheckFindings);
+    // The areas after an ignored marker stand before any division.
+    EXPECT_EQ(outcome.status, kCheckErrors);
   }
 }
 

@@ -138,13 +138,13 @@ TEST(CheckEcholist, TheSummaryCountsTheDescriptionsFound) {
       "-D");
   EXPECT_EQ(outcome.lines.back(),
             "summary: 2 echo areas and 0 netmail areas, 1 division used (1 in DIVISION.LST), "
-            "descriptions found for 1 of 2 areas, 2 findings");
+            "descriptions found for 1 of 2 areas, 0 errors, 0 warnings, 3 notes");
   // Without -I the marks of the control file still frame the division name in the second pass.
   EXPECT_EQ(
       outcome.At("KALDRA.CTL", 5),
       std::vector<std::string>{
-          "with -D the description pass puts the division name between the Blq_ID marks in front "
-          "of every description it finds, even without -I: \"Desc [ecos] Charla general\""});
+          "note: with -D the description pass puts the division name between the Blq_ID marks in "
+          "front of every description it finds, even without -I: \"Desc [ecos] Charla general\""});
 }
 
 TEST(CheckEcholist, AMissingListIsAMissingFileOnlyWithD) {

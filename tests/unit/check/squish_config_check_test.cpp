@@ -21,7 +21,8 @@ TEST(CheckSquishConfig, ACleanBoardHasNoFindingAndSaysSoInItsStatus) {
   ASSERT_EQ(outcome.lines.size(), 1u) << outcome.All();
   EXPECT_EQ(
       outcome.lines[0],
-      "summary: 1 echo area and 1 netmail area, 1 division used (1 in DIVISION.LST), 0 findings");
+      "summary: 1 echo area and 1 netmail area, 1 division used (1 in DIVISION.LST), 0 errors, 0 "
+      "warnings, 0 notes");
 }
 
 // One line of the Squish configuration against what the check says about it.
@@ -29,6 +30,7 @@ struct LineCase {
   std::vector<std::string_view> lines;  // from line 2 of the file on
   long line;                            // the line the finding is about
   std::string_view finding;             // part of its text; empty: no finding about any line
+  int status = kCheckWarnings;          // with a finding
 };
 
 TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
@@ -50,18 +52,21 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       {{"EchoArea   PRUEBAS  D:\\MSG\\PRUEBAS  -$m500"},
        2,
        "the tag starts in column 12, not 11 (3 blanks after EchoArea): column 11 holds a "
-       "separator, so the run reads an empty tag (the Tag line is \"Tag  \")"},
+       "separator, so the run reads an empty tag (the Tag line is \"Tag  \")",
+       kCheckErrors},
       {{"EchoArea  PRUEBAS\tD:\\MSG\\PRUEBAS\t-$m500"},
        2,
        "a tab follows the tag: the Tag and Desc lines end in it"},
       {{"EchoArea  UNA.AREA.SIN.NADA.DETRAS"},
        2,
-       "nothing follows the tag \"UNA.AREA.SIN.NADA.DETRAS\""},
+       "nothing follows the tag \"UNA.AREA.SIN.NADA.DETRAS\"",
+       kCheckErrors},
       // Paths.
       {{"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS"},
        2,
        "the path \"D:\\MSG\\PRUEBAS\" runs to the end of the line: the run stops here with \"FALLO "
-       "ALGO EN EL PATH DE D:\\MSG\\PRUEBAS 34\""},
+       "ALGO EN EL PATH DE D:\\MSG\\PRUEBAS 34\"",
+       kCheckErrors},
       {{"EchoArea  PRUEBAS  /var/spool/fido/pruebas -$m500"},
        2,
        "no backslash in the line: the run takes the path by the rule for Unix paths, the first "
@@ -69,7 +74,8 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       {{"EchoArea   PRUEBAS  /var/spool/fido/pruebas -$m500"},
        2,
        "takes the first word after the tag it read as the path, \"PRUEBAS\", not "
-       "\"/var/spool/fido/pruebas\""},
+       "\"/var/spool/fido/pruebas\"",
+       kCheckErrors},
       {{"EchoArea  PRUEBAS  \\MSG\\PRUEBAS -$m500"},
        2,
        "the path is taken from two characters before its first backslash: the run writes \"Path   "
@@ -81,7 +87,8 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       {{"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m50 2:341/1"},
        2,
        "the run takes the four characters after -$m whatever they are and writes \"Renum Max 50 "
-       "2\", not \"Renum Max 50\"; write the number with four digits (-$m0050)"},
+       "2\", not \"Renum Max 50\"; write the number with four digits (-$m0050)",
+       kCheckClean},
       {{"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m12345"},
        2,
        "\"-$m12345\" has more than 4 digits: the run takes the four characters after -$m and "
@@ -139,7 +146,10 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
        "not 20; the line ends in \"l\", not in a closing backslash, and the run drops that last "
        "character)"},
       {{"NetArea   NETMAIL  D:\\MSG\\NET\\ -p2:341/5"}, 2, "more follows the directory"},
-      {{"NetArea   NETMAIL"}, 2, "no directory after the tag: the run writes \"Path   \""},
+      {{"NetArea   NETMAIL"},
+       2,
+       "no directory after the tag: the run writes \"Path   \"",
+       kCheckErrors},
       // Markers.
       {{"%*2", kCleanArea},
        2,
@@ -171,7 +181,7 @@ TEST(CheckSquishConfig, EachLineGetsTheFindingOfTheRuleTheRunApplies) {
       EXPECT_EQ(outcome.status, kCheckClean) << context;
     } else {
       EXPECT_TRUE(AnyHolds(outcome.At("SQUISH.CFG", c.line), c.finding)) << context;
-      EXPECT_EQ(outcome.status, kCheckFindings) << context;
+      EXPECT_EQ(outcome.status, c.status) << context;
     }
   }
 }
@@ -182,8 +192,10 @@ TEST(CheckSquishConfig, AnAreaBeforeTheFirstDivisionIsNotedOnceForAllLikeIt) {
         DosLines({kCleanArea, "EchoArea  OTRA  D:\\MSG\\OTRA  -$m500 ", "%&", kCleanArea})}});
   EXPECT_EQ(outcome.At("SQUISH.CFG", 1),
             std::vector<std::string>{
-                "the run gives this area level 0 (it stands before the first division line): its "
-                "ACS line names no privilege (\"ACS \"), and so does 1 more area after it"})
+                "error: the run gives this area level 0 (it stands before the first division "
+                "line): its ACS line names no privilege (\"ACS \"), and so does 1 more area after "
+                "it: Maximus lets everyone into them, and its compiler (SILT) rejects the Override "
+                "lines that name no level"})
       << outcome.All();
   EXPECT_TRUE(outcome.At("SQUISH.CFG", 2).empty()) << outcome.All();
 }
@@ -195,7 +207,7 @@ TEST(CheckSquishConfig, ThePathWithoutAnEndIsTheLastLineTheCheckReadsAsTheRun) {
   EXPECT_TRUE(outcome.At("SQUISH.CFG", 3).empty()) << outcome.All();
   EXPECT_EQ(outcome.lines.back(),
             "summary: 0 echo areas and 0 netmail areas, 1 division used (1 in DIVISION.LST), the "
-            "run stops at SQUISH.CFG:2, 1 finding");
+            "run stops at SQUISH.CFG:2, 1 error, 0 warnings, 0 notes");
 }
 
 TEST(CheckSquishConfig, LineEndsAndEndOfFileMarksFollowTheLineReader) {
@@ -206,8 +218,8 @@ TEST(CheckSquishConfig, LineEndsAndEndOfFileMarksFollowTheLineReader) {
   } cases[] = {
       {"%&\n" + std::string(kCleanArea) + "\n" + std::string(kCleanArea) + "\n", 1,
        "the line ends are LF only (as Unix editors write them): the run reads the whole file, 3 "
-       "lines, as this one line, so only its start counts; convert it to CR LF line ends (sed -i "
-       "'s/$/\\r/' SQUISH.CFG)"},
+       "lines, as this one line, so only its start counts, and ends with status 1; a Unix board's "
+       "files want --unix"},
       {DosLines({"%&", "; uno\ndos"}), 2,
        "holds 1 bare line feed (LF without CR): the run reads 2 lines up to the next CR as this "
        "one line"},
@@ -227,8 +239,9 @@ TEST(CheckSquishConfig, LineEndsAndEndOfFileMarksFollowTheLineReader) {
 }
 
 TEST(CheckSquishConfig, AMissingOrEmptyConfigurationIsAMissingFile) {
-  for (const std::string& bytes :
-       {std::string(kNoFile), std::string(), std::string("\x1a" "EchoArea")}) {
+  for (const std::string& bytes : {std::string(kNoFile), std::string(),
+                                   std::string("\x1a"
+                                               "EchoArea")}) {
     const CheckOutcome outcome = CheckFiles({{"SQUISH.CFG", bytes}});
     EXPECT_EQ(outcome.status, kCheckFileMissing);
     EXPECT_TRUE(AnyHolds(outcome.At("SQUISH.CFG", 0),
@@ -242,7 +255,7 @@ TEST(CheckSquishConfig, AMissingOrEmptyConfigurationIsAMissingFile) {
                   {"SQUISH.CFG", Squish({})}});
   EXPECT_EQ(named.status, kCheckFileMissing);
   EXPECT_EQ(named.At("etc/SQUISH.CFG", 0),
-            std::vector<std::string>{"it cannot be read (Path not found, 76): the run shows "
+            std::vector<std::string>{"error: it cannot be read (Path not found, 76): the run shows "
                                      "OCUPADO and tries again until Esc is pressed"})
       << named.All();
 }

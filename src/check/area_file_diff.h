@@ -1,0 +1,39 @@
+// What a run changes in MSGAREA.PRO: a unified diff of the file on disk and the file the run
+// leaves, and one line that counts the areas added, removed, renumbered and re-described.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaldra {
+
+// One line of a unified diff: ' ' kept, '-' removed, '+' added.
+struct DiffLine {
+  char mark = ' ';
+  std::string_view text;
+};
+
+// An edit script from `before` to `after`, every line of both in order: the lines found once in
+// each stay in place, and between them the fewest lines are removed and added.
+std::vector<DiffLine> LineDiff(const std::vector<std::string_view>& before,
+                               const std::vector<std::string_view>& after);
+
+// The lines of a text file without their ends (LF, with a CR before it), and whether they end
+// in CR LF.
+std::vector<std::string_view> LinesOf(std::string_view bytes, bool* crlf = nullptr);
+
+// Writes the diff of MSGAREA.PRO as it is (`before`, none when there is no such file) and as the
+// run leaves it (`after`), its lines shown escaped, in hunks with three lines of context, then
+// the line "diff: ...".
+void WriteAreaFileDiff(const std::optional<std::string>& before,
+                       const std::optional<std::string>& after,
+                       const std::function<void(std::string_view)>& write);
+
+// "diff: 1 area added, 1 removed, 0 renumbered, 1 description changed", with areas told apart
+// by their tags; or that the file stays as it is.
+std::string AreaChangesInWords(std::string_view before, std::string_view after);
+
+}  // namespace kaldra

@@ -1,0 +1,245 @@
+#include "check/compiler_check.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/text_rules.h"
+#include "base/words.h"
+#include "check/check_state.h"
+
+namespace kaldra {
+namespace {
+
+// SILT reads the lines inside an area block into 120 bytes with their line end: a line of 120
+// bytes or more comes in pieces of 119, each a statement of its own.
+constexpr std::size_t kLongestAreaLine = 119;
+
+// The words of a Style line that make an area anything but local.
+bool NamesAnAreaKind(std::string_view style_line) {
+  for (const Word& word : WordsOf(style_line)) {
+    const std::string kind = ToCapitals(word.text);
+    for (const std::string_view known :
+         {"ECHO", "ECHOMAIL", "NET", "MATRIX", "CONF", "CONFERENCE", "LOCAL"}) {
+      if (kind == known) return true;
+    }
+  }
+  return false;
+}
+
+std::size_t Digits(std::string_view text, std::size_t from) {
+  std::size_t end = from;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  return end - from;
+}
+
+// What goes wrong with one line of one block, and where it comes from.
+struct Problem {
+  Place where;
+  int kind = 0;
+  bool operator<(const Problem& other) const {
+    return where != other.where ? where < other.where : kind < other.kind;
+  }
+};
+
+class CompilerCheck {
+ public:
+  explicit CompilerCheck(CheckState& state) : state_(state) {}
+
+  void Area(const AreaFileLine& item) {
+    const AreaBlock& block = item.block;
+    const Place style_from = ControlLine(ControlKey::kStyle);
+    Line(block.TagLine, item.where);
+    Line(item.desc_line, DescPart(item));
+    Line(block.PathLine, item.where);
+    // A comment at the end of a setting's line is most likely meant as one.
+    Line(block.StyleLine, style_from, Severity::kNote);
+    Line(block.OriginLine, OriginPart(item));
+    Line(block.RenumLine, item.renum_from,
+         item.renum_from.file == state_.control_file ? Severity::kNote : Severity::kWarning);
+    Origin(item);
+    Renum(item);
+    if (!NamesAnAreaKind(block.StyleLine) && !IsUnset(block.StyleLine)) {
+      Add({style_from, kLocal}, Severity::kError,
+          "the Style line " + Quoted(block.StyleLine) +
+              " names no kind of area (Echo, Net, Conf or Local): Maximus' compiler (SILT) makes "
+              "the area a local one, which the tosser never sees");
+    }
+    if (!state_.mode.unix_board && !unix_path_noted_ &&
+        std::string_view(block.PathLine).substr(5).starts_with('/')) {
+      unix_path_noted_ = true;
+      state_.report.Add(
+          item.where.file, item.where.line, Severity::kWarning,
+          "the path " + Quoted(block.PathLine.substr(5)) +
+              " is a Unix path: on a Unix board run kaldra with --unix (or Unix_Board Yes in "
+              "KALDRA.CTL); without it MSGAREA.PRO gets CR LF line ends, and Maximus for Unix "
+              "(SILT) keeps the CR in the last word of every line (\"Style ... Echo\\r\" is "
+              "unknown, every path ends in a CR)");
+    }
+  }
+
+  void NetMail(const AreaFileLine& item) { Line(item.block.PathLine, item.where); }
+
+  void Finish() {
+    for (const auto& [problem, found] : problems_) {
+      std::string text = found.text;
+      if (found.areas > 1) text += " (in the blocks of " + std::to_string(found.areas) + " areas)";
+      state_.report.Add(problem.where.file, problem.where.line, found.severity, std::move(text));
+    }
+  }
+
+ private:
+  enum Kind { kLong = 1, kComment, kOrigin, kRenum, kLocal };
+
+  struct Found {
+    Severity severity;
+    std::string text;
+    long areas = 0;
+  };
+
+  Place ControlLine(ControlKey key) const {
+    return {state_.control_file, state_.key_lines[static_cast<std::size_t>(key)]};
+  }
+
+  // The line the description's trouble comes from: the division line for the prefix, else the
+  // description's own.
+  static Place DescPart(const AreaFileLine& item) {
+    const std::string_view head = std::string_view(item.desc_line).substr(5, item.desc_prefix - 5);
+    if (item.division.line != 0 &&
+        (head.find_first_of("%;") != std::string_view::npos || head.size() > 60)) {
+      return item.division;
+    }
+    return item.desc_from;
+  }
+
+  // The line the origin's trouble comes from: the BBS_Name line for the name at its end, else
+  // where the address comes from.
+  Place OriginPart(const AreaFileLine& item) const {
+    const std::string& name = state_.run.settings.BBS_Name;
+    const std::string& line = item.block.OriginLine;
+    const std::size_t name_start = line.size() - std::min(line.size(), name.size());
+    const std::size_t trouble = line.find_first_of("%;");
+    const bool in_name =
+        trouble != std::string::npos ? trouble >= name_start : name.size() >= line.size() / 2;
+    return in_name ? ControlLine(ControlKey::kBBS_Name) : item.origin_address_from;
+  }
+
+  void Add(const Problem& problem, Severity severity, std::string text) {
+    auto [found, first] = problems_.try_emplace(problem, Found{severity, std::move(text)});
+    ++found->second.areas;
+  }
+
+  // `cut_severity`: how much a comment that cuts the line weighs.
+  void Line(const std::string& line, Place from, Severity cut_severity = Severity::kWarning) {
+    if (line.size() > kLongestAreaLine) {
+      Add({from, kLong}, Severity::kError,
+          "the run writes " + Quoted(line, 40) + ", a line of " + std::to_string(line.size()) +
+              " bytes, inside an area block: Maximus' compiler (SILT) reads such lines in pieces "
+              "of 119 bytes, and takes " +
+              Quoted(std::string_view(line).substr(kLongestAreaLine), 40) +
+              " as an unknown statement of its own");
+    }
+    const std::size_t cut = line.find_first_of("%;");
+    if (cut != std::string::npos) {
+      Add({from, kComment}, cut_severity,
+          "the run writes " + Quoted(line) +
+              " inside an area block, where Maximus' compiler "
+              "(SILT) takes the " +
+              Quoted(line.substr(cut, 1)) + " as the start of a comment and keeps only " +
+              Quoted(line.substr(0, cut)));
+    }
+  }
+
+  void Origin(const AreaFileLine& item) {
+    if (item.origin_noted) return;
+    const std::vector<Word> words = WordsOf(item.block.OriginLine);
+    const Place from = item.origin_address_from;
+    // Without an Address line the control file's own finding says what the origins lack.
+    if (from.file == state_.control_file && IsUnset(state_.run.settings.Address)) return;
+    if (words.size() >= 2 && IsNetworkAddress(words[1].text)) return;
+    Add({from, kOrigin}, Severity::kWarning,
+        "the run writes " + Quoted(item.block.OriginLine) +
+            ", and Maximus' compiler (SILT) warns that the first word after Origin must be a "
+            "network address");
+  }
+
+  void Renum(const AreaFileLine& item) {
+    if (item.renum_noted) return;
+    const std::string& line = item.block.RenumLine;
+    const std::vector<Word> words = WordsOf(line);
+    if (words.size() <= 3) return;
+    Add({item.renum_from, kRenum}, Severity::kNote,
+        "the run writes " + Quoted(line) + ": Maximus' compiler (SILT) reads only " +
+            Quoted(std::string(words[1].text) + " " +
+                   std::string(words[2].text.substr(0, Digits(words[2].text, 0)))) +
+            " of it and ignores the rest");
+  }
+
+  CheckState& state_;
+  std::map<Problem, Found> problems_;
+  bool unix_path_noted_ = false;
+};
+
+}  // namespace
+
+bool IsNetworkAddress(std::string_view word) {
+  std::size_t at = 0;
+  std::size_t digits = Digits(word, at);
+  if (digits == 0) return false;
+  at += digits;
+  if (at < word.size() && word[at] == ':') {
+    digits = Digits(word, ++at);
+    if (digits == 0) return false;
+    at += digits;
+  }
+  if (at >= word.size() || word[at] != '/') return false;
+  digits = Digits(word, ++at);
+  if (digits == 0) return false;
+  at += digits;
+  if (at < word.size() && word[at] == '.') {
+    digits = Digits(word, ++at);
+    if (digits == 0) return false;
+    at += digits;
+  }
+  return at == word.size() || word[at] == '@';
+}
+
+void CheckDivisionForCompiler(CheckState& state, int entry_number, std::string_view entry) {
+  const std::vector<Word> words = WordsOf(entry);
+  const auto add = [&](Severity severity, std::string text) {
+    state.report.Add(state.division_file, entry_number, severity, std::move(text));
+  };
+  if (words.size() >= 2 && words[1].text.find('.') != std::string_view::npos) {
+    add(Severity::kError, "the division name " + Quoted(words[1].text) +
+                              " holds a \".\": Maximus' compiler (SILT) refuses it (an invalid "
+                              "character in a division name)");
+  }
+  if (words.size() < 3) {
+    add(Severity::kError,
+        "no access level after the division name: Maximus' compiler (SILT) stores the division "
+        "with an empty one, and nobody sees it");
+    return;
+  }
+  if (words.size() < 4) return;
+  const std::string_view display = words[3].text;
+  if (display == "." || display.find_first_of("\\/:") != std::string_view::npos) return;
+  const std::string_view rest =
+      words.size() > 4 ? entry.substr(words[4].column - 1) : std::string_view{};
+  add(Severity::kWarning,
+      "Maximus' compiler (SILT) takes the word after the access level, " + Quoted(display) +
+          ", as the division's display file, and " +
+          (rest.empty() ? std::string("nothing") : Quoted(rest)) +
+          " as its description; put a \".\" there for a division without a display file");
+}
+
+void CheckAreasForCompiler(CheckState& state) {
+  CompilerCheck check(state);
+  for (const AreaFileLine& item : state.area_file) {
+    if (item.kind == AreaFileLine::Kind::kEchoArea) check.Area(item);
+    if (item.kind == AreaFileLine::Kind::kNetMail) check.NetMail(item);
+  }
+  check.Finish();
+}
+
+}  // namespace kaldra
