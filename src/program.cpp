@@ -56,7 +56,8 @@ void TakeTheFolder(Run& run) {
     const std::string target = files.LinkTarget(std::string(written));
     const std::string folder = FolderOf(target);
     if (folder == ".") continue;
-    const std::string mark = "." + BaseNameOf(target) + std::string(OutputTextFile::kReplacingMark);
+    std::string mark(1, '.');  // appended: see GCC bug 105329 (-Wrestrict at -O3)
+    mark.append(BaseNameOf(target)).append(OutputTextFile::kReplacingMark);
     for (const std::string& name : files.Names(folder)) {
       if (name.starts_with(mark)) run.errors.Step([&] { files.Delete(folder + "/" + name); });
     }

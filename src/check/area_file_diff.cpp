@@ -58,8 +58,12 @@ std::map<std::string, std::vector<AreaEntry>> AreasOf(std::string_view bytes) {
 
 std::string Range(std::size_t start, std::size_t length) {
   // As diff -u writes it: an empty range names the line before it, a range of one no length.
+  // Built by appending: GCC 12 at -O3 warns falsely of "," + std::to_string(...) inside the
+  // standard library (-Wrestrict, GCC bug 105329).
   const std::size_t first = length == 0 ? start : start + 1;
-  return std::to_string(first) + (length == 1 ? "" : "," + std::to_string(length));
+  std::string range = std::to_string(first);
+  if (length != 1) range.append(",").append(std::to_string(length));
+  return range;
 }
 
 }  // namespace
@@ -332,9 +336,14 @@ void WriteAreaFileDiff(const std::optional<std::string>& before,
       if (script[k].mark != '+') ++old_length;
       if (script[k].mark != '-') ++new_length;
     }
-    write("@@ -" + Range(old_start, old_length) + " +" + Range(new_start, new_length) + " @@\n");
+    std::string hunk = "@@ -";
+    hunk.append(Range(old_start, old_length)).append(" +").append(Range(new_start, new_length));
+    hunk.append(" @@\n");
+    write(hunk);
     for (std::size_t k = start; k < end; ++k) {
-      write(std::string(1, script[k].mark) + Shown(script[k].text, std::string::npos) + "\n");
+      std::string line(1, script[k].mark);
+      line.append(Shown(script[k].text, std::string::npos)).append("\n");
+      write(line);
     }
     i = end;
   }
