@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.Put("SQUISH.CFG", std::string(parts[2]));
   files.Put("BACKBONE.NA", std::string(parts[3]));
   std::size_t printed = 0;
-  const int status = kaldra::RunCheck(tail, [&](std::string_view text) { printed += text.size(); }, files);
+  const int status = kaldra::RunCheck(
+      tail, [&](std::string_view text) { printed += text.size(); }, files);
   if (status < 0 || status > 2 || printed == 0) std::abort();
   // The check writes nothing.
   if (files.AllNames().size() != 4) std::abort();

@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz.Ends([](kaldra::Run& run) {
     kaldra::ReadDivisionList(run.steps, run.division_file, run.division_list);
   });
-  if (!fuzz.run.division_list.Line(51).empty() || !fuzz.run.division_list.Line(0).empty()) std::abort();
+  if (!fuzz.run.division_list.Line(51).empty() || !fuzz.run.division_list.Line(0).empty())
+    std::abort();
   return 0;
 }

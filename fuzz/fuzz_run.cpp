@@ -4,7 +4,8 @@
 
 namespace kaldra::fuzz {
 
-std::vector<std::string_view> SplitParts(const std::uint8_t* data, std::size_t size, std::size_t count) {
+std::vector<std::string_view> SplitParts(const std::uint8_t* data, std::size_t size,
+                                         std::size_t count) {
   constexpr std::string_view kMarker = "\n=====\n";
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   std::vector<std::string_view> parts;
@@ -21,15 +22,14 @@ std::vector<std::string_view> SplitParts(const std::uint8_t* data, std::size_t s
 
 void InjectFailure(MemoryFileSystem& files, std::uint8_t choice) {
   using Operation = MemoryFileSystem::Operation;
-  static constexpr const char* kNames[] = {"KALDRA.CTL", "DIVISION.LST", "SQUISH.CFG",
-                                           "MSGAREA.PRO", "BACKBONE.NA", "MSGAREA.DEF",
-                                           "TITULOS.NA", "."};
-  static constexpr Operation kOperations[] = {Operation::kOpen, Operation::kCreate,
-                                              Operation::kRead, Operation::kWrite,
-                                              Operation::kClose, Operation::kDelete,
-                                              Operation::kSync, Operation::kOpen};
-  static constexpr int kNumbers[] = {error::kDiskFull, error::kPathFileAccess,
-                                     error::kDiskNotReady, error::kTooManyFiles};
+  static constexpr const char* kNames[] = {
+      "KALDRA.CTL",  "DIVISION.LST", "SQUISH.CFG", "MSGAREA.PRO",
+      "BACKBONE.NA", "MSGAREA.DEF",  "TITULOS.NA", "."};
+  static constexpr Operation kOperations[] = {
+      Operation::kOpen,  Operation::kCreate, Operation::kRead, Operation::kWrite,
+      Operation::kClose, Operation::kDelete, Operation::kSync, Operation::kOpen};
+  static constexpr int kNumbers[] = {error::kDiskFull, error::kPathFileAccess, error::kDiskNotReady,
+                                     error::kTooManyFiles};
   if (choice < 128) return;  // most runs meet no failure
   const std::string name = kNames[choice & 7];
   const Operation operation = kOperations[(choice >> 3) & 7];

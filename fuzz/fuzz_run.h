@@ -28,7 +28,8 @@ struct FuzzRun {
 
 // Splits the input into up to `count` files at the marker line "\n=====\n"; missing parts are
 // empty.
-std::vector<std::string_view> SplitParts(const std::uint8_t* data, std::size_t size, std::size_t count);
+std::vector<std::string_view> SplitParts(const std::uint8_t* data, std::size_t size,
+                                         std::size_t count);
 
 // A failure of a file step that the run meets, chosen by a byte of the input: none, or one of
 // the failures the error facility handles, at one of the run's files.

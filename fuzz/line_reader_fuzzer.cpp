@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (reader.LinesLeft()) {
     reader.ReadTextLine(line);
     kept += line.size();
-    if (line.find('\0') != std::string::npos || line.find('\x1a') != std::string::npos) std::abort();
+    if (line.find('\0') != std::string::npos || line.find('\x1a') != std::string::npos)
+      std::abort();
   }
   if (kept > size) std::abort();
   try {

@@ -73,8 +73,7 @@ void RunFirstPass(Run& run) {
 void RunSecondPass(Run& run) {
   const DescriptionPassInput input = DescriptionPassInputOf(run);
   RunDescriptionPass(input, run.pass, {run.description_table, run.echolist_by_words}, run.console,
-                     run.steps,
-                     *run.command_processor,
+                     run.steps, *run.command_processor,
                      {run.description_list, run.area_file_in, run.definition_file, run.title_list});
 }
 
@@ -105,8 +104,8 @@ void RunProgram(Run& run, const CommandLine& command_line) {
   run.pass.AreaCounter = 0;
   run.steps.Close(run.control_file);
   if (run.mode.unix_board) TakeTheFolder(run);
-  ReadDivisionList(run.steps, run.division_file, run.division_list, InputName(run, kDivisionListName),
-                   run.mode.Ends());
+  ReadDivisionList(run.steps, run.division_file, run.division_list,
+                   InputName(run, kDivisionListName), run.mode.Ends());
   ApplyRunDefaults(run);
   RunPasses(run);
 }

@@ -18,8 +18,8 @@
 #include "platform/terminal.h"
 #include "preview.h"
 #include "program.h"
-#include "settings/command_line.h"
 #include "run.h"
+#include "settings/command_line.h"
 
 #ifndef KALDRA_VERSION
 #define KALDRA_VERSION "unknown"
@@ -61,8 +61,10 @@ std::unique_ptr<ConsoleOutput> MakeOutput(bool& on_terminal) {
 // The long help: the switches as the help screen shows them, then the long options and the
 // exit statuses.
 std::string LongHelp() {
-  std::string text = "Usage: kaldra [-I] [-D] [-F] [--unix | --words] [--check [--verbose] [--diff]]\n\n";
-  for (const std::string_view line : screen::kHelpLines) text += Shown(line, std::string::npos) + "\n";
+  std::string text =
+      "Usage: kaldra [-I] [-D] [-F] [--unix | --words] [--check [--verbose] [--diff]]\n\n";
+  for (const std::string_view line : screen::kHelpLines)
+    text += Shown(line, std::string::npos) + "\n";
   text +=
       "\n"
       "Long options (anywhere on the command line; they never count as -I, -D or -F):\n"
@@ -167,7 +169,8 @@ int KaldraMain(int argc, const char* const* argv) {
   }
   // The screen says it all on the terminal it is drawn on; anywhere else (a pipe, a file,
   // cron's mail) one line tells a failed end.
-  if (exit_code != 0 && !why.empty() && !(screen_on_terminal && platform::SameTerminal(kStdout, kStderr))) {
+  if (exit_code != 0 && !why.empty() &&
+      !(screen_on_terminal && platform::SameTerminal(kStdout, kStderr))) {
     try {
       platform::WriteAll(kStderr, "kaldra: " + Shown(why, std::string::npos) + "\n");
     } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): standard error is gone

@@ -157,14 +157,15 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
       case SquishLineKind::kLocalArea: {
         const EchoAreaReading& area = outcome.echo_area;
         for (const std::string_view option : area.dropped) {
-          ShowLeftOut(console, source, std::string(screen::kOptionWithoutValue) + std::string(option));
+          ShowLeftOut(console, source,
+                      std::string(screen::kOptionWithoutValue) + std::string(option));
           ++left_out;
         }
         if (area.passthru) {
           ++passthru;
         } else if (!area.written) {
-          ShowLeftOut(console, source, area.unusable == "tag" ? screen::kAreaWithoutTag
-                                                              : screen::kAreaWithoutPath);
+          ShowLeftOut(console, source,
+                      area.unusable == "tag" ? screen::kAreaWithoutTag : screen::kAreaWithoutPath);
           ++left_out;
         } else {
           ShowEchoArea(console, steps, area, source.name, source.line);
@@ -179,13 +180,14 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
         std::string name = IncludeName(configuration, outcome.include_file);
         if (mode.unix_board) name = FindInAnyCase(steps.Files(), name);
         const FileFacts facts = steps.Files().Facts(name);
-        const bool loop = std::any_of(sources.begin(), sources.end(),
-                                      [&](const Source& open) { return SameFile(open.facts, facts); });
+        const bool loop = std::any_of(sources.begin(), sources.end(), [&](const Source& open) {
+          return SameFile(open.facts, facts);
+        });
         if (outcome.include_file.empty() || loop || sources.size() > kDeepestInclude) {
           ShowLeftOut(console, source,
                       std::string(outcome.include_file.empty() ? screen::kIncludeWithoutFile
-                                  : loop                        ? screen::kIncludeLoop
-                                                                : screen::kIncludeTooDeep) +
+                                  : loop                       ? screen::kIncludeLoop
+                                                               : screen::kIncludeTooDeep) +
                           outcome.include_file);
           ++left_out;
           break;

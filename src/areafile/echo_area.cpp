@@ -178,10 +178,10 @@ EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_boa
       .append(end);
   block.PathLine.assign("Path ").append(area.path);
   block.StyleLine = StyleLineFor(settings, area.squish, local);
-  SetOriginLine(block.OriginLine,
-                area.origin_address.empty() ? std::string_view(settings.Address)
-                                            : area.origin_address,
-                settings.BBS_Name);
+  SetOriginLine(
+      block.OriginLine,
+      area.origin_address.empty() ? std::string_view(settings.Address) : area.origin_address,
+      settings.BBS_Name);
   block.RenumLine = area.renum ? *area.renum : settings.Renum;
   return reading;
 }

@@ -2,8 +2,8 @@
 
 #include "areafile/division_block.h"
 #include "areafile/squish_words.h"
-#include "base/words.h"
 #include "base/text_rules.h"
+#include "base/words.h"
 #include "settings/control_file.h"
 #include "settings/division_list.h"
 #include "textio/number_from_text.h"
@@ -76,8 +76,8 @@ SquishLineOutcome SquishConfigReader::Read(std::string_view line) {
     case SquishLineKind::kDivisionMarker:
       pass_->DivisionsUsed += 1;
       outcome.division_entry = input_.divisions.Line(pass_->DivisionsUsed);
-      outcome.closes_division = BeginDivision(outcome.division_entry, input_.settings,
-                                              input_.names, input_.prefix_group_name, *pass_);
+      outcome.closes_division = BeginDivision(outcome.division_entry, input_.settings, input_.names,
+                                              input_.prefix_group_name, *pass_);
       break;
     case SquishLineKind::kLevelMarker:
       if (const std::optional<float> offset = LevelMarkerOffset(line)) {
@@ -110,8 +110,8 @@ SquishLineOutcome SquishConfigReader::ReadByWords(std::string_view line) {
       outcome.kind = SquishLineKind::kDivisionMarker;
       pass_->DivisionsUsed += 1;
       outcome.division_entry = input_.divisions.Line(pass_->DivisionsUsed);
-      outcome.closes_division = BeginDivision(outcome.division_entry, input_.settings,
-                                              input_.names, input_.prefix_group_name, *pass_);
+      outcome.closes_division = BeginDivision(outcome.division_entry, input_.settings, input_.names,
+                                              input_.prefix_group_name, *pass_);
       break;
     case WordsLineKind::kLevelMarker: {
       outcome.kind = SquishLineKind::kLevelMarker;

@@ -13,10 +13,10 @@ struct Settings;
 
 // An EchoArea, LocalArea or NetArea line, read by words.
 struct AreaWords {
-  std::string_view tag;   // empty: the line has none
-  std::string_view path;  // empty: the line has none
-  bool squish = false;    // a word starts with "-$": a Squish message base, else *.MSG
-  bool passthru = false;  // -0: no message base at all
+  std::string_view tag;              // empty: the line has none
+  std::string_view path;             // empty: the line has none
+  bool squish = false;               // a word starts with "-$": a Squish message base, else *.MSG
+  bool passthru = false;             // -0: no message base at all
   std::optional<std::string> renum;  // "Renum Max N" (-$mN) or "Renum Days N" (-$dN)
   std::string_view origin_address;   // after -p; empty when the line has no -p
   std::optional<std::string> description;  // -$n"text" or -$ntext

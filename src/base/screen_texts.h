@@ -10,11 +10,15 @@ namespace kaldra::screen {
 inline constexpr std::string_view kHelpLines[11] = {
     "Conmutadores soportados.",
     "",
-    "-I  A\xA4" "ade al comienzo de la denominaci\xA2" "n el nombre del grupo",
+    "-I  A\xA4"
+    "ade al comienzo de la denominaci\xA2"
+    "n el nombre del grupo",
     "    por defecto no lo pone.",
     "",
     "-D  Toma las denominacions del fichero definido en Fido_Path",
-    "    por defecto pone el TAG del \xA0" "rea como denominaci\xA2" "n",
+    "    por defecto pone el TAG del \xA0"
+    "rea como denominaci\xA2"
+    "n",
     "",
     "-F  Crea un  fichero al estilo BACKBONE.NA con los mismos da-",
     "    tos utilizados para al crear el MSGAREA, llamado TITULOS.NA",

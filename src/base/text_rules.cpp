@@ -26,7 +26,8 @@ bool ContainsInCapitals(std::string_view text, std::string_view capital_needle) 
   const char first = capital_needle.front();
   const std::string_view rest = capital_needle.substr(1);
   for (std::size_t start = 0; start + capital_needle.size() <= text.size(); ++start) {
-    if (ToCapital(text[start]) == first && StartsWithInCapitals(text.substr(start + 1), rest)) return true;
+    if (ToCapital(text[start]) == first && StartsWithInCapitals(text.substr(start + 1), rest))
+      return true;
   }
   return false;
 }

@@ -26,5 +26,4 @@ int CompareBytes(std::string_view a, std::string_view b);
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 float RoundHalfEven(float value);
 
-
 }  // namespace kaldra

@@ -7,7 +7,9 @@
 namespace kaldra {
 namespace {
 // The codes that act instead of being shown.
-constexpr bool Acts(std::uint8_t c) { return c == 7 || (c >= 9 && c <= 13) || (c >= 28 && c <= 31); }
+constexpr bool Acts(std::uint8_t c) {
+  return c == 7 || (c >= 9 && c <= 13) || (c >= 28 && c <= 31);
+}
 }  // namespace
 
 Console::Console(ConsoleOutput& output, KeyboardInput& keyboard)
@@ -81,7 +83,8 @@ void Console::LineEnd() {
 void Console::PutCharacter(std::uint8_t c) {
   if (col_ > kCols) LineEnd();
   cells_[Index(row_, col_)] = ScreenCell{c, CurrentAttribute()};
-  if (output_wants_characters_) output_->Put(row_, col_, std::string_view(reinterpret_cast<const char*>(&c), 1));
+  if (output_wants_characters_)
+    output_->Put(row_, col_, std::string_view(reinterpret_cast<const char*>(&c), 1));
   ++col_;
 }
 
@@ -90,10 +93,12 @@ std::size_t Console::PutRun(std::string_view text) {
   if (col_ > kCols) LineEnd();
   const auto room = static_cast<std::size_t>(kCols - col_ + 1);
   std::size_t length = 0;
-  while (length < text.size() && length < room && !Acts(static_cast<std::uint8_t>(text[length]))) ++length;
+  while (length < text.size() && length < room && !Acts(static_cast<std::uint8_t>(text[length])))
+    ++length;
   const std::uint8_t attribute = CurrentAttribute();
   ScreenCell* cell = &cells_[Index(row_, col_)];
-  for (std::size_t i = 0; i < length; ++i) cell[i] = ScreenCell{static_cast<std::uint8_t>(text[i]), attribute};
+  for (std::size_t i = 0; i < length; ++i)
+    cell[i] = ScreenCell{static_cast<std::uint8_t>(text[i]), attribute};
   if (output_wants_characters_) output_->Put(row_, col_, text.substr(0, length));
   col_ += static_cast<int>(length);
   return length;

@@ -77,8 +77,9 @@ Recovery ErrorRecovery::RunBranch(const StepFailure& failure) {
 
     case Branch::kDiskNotReadyPrompt:
     case Branch::kPaperPrompt:
-      Prompt(23, 2, BranchOf(number) == Branch::kDiskNotReadyPrompt ? screen::kDiskNotReadyPrompt
-                                                                    : screen::kPaperPrompt,
+      Prompt(23, 2,
+             BranchOf(number) == Branch::kDiskNotReadyPrompt ? screen::kDiskNotReadyPrompt
+                                                             : screen::kPaperPrompt,
              failure);
       console_->MoveCursor(23, 1);
       console_->SetColour(kYellow);

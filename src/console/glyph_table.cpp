@@ -5,7 +5,8 @@
 namespace kaldra {
 
 GlyphTable::GlyphTable() {
-  for (int byte = 0; byte < 256; ++byte) glyphs_[static_cast<std::size_t>(byte)] = Cp850Glyph(static_cast<std::uint8_t>(byte));
+  for (int byte = 0; byte < 256; ++byte)
+    glyphs_[static_cast<std::size_t>(byte)] = Cp850Glyph(static_cast<std::uint8_t>(byte));
 }
 
 GlyphTable::GlyphTable(const Converter& to_charset) {

@@ -1,9 +1,8 @@
 #include "console/plain_text_view.h"
 
 #include <chrono>
-#include <utility>
 #include <thread>
-
+#include <utility>
 
 namespace kaldra {
 
@@ -38,7 +37,8 @@ void PlainTextView::Cleared() {
 void PlainTextView::Complete() {
   current_started_ = false;
   placed_ = false;
-  const bool wipe = !current_.text.empty() && current_.text.find_first_not_of(' ') == std::string::npos;
+  const bool wipe =
+      !current_.text.empty() && current_.text.find_first_not_of(' ') == std::string::npos;
   if (!wipe) {
     if (has_held_ && !(current_.placed && held_.placed && current_.row == held_.row &&
                        current_.col == held_.col)) {

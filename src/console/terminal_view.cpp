@@ -2,7 +2,6 @@
 
 #include <thread>
 
-
 namespace kaldra {
 namespace {
 
@@ -32,7 +31,8 @@ std::string TerminalView::AttributeSequence(std::uint8_t attribute) {
   const int background = (attribute >> 4) & 0x07;
   std::string out = "\x1b[0;";
   if (attribute & 0x80) out += "5;";
-  out += std::to_string(foreground < 8 ? 30 + kAnsiOfPc[foreground] : 90 + kAnsiOfPc[foreground - 8]);
+  out +=
+      std::to_string(foreground < 8 ? 30 + kAnsiOfPc[foreground] : 90 + kAnsiOfPc[foreground - 8]);
   out += ';';
   out += std::to_string(40 + kAnsiOfPc[background]);
   out += 'm';
@@ -87,7 +87,8 @@ void TerminalView::Refresh(const Console& console) {
       if (terminal_row_ == row && terminal_col_ < col && col - terminal_col_ <= kLongestCheapGap &&
           GapIsPlain(console, row, terminal_col_, col)) {
         // Re-sending a few unchanged cells is shorter than a cursor move.
-        for (int gap = terminal_col_; gap < col; ++gap) out += glyphs_[console.At(row, gap).character];
+        for (int gap = terminal_col_; gap < col; ++gap)
+          out += glyphs_[console.At(row, gap).character];
       } else if (terminal_row_ != row || terminal_col_ != col) {
         AppendCursorMove(out, row, col);
       }

@@ -24,7 +24,7 @@ class TerminalView : public ConsoleOutput {
     // false (NO_COLOR): no colour or blink sequence at all; every cell keeps the terminal's
     // own colours, and the text and the cursor go where they go in colour.
     bool colour = true;
-    bool really_sleep = true;    // the tone lasts 250 ms
+    bool really_sleep = true;  // the tone lasts 250 ms
     // Where the time comes from; tests hand in a clock of their own.
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
   };

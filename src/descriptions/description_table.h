@@ -52,5 +52,4 @@ void LoadDescriptionTable(Console& console, FileSteps& steps, InputTextFile& fil
 // Shows the progress line, then sorts the entries ascending by unsigned bytes.
 void SortDescriptionTable(Console& console, DescriptionTable& table);
 
-
 }  // namespace kaldra

@@ -89,9 +89,9 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
       steps.Create(files.title_list, std::string(kTitleListName));
     }
   }
-  const std::string list_name = mode.unix_board
-                                    ? FindInAnyCase(steps.Files(), input.settings.DescriptionListFile)
-                                    : input.settings.DescriptionListFile;
+  const std::string list_name =
+      mode.unix_board ? FindInAnyCase(steps.Files(), input.settings.DescriptionListFile)
+                      : input.settings.DescriptionListFile;
   if (mode.read_words) {
     LoadEcholistByWords(console, steps, files.description_list, list_name, ends, tables.by_words);
     console.WriteLine(screen::kSortingEcholist);
@@ -153,9 +153,9 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   const FileFacts area_file = file_system.Facts(std::string(kAreaFileName));
   if (definition.kind != FileKind::kNone || area_file.kind != FileKind::kRegular ||
       area_file.size != new_size) {
-    steps.EndProgram(kExitNotRecovered,
-                     std::string(kAreaFileName) + ": rename: the command processor did not put " +
-                         std::string(kDefinitionFileName) + " in its place");
+    steps.EndProgram(kExitNotRecovered, std::string(kAreaFileName) +
+                                            ": rename: the command processor did not put " +
+                                            std::string(kDefinitionFileName) + " in its place");
   }
   steps.EndProgram();
 }

@@ -51,8 +51,7 @@ void LoadEcholistByWords(Console& console, FileSteps& steps, InputTextFile& file
 // The whole second pass, from the division state the first pass left; ends the program.
 [[noreturn]] void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
                                      const DescriptionTables& tables, Console& console,
-                                     FileSteps& steps,
-                                     CommandProcessor& command_processor,
+                                     FileSteps& steps, CommandProcessor& command_processor,
                                      const DescriptionPassFiles& files);
 
 }  // namespace kaldra

@@ -45,9 +45,10 @@ void EcholistTable::Sort() {
 
 const std::string* EcholistTable::Find(std::string_view tag) const {
   const std::string wanted = ToCapitals(tag);
-  const auto found = std::lower_bound(
-      entries_.begin(), entries_.end(), wanted,
-      [](const Entry& entry, const std::string& key) { return CompareBytes(entry.tag_in_capitals, key) < 0; });
+  const auto found = std::lower_bound(entries_.begin(), entries_.end(), wanted,
+                                      [](const Entry& entry, const std::string& key) {
+                                        return CompareBytes(entry.tag_in_capitals, key) < 0;
+                                      });
   if (found == entries_.end() || found->tag_in_capitals != wanted) return nullptr;
   return &found->text;
 }

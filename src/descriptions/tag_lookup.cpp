@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/text_rules.h"
+#include "console/file_steps.h"
 #include "descriptions/description_table.h"
 #include "descriptions/title_list.h"
-#include "console/file_steps.h"
-#include "base/text_rules.h"
 
 namespace kaldra {
 
@@ -34,16 +34,16 @@ std::optional<int> FindDescription(const DescriptionTable& table, std::string_vi
   // Cutting sorted lines to their first k characters keeps them sorted, so the first entry
   // whose prefix is not below the key is the first one, in sorted order, that can match.
   const auto& entries = table.Entries();
-  const auto first = std::lower_bound(
-      entries.begin(), entries.end(), key,
-      [&](const std::string& entry, std::string_view wanted) {
-        return CompareBytes(prefix(entry), wanted) < 0;
-      });
+  const auto first = std::lower_bound(entries.begin(), entries.end(), key,
+                                      [&](const std::string& entry, std::string_view wanted) {
+                                        return CompareBytes(prefix(entry), wanted) < 0;
+                                      });
   if (first == entries.end() || prefix(*first) != key) return std::nullopt;
   return static_cast<int>(first - entries.begin()) + 1;
 }
 
-std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t separator_position) {
+std::optional<std::string> DescriptionTextOf(std::string_view entry,
+                                             std::size_t separator_position) {
   const std::size_t p = separator_position;
   const std::size_t length = entry.size();
   bool carries_text = false;

@@ -29,9 +29,10 @@ SearchKey SearchKeyOf(std::string_view tag_line);
 // sorts first. The table must be sorted.
 std::optional<int> FindDescription(const DescriptionTable& table, std::string_view key);
 
-// The description text of a matching entry, taken from position `separator_position` of the entry (four
-// characters after the end of the key); none when nothing above blank stands from there on.
-std::optional<std::string> DescriptionTextOf(std::string_view entry, std::size_t separator_position);
+// The description text of a matching entry, taken from position `separator_position` of the entry
+// (four characters after the end of the key); none when nothing above blank stands from there on.
+std::optional<std::string> DescriptionTextOf(std::string_view entry,
+                                             std::size_t separator_position);
 
 // The description a Tag line gets from the table: its key, and the text of the entry it finds;
 // no text when the line has no key, no entry matches or the entry has no text.

@@ -30,8 +30,8 @@ void BuiltinCommandProcessor::RunCommand(const std::string& command, CommandCons
     return;
   }
   const std::size_t slash = from.find_last_of('/');
-  const std::string to =
-      (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + std::string(new_name);
+  const std::string to = (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) +
+                         std::string(new_name);
   const auto exists = [&](const std::string& name) {
     const FileFacts facts = files_->Facts(name);
     return facts.kind != FileKind::kNone || facts.symbolic_link;

@@ -13,7 +13,8 @@ std::string LocaleCharset() {
   const std::string saved = previous ? previous : "C";
   const char* selected = ::setlocale(LC_CTYPE, "");
   std::string charset = "UTF-8";
-  if (selected != nullptr && std::strcmp(selected, "C") != 0 && std::strcmp(selected, "POSIX") != 0) {
+  if (selected != nullptr && std::strcmp(selected, "C") != 0 &&
+      std::strcmp(selected, "POSIX") != 0) {
     charset = ::nl_langinfo(CODESET);
   }
   ::setlocale(LC_CTYPE, saved.c_str());

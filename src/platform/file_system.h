@@ -59,7 +59,8 @@ class FileSystem {
   virtual FileHandle CreateUnique(const std::string& pattern, std::string& name) = 0;
   // Gives the open file the permission bits, owner and group of the file `from` (as far as this
   // process may: an owner it cannot give is left as it is).
-  virtual void CopyAttributes(const std::string& from, FileHandle file, const std::string& name) = 0;
+  virtual void CopyAttributes(const std::string& from, FileHandle file,
+                              const std::string& name) = 0;
   // The file a symbolic link leads to, following every link; the name itself when it is none.
   virtual std::string LinkTarget(const std::string& name) = 0;
   // Takes the folder for this process alone while the file system object lives, so that two

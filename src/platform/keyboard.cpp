@@ -17,7 +17,9 @@ constexpr int kSequenceGapMs = 30;
 bool StdinKeyboard::Ready(int timeout_ms) {
   for (;;) {
     ThrowIfInterrupted();
-    struct pollfd poll_fd {fd_, POLLIN, 0};
+    struct pollfd poll_fd {
+      fd_, POLLIN, 0
+    };
     const int count = ::poll(&poll_fd, 1, timeout_ms);
     if (count > 0) return true;
     if (count == 0) return false;

@@ -1,8 +1,8 @@
 #include "platform/memory_file_system.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstring>
+#include <functional>
 
 #include "base/failure.h"
 
@@ -109,8 +109,7 @@ std::vector<std::string> MemoryFileSystem::AllNames() const {
   return names;
 }
 
-void MemoryFileSystem::FailOn(Operation operation, const std::string& name, int number,
-                              int times) {
+void MemoryFileSystem::FailOn(Operation operation, const std::string& name, int number, int times) {
   injected_.push_back({operation, Normal(name), number, times});
 }
 
@@ -133,7 +132,8 @@ void MemoryFileSystem::Consider(Operation operation, const std::string& name, co
 
 MemoryFileSystem::Open& MemoryFileSystem::Handle(FileHandle file) {
   const auto found = open_.find(file);
-  if (found == open_.end()) throw StepFailure{error::kBadFileNumber, "using a file that is not open"};
+  if (found == open_.end())
+    throw StepFailure{error::kBadFileNumber, "using a file that is not open"};
   return found->second;
 }
 
@@ -186,7 +186,8 @@ std::size_t MemoryFileSystem::Read(FileHandle file, char* buffer, std::size_t ca
   const auto found = nodes_.find(open.name);
   if (found == nodes_.end()) return 0;  // deleted while open: what was read stays read
   const std::string& bytes = found->second.bytes;
-  const std::size_t count = std::min(capacity, bytes.size() - std::min(open.position, bytes.size()));
+  const std::size_t count =
+      std::min(capacity, bytes.size() - std::min(open.position, bytes.size()));
   if (count != 0) std::memcpy(buffer, bytes.data() + open.position, count);
   open.position += count;
   return count;
@@ -213,9 +214,9 @@ void MemoryFileSystem::Write(FileHandle file, const char* data, std::size_t size
   std::size_t room = size;
   if (free_space_) {
     const std::uint64_t used = Used();
-    room = used >= *free_space_ ? 0
-                                : static_cast<std::size_t>(std::min<std::uint64_t>(
-                                      size, *free_space_ - used));
+    room = used >= *free_space_
+               ? 0
+               : static_cast<std::size_t>(std::min<std::uint64_t>(size, *free_space_ - used));
   }
   found->second.bytes.append(data, room);
   written = room;

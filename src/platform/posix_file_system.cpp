@@ -1,16 +1,16 @@
 #include "platform/posix_file_system.h"
 
 #include <dirent.h>
-#include <sys/file.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -43,7 +43,8 @@ bool ParentDirectoryExists(const std::string& name) {
 // usual, so devices such as /dev/full still work.
 int Usable(int fd, const char* what, const std::string& name) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) ||
+      S_ISSOCK(info.st_mode)) {
     ::close(fd);
     Fail(error::kPathFileAccess, what, name,
          S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "a pipe or socket, not a file");
@@ -63,7 +64,9 @@ FileHandle PosixFileSystem::OpenForReading(const std::string& name) {
       ThrowIfInterrupted();
       continue;
     }
-    if (err == ENOENT) Fail(ParentDirectoryExists(name) ? error::kFileNotFound : error::kPathNotFound, "opening", name, err);
+    if (err == ENOENT)
+      Fail(ParentDirectoryExists(name) ? error::kFileNotFound : error::kPathNotFound, "opening",
+           name, err);
     if (err == ENOTDIR) Fail(error::kPathNotFound, "opening", name, err);
     if (err == EMFILE || err == ENFILE) Fail(error::kTooManyFiles, "opening", name, err);
     Fail(error::kPathFileAccess, "opening", name, err);
@@ -72,7 +75,8 @@ FileHandle PosixFileSystem::OpenForReading(const std::string& name) {
 
 FileHandle PosixFileSystem::CreateForWriting(const std::string& name) {
   for (;;) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    const int fd = ::open(name.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd >= 0) return Usable(fd, "creating", name);
     const int err = errno;
     if (err == EINTR) {
@@ -81,7 +85,8 @@ FileHandle PosixFileSystem::CreateForWriting(const std::string& name) {
     }
     if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name, err);
     // ENXIO: a pipe without a reader.
-    if (err == EACCES || err == EPERM || err == EISDIR || err == ENXIO) Fail(error::kPathFileAccess, "creating", name, err);
+    if (err == EACCES || err == EPERM || err == EISDIR || err == ENXIO)
+      Fail(error::kPathFileAccess, "creating", name, err);
     if (err == EROFS) Fail(error::kPermissionDenied, "creating", name, err);
     Fail(error::kTooManyFiles, "creating", name, err);
   }
@@ -100,8 +105,8 @@ std::size_t PosixFileSystem::Read(FileHandle fd, char* buffer, std::size_t capac
   }
 }
 
-void PosixFileSystem::Write(FileHandle fd, const char* data, std::size_t size,
-                            std::size_t& written, const std::string& name) {
+void PosixFileSystem::Write(FileHandle fd, const char* data, std::size_t size, std::size_t& written,
+                            const std::string& name) {
   written = 0;
   while (written < size) {
     const ssize_t count = ::write(fd, data + written, size - written);
@@ -116,7 +121,8 @@ void PosixFileSystem::Write(FileHandle fd, const char* data, std::size_t size,
     }
     if (err == ENOSPC || err == EDQUOT) Fail(error::kDiskFull, "writing", name, err);
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode)) Fail(error::kDeviceIoError, "writing", name, err);
+    if (::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode))
+      Fail(error::kDeviceIoError, "writing", name, err);
     Fail(error::kPathFileAccess, "writing", name, err);
   }
 }
@@ -143,7 +149,8 @@ void PosixFileSystem::SyncDirectory(const std::string& directory) {
   const int result = ::fsync(fd);
   const int err = errno;
   ::close(fd);
-  if (result != 0 && err != EINVAL && err != EROFS && err != ENOTSUP) Fail(error::kPathFileAccess, "writing the folder", directory, err);
+  if (result != 0 && err != EINVAL && err != EROFS && err != ENOTSUP)
+    Fail(error::kPathFileAccess, "writing the folder", directory, err);
 }
 
 void PosixFileSystem::Delete(const std::string& name) {
@@ -163,7 +170,8 @@ bool PosixFileSystem::RenameWithoutReplacing(const std::string& from, const std:
 }
 
 void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) Fail(error::kPathFileAccess, "renaming", from, errno);
+  if (::rename(from.c_str(), to.c_str()) != 0)
+    Fail(error::kPathFileAccess, "renaming", from, errno);
 }
 
 FileFacts PosixFileSystem::Facts(const std::string& name) {
@@ -196,7 +204,9 @@ bool PosixFileSystem::CanWriteIn(const std::string& directory) {
   return ::access(directory.c_str(), W_OK | X_OK) == 0;
 }
 
-bool PosixFileSystem::CanWrite(const std::string& name) { return ::access(name.c_str(), W_OK) == 0; }
+bool PosixFileSystem::CanWrite(const std::string& name) {
+  return ::access(name.c_str(), W_OK) == 0;
+}
 
 std::optional<std::uint64_t> PosixFileSystem::FreeSpace(const std::string& directory) {
   struct statvfs info {};
@@ -221,7 +231,8 @@ PosixFileSystem::~PosixFileSystem() {
 }
 
 FileHandle PosixFileSystem::CreateUnique(const std::string& pattern, std::string& name) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned long seed = static_cast<unsigned long>(::getpid()) * 2654435761UL ^
                        static_cast<unsigned long>(::time(nullptr));
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -238,21 +249,25 @@ FileHandle PosixFileSystem::CreateUnique(const std::string& pattern, std::string
       continue;
     }
     if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name, err);
-    if (err == EACCES || err == EPERM || err == EISDIR) Fail(error::kPathFileAccess, "creating", name, err);
+    if (err == EACCES || err == EPERM || err == EISDIR)
+      Fail(error::kPathFileAccess, "creating", name, err);
     if (err == EROFS) Fail(error::kPermissionDenied, "creating", name, err);
     Fail(error::kTooManyFiles, "creating", name, err);
   }
   Fail(error::kTooManyFiles, "creating", pattern, EEXIST);
 }
 
-void PosixFileSystem::CopyAttributes(const std::string& from, FileHandle file, const std::string& name) {
+void PosixFileSystem::CopyAttributes(const std::string& from, FileHandle file,
+                                     const std::string& name) {
   struct stat info {};
   if (::stat(from.c_str(), &info) != 0) return;  // nothing to keep: a new file
   // Owner and group first: changing them may clear the set-id bits that the mode then restores.
-  if (::fchown(file, info.st_uid, info.st_gid) != 0 && ::fchown(file, static_cast<uid_t>(-1), info.st_gid) != 0) {
+  if (::fchown(file, info.st_uid, info.st_gid) != 0 &&
+      ::fchown(file, static_cast<uid_t>(-1), info.st_gid) != 0) {
     // Another owner is not ours to give; the file stays this process's.
   }
-  if (::fchmod(file, info.st_mode & 07777) != 0) Fail(error::kPathFileAccess, "setting the mode of", name, errno);
+  if (::fchmod(file, info.st_mode & 07777) != 0)
+    Fail(error::kPathFileAccess, "setting the mode of", name, errno);
 }
 
 std::string PosixFileSystem::LinkTarget(const std::string& name) {

@@ -49,7 +49,8 @@ void RunCommandProcessor(const std::string& program, const std::string& command)
   std::string command_line = command;
   char* argv[] = {program_name.data(), switch_c.data(), command_line.data(), nullptr};
   pid_t pid = -1;
-  if (const int err = ::posix_spawn(&pid, program.c_str(), nullptr, attributes.Get(), argv, environ);
+  if (const int err =
+          ::posix_spawn(&pid, program.c_str(), nullptr, attributes.Get(), argv, environ);
       err != 0) {
     FailToStart(err, program);
   }

@@ -49,7 +49,9 @@ void WriteAll(int fd, std::string_view bytes) {
     if (count < 0 && errno == EINTR) continue;  // the signal is honoured at the next step
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Another program left the terminal non-blocking: wait until it takes more.
-      struct pollfd poll_fd {fd, POLLOUT, 0};
+      struct pollfd poll_fd {
+        fd, POLLOUT, 0
+      };
       ::poll(&poll_fd, 1, 1000);
       continue;
     }

@@ -13,11 +13,11 @@ struct CommandLine {
   // switches -I, -D, -F and the question mark are sought only here, so that a long option
   // never turns one on (--dry-run holds no -D).
   std::string tail;
-  bool help = false;     // --help, or -h as a whole word
-  bool version = false;  // --version
-  bool check = false;    // --check
-  bool verbose = false;  // --verbose
-  bool diff = false;     // --diff
+  bool help = false;               // --help, or -h as a whole word
+  bool version = false;            // --version
+  bool check = false;              // --check
+  bool verbose = false;            // --verbose
+  bool diff = false;               // --diff
   std::optional<bool> unix_board;  // --unix, --no-unix
   std::optional<bool> read_words;  // --words, --no-words
   // Words that start with "--" and name no option of the program, in order.

@@ -30,7 +30,8 @@ bool TextLineReader::Refill(std::size_t& keep) {
   // A small file needs no large buffer; a large one soon gets its full reading size. Beyond that
   // the buffer grows only for a line that does not fit.
   if (end_ == capacity_ || capacity_ < kReadingSize) {
-    if (capacity_ >= kLongestLine) throw StepFailure{error::kOutOfMemory, "reading a line of more than 64 MiB"};
+    if (capacity_ >= kLongestLine)
+      throw StepFailure{error::kOutOfMemory, "reading a line of more than 64 MiB"};
     const std::size_t grown = capacity_ == 0 ? kFirstSize : capacity_ * 2;
     std::unique_ptr<char[]> bigger(new char[grown]);
     if (end_ != 0) std::memcpy(bigger.get(), buffer_.get(), end_);
@@ -51,9 +52,12 @@ std::size_t TextLineReader::NextDecision(std::size_t from) const {
   // ends at the CR.
   const char* start = buffer_.get() + from;
   std::size_t length = end_ - from;
-  if (const void* cr = std::memchr(start, kCr, length)) length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-  if (const void* nul = std::memchr(start, 0, length)) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-  if (const void* eof = std::memchr(start, kCtrlZ, length)) length = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
+  if (const void* cr = std::memchr(start, kCr, length))
+    length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+  if (const void* nul = std::memchr(start, 0, length))
+    length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  if (const void* eof = std::memchr(start, kCtrlZ, length))
+    length = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
   return from + length;
 }
 
@@ -71,11 +75,13 @@ void TextLineReader::ReadUnixLine(std::string& line) {
     const char* start = buffer_.get() + position;
     const std::size_t length = end_ - position;
     const void* lf = std::memchr(start, kLf, length);
-    const std::size_t run = lf == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    const std::size_t run =
+        lf == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(lf) - start);
     // NUL bytes are dropped, as in every file the program reads.
     for (std::size_t i = 0; i < run;) {
       const void* nul = std::memchr(start + i, 0, run - i);
-      const std::size_t stop = nul == nullptr ? run : static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+      const std::size_t stop =
+          nul == nullptr ? run : static_cast<std::size_t>(static_cast<const char*>(nul) - start);
       line.append(start + i, stop - i);
       i = stop + (nul == nullptr ? 0 : 1);
     }

@@ -34,10 +34,11 @@ enum class LineEnds {
   kUnix,  // read: an LF (a CR right before it belongs to it), Ctrl-Z is a byte; written: LF
 };
 
-// Reads lines by the DOS text rules (or, for LineEnds::kUnix, ends them at LF instead): a line ends at CR, and an LF right after that CR belongs
-// to the line end. A bare LF is an ordinary character, and so is a CR directly after it, so a
-// file with LF line ends reads as one long line. NUL bytes are dropped; Ctrl-Z ends the file;
-// the last line needs no line end. A line is never cut, however long it is.
+// Reads lines by the DOS text rules (or, for LineEnds::kUnix, ends them at LF instead): a line ends
+// at CR, and an LF right after that CR belongs to the line end. A bare LF is an ordinary character,
+// and so is a CR directly after it, so a file with LF line ends reads as one long line. NUL bytes
+// are dropped; Ctrl-Z ends the file; the last line needs no line end. A line is never cut, however
+// long it is.
 //
 // A failed read leaves the reader where it was, so the same line can be read again.
 class TextLineReader {

@@ -16,18 +16,19 @@ constexpr std::size_t kWindow = 128;
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-[[noreturn]] void Overflow() {
-  throw StepFailure{error::kOverflow, "reading a number"};
-}
+[[noreturn]] void Overflow() { throw StepFailure{error::kOverflow, "reading a number"}; }
 
 float WholeNumberInBase(const std::string& digits, std::size_t from, int base) {
   double value = 0.0;
   for (std::size_t i = from; i < digits.size(); ++i) {
     const char c = digits[i];
     int digit = -1;
-    if (IsDigit(c)) digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (IsDigit(c))
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
     if (digit < 0 || digit >= base) break;
     value = value * base + digit;
     if (value > static_cast<double>(FLT_MAX)) Overflow();
@@ -67,7 +68,8 @@ float NumberFromText(std::string_view text) {
     }
   }
   if (!any_digit) return 0.0f;
-  if (i < chars.size() && (chars[i] == 'E' || chars[i] == 'e' || chars[i] == 'D' || chars[i] == 'd')) {
+  if (i < chars.size() &&
+      (chars[i] == 'E' || chars[i] == 'e' || chars[i] == 'D' || chars[i] == 'd')) {
     std::size_t j = i + 1;
     std::string exponent = "e";
     if (j < chars.size() && (chars[j] == '+' || chars[j] == '-')) exponent.push_back(chars[j++]);

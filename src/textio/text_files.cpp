@@ -113,8 +113,9 @@ void OutputTextFile::Commit() {
   } else if (replacement_.empty()) {
     // A new file dropped for a late write error can never be put in place: the old one stays,
     // and the run must not go on as if it had been replaced.
-    if (lost_) throw StepFailure{error::kDeviceIoError, "writing " + name_, name_, "writing",
-                                 "the new file could not be completed"};
+    if (lost_)
+      throw StepFailure{error::kDeviceIoError, "writing " + name_, name_, "writing",
+                        "the new file could not be completed"};
     RequireOpen();
   }
   if (replacement_.empty()) return;

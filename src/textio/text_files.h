@@ -83,8 +83,9 @@ class InputTextFile : public Channel, private ByteSource {
   std::unique_ptr<TextLineReader> reader_;
 };
 
-// A file created (or emptied) for writing; every line ends with CR LF (LF only for a Unix file). Output is buffered;
-// a line is appended only once, so a write retried after a failure never doubles it.
+// A file created (or emptied) for writing; every line ends with CR LF (LF only for a Unix file).
+// Output is buffered; a line is appended only once, so a write retried after a failure never
+// doubles it.
 class OutputTextFile : public Channel {
  public:
   using Channel::Channel;
@@ -131,9 +132,9 @@ class OutputTextFile : public Channel {
   std::string name_;
   void DropReplacement();
 
-  std::size_t end_size_ = 2;  // CR LF, or LF alone
-  std::string replacement_;   // the new file that takes the place of name_ at Commit
-  bool lost_ = false;         // the new file was dropped half-way through its Commit
+  std::size_t end_size_ = 2;        // CR LF, or LF alone
+  std::string replacement_;         // the new file that takes the place of name_ at Commit
+  bool lost_ = false;               // the new file was dropped half-way through its Commit
   std::unique_ptr<char[]> buffer_;  // bytes 0 to used_ wait to be written
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;

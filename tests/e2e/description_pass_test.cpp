@@ -22,18 +22,19 @@ using Lines = std::vector<std::string>;
 const char* const kMissingList =
     "FICHEROS DE DESCRIPCIONES NO ENCONTRADO, SE USA DESCRIPCION POR DEFECTO\n";
 const char* const kPassLines =
-    "   A\xC3\x91" "ADIENDO DESCRIPCIONES\n"
+    "   A\xC3\x91"
+    "ADIENDO DESCRIPCIONES\n"
     "   GENERANDO FICHERO TITULOS.NA\n"
     "   ORDENANDO BASE DE DATOS\n";
 
 // A board with one division, Iberia, and two areas, of which the echolist knows AREA.ONE.
 void WriteBoard(const ScratchDir& dir) {
   dir.Write("KALDRA.CTL", DosLines({"Address 9:999/1", "BBS_Name Nodo Ejemplo", "Style Squish Echo",
-                               "Blq_ID []", "Renum Days 60"}));
+                                    "Blq_ID []", "Renum Days 60"}));
   dir.Write("DIVISION.LST", DosLines({"MsgDivisionBegin Iberia Normal Ecos de la red iberica"}));
   dir.Write("SQUISH.CFG", DosLines({"NetArea   NETMAIL  D:\\MSG\\NET\\", "%& Iberia",
-                               "EchoArea  AREA.ONE  D:\\MSG\\ONE  -$m500 9:999/2",
-                               "EchoArea  AREA.TWO  D:\\MSG\\TWO  9:999/2"}));
+                                    "EchoArea  AREA.ONE  D:\\MSG\\ONE  -$m500 9:999/2",
+                                    "EchoArea  AREA.TWO  D:\\MSG\\TWO  9:999/2"}));
   dir.Write("BACKBONE.NA", DosLines({"AREA.ONE            Charla general"}));
 }
 
@@ -41,14 +42,26 @@ void WriteBoard(const ScratchDir& dir) {
 std::string AreaFile(const std::string& desc_one, const std::string& desc_two) {
   const auto block = [](const std::string& number, const std::string& tag, const std::string& desc,
                         const std::string& renum) {
-    return Lines{"MsgArea " + number, "Tag " + tag + " ", desc, "ACS Normal",
-                 "Override MESSAGE Msg_Enter Normal", "Override MESSAGE Msg_Upload Normal",
-                 "Override MESSAGE Msg_Reply Normal", "Path D:\\MSG\\" + tag.substr(5),
-                 "Style Squish Echo", "Origin 9:999/1 9:999/1 Nodo Ejemplo", renum, "End MsgArea"};
+    return Lines{"MsgArea " + number,
+                 "Tag " + tag + " ",
+                 desc,
+                 "ACS Normal",
+                 "Override MESSAGE Msg_Enter Normal",
+                 "Override MESSAGE Msg_Upload Normal",
+                 "Override MESSAGE Msg_Reply Normal",
+                 "Path D:\\MSG\\" + tag.substr(5),
+                 "Style Squish Echo",
+                 "Origin 9:999/1 9:999/1 Nodo Ejemplo",
+                 renum,
+                 "End MsgArea"};
   };
-  Lines lines = {"MsgArea NETMAIL", "ACS     Limited", "Desc        Correo privado (Net Mail)",
-                 "Path   D:\\MSG\\NET", "Tag     NetMail",
-                 "Style           Net RealName HiBit Pvt *.MSG", "End MsgArea",
+  Lines lines = {"MsgArea NETMAIL",
+                 "ACS     Limited",
+                 "Desc        Correo privado (Net Mail)",
+                 "Path   D:\\MSG\\NET",
+                 "Tag     NetMail",
+                 "Style           Net RealName HiBit Pvt *.MSG",
+                 "End MsgArea",
                  "MsgDivisionBegin Iberia Normal Ecos de la red iberica"};
   for (const Lines& area : {block("000001", "AREA.ONE", desc_one, "Renum Max 500 "),
                             block("000002", "AREA.TWO", desc_two, "Renum Days 60")}) {
@@ -62,7 +75,9 @@ const std::string kFirstPassFile = AreaFile("Desc AREA.ONE ", "Desc AREA.TWO ");
 
 ProcessResult RunIn(const ScratchDir& dir, std::vector<std::string> args,
                     std::string comspec = "\x01unset", std::string keys = "") {
-  return RunKaldra({.args = std::move(args), .cwd = dir.Path(), .stdin_bytes = std::move(keys),
+  return RunKaldra({.args = std::move(args),
+                    .cwd = dir.Path(),
+                    .stdin_bytes = std::move(keys),
                     .env = {{"COMSPEC", std::move(comspec)}}});
 }
 
@@ -74,13 +89,16 @@ TEST(DescriptionPassRun, ReplacesFoundDescriptionsAndWritesTheTitleList) {
     std::string area_file;
     std::string titles;  // empty: no TITULOS.NA
   } cases[] = {
-      {{"-D", "-F"}, AreaFile("Desc [Iberia] Charla general", "Desc AREA.TWO "),
+      {{"-D", "-F"},
+       AreaFile("Desc [Iberia] Charla general", "Desc AREA.TWO "),
        DosLines({"       Style           Net RealName HiBit Pvt *.MSG",
-            "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "})},
+                 "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "})},
       {{"-d"}, AreaFile("Desc [Iberia] Charla general", "Desc AREA.TWO "), ""},
-      {{"-I", "-D", "-F"}, AreaFile("Desc [Iberia] Charla general", "Desc [Iberia] AREA.TWO "),
+      {{"-I", "-D", "-F"},
+       AreaFile("Desc [Iberia] Charla general", "Desc [Iberia] AREA.TWO "),
        DosLines({"       Style           Net RealName HiBit Pvt *.MSG",
-            "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc [Iberia] AREA.TWO "})},
+                 "AREA.ONE      [Iberia] Charla general",
+                 "AREA.TWO      Desc [Iberia] AREA.TWO "})},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -123,14 +141,17 @@ TEST(DescriptionPassRun, AComspecThatCannotStartEndsWithError5AndLeavesTheDefini
   WriteBoard(dir);
   const ProcessResult result = RunIn(dir, {"-D"}, dir.PathOf("NOSUCH.EXE"));
   EXPECT_EQ(result.ExitCode(), kExitNotRecovered);
-  EXPECT_TRUE(EndsWith(result.out, "Error no capturado, remitir esta informacion al autor-Error 5\n"))
+  EXPECT_TRUE(
+      EndsWith(result.out, "Error no capturado, remitir esta informacion al autor-Error 5\n"))
       << result.out;
   EXPECT_FALSE(dir.Exists("MSGAREA.PRO"));
   EXPECT_EQ(dir.Read("MSGAREA.DEF"), AreaFile("Desc [Iberia] Charla general", "Desc AREA.TWO "));
 }
 
 TEST(DescriptionPassRun, AMissingEmptyOrCtrlZListKeepsTheFirstPassFile) {
-  for (const char* list : {static_cast<const char*>(nullptr), "", "\x1a" "AREA.ONE            Charla general\r\n"}) {
+  for (const char* list : {static_cast<const char*>(nullptr), "",
+                           "\x1a"
+                           "AREA.ONE            Charla general\r\n"}) {
     ScratchDir dir;
     WriteBoard(dir);
     if (list == nullptr) {
@@ -146,7 +167,8 @@ TEST(DescriptionPassRun, AMissingEmptyOrCtrlZListKeepsTheFirstPassFile) {
     EXPECT_EQ(dir.Read("MSGAREA.DEF"), "anterior\r\n");
     EXPECT_TRUE(dir.Exists("TITULOS.NA"));
     EXPECT_EQ(dir.Read("TITULOS.NA"), "");
-    EXPECT_TRUE(EndsWith(result.out, std::string("   GENERANDO FICHERO TITULOS.NA\n") + kMissingList))
+    EXPECT_TRUE(
+        EndsWith(result.out, std::string("   GENERANDO FICHERO TITULOS.NA\n") + kMissingList))
         << result.out;
   }
 }
@@ -168,15 +190,16 @@ int RunAsOrdinaryUser(const std::string& kaldra, const ScratchDir& dir,
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(kCannotDrop);
     }
-    const ProcessResult result =
-        RunProcess(kaldra, {.args = args, .cwd = dir.Path(), .stdin_bytes = keys,
-                            .env = {{"COMSPEC", "\x01unset"}}});
+    const ProcessResult result = RunProcess(
+        kaldra,
+        {.args = args, .cwd = dir.Path(), .stdin_bytes = keys, .env = {{"COMSPEC", "\x01unset"}}});
     const ssize_t written = ::write(pipe_fds[1], result.out.data(), result.out.size());
     ::_exit(written == static_cast<ssize_t>(result.out.size()) ? result.ExitCode() : 98);
   }
   ::close(pipe_fds[1]);
   char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(n));
   ::close(pipe_fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -206,7 +229,7 @@ TEST(DescriptionPassRun, ARefusedDeleteCyclesUntilEscAndKeepsTheFirstPassFile) {
   EXPECT_EQ(dir.Read("MSGAREA.DEF"), AreaFile("Desc [Iberia] Charla general", "Desc AREA.TWO "));
   EXPECT_EQ(dir.Read("TITULOS.NA"),
             DosLines({"       Style           Net RealName HiBit Pvt *.MSG",
-                 "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "}));
+                      "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "}));
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 
 // A small board with one division and two areas; the echolist knows one of them.
 void WriteBoard(const ScratchDir& dir) {
-  dir.Write("KALDRA.CTL", DosLines({"Address 9:999/1", "BBS_Name Nodo Ejemplo",
-                                    "Style Squish Echo", "Blq_ID []", "Renum Days 60"}));
+  dir.Write("KALDRA.CTL", DosLines({"Address 9:999/1", "BBS_Name Nodo Ejemplo", "Style Squish Echo",
+                                    "Blq_ID []", "Renum Days 60"}));
   dir.Write("DIVISION.LST", DosLines({"MsgDivisionBegin Iberia Normal . Ecos de la red"}));
   dir.Write("SQUISH.CFG", DosLines({"NetArea   NETMAIL  D:\\MSG\\NET\\", "%& Iberia",
                                     "EchoArea  AREA.ONE  D:\\MSG\\ONE  -$m500 9:999/2",
@@ -32,11 +32,11 @@ struct Case {
   const char* name;
   std::function<void(const ScratchDir&)> prepare;  // after the board is written
   std::vector<std::string> args;
-  std::string keys;            // standard input
-  std::string comspec;         // a script in the folder to be COMSPEC, or nothing
+  std::string keys;     // standard input
+  std::string comspec;  // a script in the folder to be COMSPEC, or nothing
   int status;
-  std::string err;             // standard error, whole
-  bool area_file_replaced;     // MSGAREA.PRO holds a new file, not kOld
+  std::string err;          // standard error, whole
+  bool area_file_replaced;  // MSGAREA.PRO holds a new file, not kOld
 };
 
 TEST(ExitStatus, EachEndOfARunHasItsStatusItsLineAndItsFiles) {
@@ -129,8 +129,14 @@ TEST(ExitStatus, EachEndOfARunHasItsStatusItsLineAndItsFiles) {
        kExitNotRecovered,
        "kaldra: MSGAREA.PRO: rename: the command processor did not put MSGAREA.DEF in its place\n",
        false},
-      {"an unknown long option", nullptr, {"-D", "--chek"}, "", "", kExitUsage,
-       "kaldra: unknown option '--chek'; 'kaldra --help' lists the options\n", false},
+      {"an unknown long option",
+       nullptr,
+       {"-D", "--chek"},
+       "",
+       "",
+       kExitUsage,
+       "kaldra: unknown option '--chek'; 'kaldra --help' lists the options\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

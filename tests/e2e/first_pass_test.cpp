@@ -169,9 +169,10 @@ TEST(FirstPass, ADirectoryNamedMsgAreaProStartsTheBusyCycleUntilEsc) {
   dir.MakeDir("MSGAREA.PRO");
   const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "x\x1b"});
   EXPECT_EQ(result.ExitCode(), kExitGaveUp);
-  EXPECT_TRUE(result.out.ends_with("GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
-                                   "OCUPADO\n  (MSGAREA.PRO: creating: Is a directory)\n"
-                                   "OCUPADO\n  (MSGAREA.PRO: creating: Is a directory)\n"))
+  EXPECT_TRUE(
+      result.out.ends_with("GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
+                           "OCUPADO\n  (MSGAREA.PRO: creating: Is a directory)\n"
+                           "OCUPADO\n  (MSGAREA.PRO: creating: Is a directory)\n"))
       << result.out;
   EXPECT_EQ(result.err, "kaldra: MSGAREA.PRO: creating: Is a directory\n");
 }
@@ -183,8 +184,9 @@ TEST(FirstPass, AFullDeviceShowsTheDiskFullPromptAndRetriesAfterAKey) {
   // One key answers the first prompt; the retry fails again and the ended input is fatal.
   const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "x"});
   EXPECT_EQ(result.ExitCode(), kExitGaveUp);
-  EXPECT_EQ(result.err,
-            "kaldra: MSGAREA.PRO: writing: No space left on device (no key to answer the prompt)\n");
+  EXPECT_EQ(
+      result.err,
+      "kaldra: MSGAREA.PRO: writing: No space left on device (no key to answer the prompt)\n");
   const std::string prompt = "DISCO LLENO PONER OTRO Y REPETIR COPIA\n";
   const std::size_t first = result.out.find(prompt);
   ASSERT_NE(first, std::string::npos) << result.out;

@@ -36,7 +36,9 @@ TEST(Startup, AQuestionMarkAnywhereShowsTheHelpAndTouchesNoFile) {
 }
 
 TEST(Startup, MissingOrEmptyControlFileEndsWithItsMessage) {
-  for (const char* content : {static_cast<const char*>(nullptr), "", "\x1a" "Address 2:341/5\r\n"}) {
+  for (const char* content : {static_cast<const char*>(nullptr), "",
+                              "\x1a"
+                              "Address 2:341/5\r\n"}) {
     ScratchDir dir;
     if (content != nullptr) dir.Write("KALDRA.CTL", content);
     const ProcessResult result = RunKaldra({.cwd = dir.Path()});
@@ -65,7 +67,8 @@ TEST(Startup, DirectoryInPlaceOfTheControlFileWithEndedInputIsFatal) {
 TEST(Startup, APipeNamedLikeTheControlFileIsRefusedInsteadOfWaitedOn) {
   ScratchDir dir;
   ASSERT_EQ(::mkfifo(dir.PathOf("KALDRA.CTL").c_str(), 0666), 0);
-  const ProcessResult result = RunKaldra({.cwd = dir.Path(), .stdin_bytes = "\x1b", .timeout_seconds = 10});
+  const ProcessResult result =
+      RunKaldra({.cwd = dir.Path(), .stdin_bytes = "\x1b", .timeout_seconds = 10});
   EXPECT_EQ(result.ExitCode(), kExitGaveUp);
   EXPECT_EQ(result.out, "OCUPADO\n  (KALDRA.CTL: opening: a pipe or socket, not a file)\n");
   EXPECT_EQ(result.err, "kaldra: KALDRA.CTL: opening: a pipe or socket, not a file\n");

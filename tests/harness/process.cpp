@@ -17,7 +17,9 @@ int ProcessResult::TermSignal() const { return WIFSIGNALED(status) ? WTERMSIG(st
 
 const char* KaldraBinary() { return KALDRA_BINARY; }
 
-ProcessResult RunKaldra(const ProcessOptions& options) { return RunProcess(KaldraBinary(), options); }
+ProcessResult RunKaldra(const ProcessOptions& options) {
+  return RunProcess(KaldraBinary(), options);
+}
 
 ProcessResult RunProcess(const std::string& program, const ProcessOptions& options) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -29,11 +31,14 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
     ::dup2(in_pipe[0], 0);
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+      ::close(fd);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : options.env) {
-      if (value == "\x01unset") ::unsetenv(name.c_str());
-      else ::setenv(name.c_str(), value.c_str(), 1);
+      if (value == "\x01unset")
+        ::unsetenv(name.c_str());
+      else
+        ::setenv(name.c_str(), value.c_str(), 1);
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -57,7 +62,8 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
     ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
   }
   int out_fd = out_pipe[0], err_fd = err_pipe[0];
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   while (out_fd >= 0 || err_fd >= 0) {
     struct pollfd fds[3];
     nfds_t count = 0;
@@ -72,7 +78,8 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in_fd) {
-        const ssize_t n = ::write(in_fd, options.stdin_bytes.data() + written, options.stdin_bytes.size() - written);
+        const ssize_t n = ::write(in_fd, options.stdin_bytes.data() + written,
+                                  options.stdin_bytes.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
         if (n < 0 || written == options.stdin_bytes.size()) {
           ::close(in_fd);

@@ -8,11 +8,11 @@
 namespace kaldra::testing {
 
 struct ProcessResult {
-  int status = -1;  // raw wait status
-  std::string out;  // standard output
-  std::string err;  // standard error
-  int ExitCode() const;     // -1 when it did not exit normally
-  int TermSignal() const;   // 0 when it was not killed by a signal
+  int status = -1;         // raw wait status
+  std::string out;         // standard output
+  std::string err;         // standard error
+  int ExitCode() const;    // -1 when it did not exit normally
+  int TermSignal() const;  // 0 when it was not killed by a signal
 };
 
 struct ProcessOptions {

@@ -80,7 +80,8 @@ std::string DosLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-ChangeDir::ChangeDir(const std::string& path) : previous_(std::filesystem::current_path().string()) {
+ChangeDir::ChangeDir(const std::string& path)
+    : previous_(std::filesystem::current_path().string()) {
   std::filesystem::current_path(path);
 }
 

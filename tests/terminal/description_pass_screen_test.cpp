@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "kaldra_session.h"
 #include "process.h"
 #include "scratch_dir.h"
-#include "kaldra_session.h"
 #include "terminal_session.h"
 
 namespace kaldra::testing {
@@ -63,7 +63,8 @@ TEST(DescriptionPassScreen, AMissingListIsSaidAtRow12Column3) {
 TEST(DescriptionPassScreen, WhatTheCommandProcessorPrintsFollowsThePassLines) {
   ScratchDir dir;
   WriteBoard(dir);
-  dir.Write("CMD.SH", "#!/bin/sh\nmv MSGAREA.DEF MSGAREA.PRO && echo '        1 archivo renombrado'\n");
+  dir.Write("CMD.SH",
+            "#!/bin/sh\nmv MSGAREA.DEF MSGAREA.PRO && echo '        1 archivo renombrado'\n");
   ::chmod(dir.PathOf("CMD.SH").c_str(), 0755);
   TerminalSession session(InDir(dir, {"-D"}, dir.PathOf("CMD.SH")));
   ASSERT_TRUE(session.WaitForExit(10s)) << session.ScreenDump();

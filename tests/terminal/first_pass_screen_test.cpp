@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "base/failure.h"
+#include "kaldra_session.h"
 #include "process.h"
 #include "scratch_dir.h"
-#include "kaldra_session.h"
 #include "terminal_session.h"
 
 namespace kaldra::testing {

@@ -24,7 +24,8 @@ void WriteBigConfiguration(const ScratchDir& dir) {
   std::ofstream out(dir.PathOf("SQUISH.CFG"), std::ios::binary);
   char line[96];
   for (int i = 0; i < 1000000; ++i) {
-    const int length = std::snprintf(line, sizeof line, "EchoArea  AREA.%07d  D:\\MSG\\A%07d  -$m500 2:341/1\r\n", i, i);
+    const int length = std::snprintf(
+        line, sizeof line, "EchoArea  AREA.%07d  D:\\MSG\\A%07d  -$m500 2:341/1\r\n", i, i);
     out.write(line, length);
   }
 }
@@ -56,7 +57,8 @@ TEST(Interruption, ASignalWhileWritingClosesTheFileWithWholeLinesAndRestoresTheT
     ASSERT_TRUE(session.WaitForExit(60s));
     ASSERT_TRUE(WIFSIGNALED(session.ExitStatus())) << "the run ended before the signal";
     EXPECT_EQ(WTERMSIG(session.ExitStatus()), signal_number);
-    EXPECT_EQ(session.MasterTermios().c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
+    EXPECT_EQ(session.MasterTermios().c_lflag & (ECHO | ICANON),
+              static_cast<tcflag_t>(ECHO | ICANON));
 
     const auto size = std::filesystem::file_size(dir.PathOf("MSGAREA.PRO"));
     EXPECT_LT(size, full_size) << "stopped early";

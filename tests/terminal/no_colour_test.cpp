@@ -55,7 +55,8 @@ Screen PromptScreen(const std::string& no_color, int row, int col, const std::st
 }
 
 bool HasSgr(const std::string& bytes) {
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
     const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
     if (end != std::string::npos && bytes[end] == 'm') return true;
   }
@@ -78,9 +79,11 @@ TEST(NoColour, PromptsKeepTheirTextAndPlaceInTheTerminalsOwnColours) {
       {"disk full, blinking green", 23, 4, "DISCO LLENO PONER OTRO Y REPETIR COPIA", true},
   };
   for (const auto& p : prompts) {
-    const Screen coloured = PromptScreen(std::string(kUnsetValue), p.row, p.col, p.prompt, p.disk_full);
+    const Screen coloured =
+        PromptScreen(std::string(kUnsetValue), p.row, p.col, p.prompt, p.disk_full);
     ASSERT_TRUE(HasSgr(coloured.raw)) << p.name;
-    const auto& prompt_cell = coloured.cells[static_cast<std::size_t>((p.row - 1) * 80 + p.col - 1)];
+    const auto& prompt_cell =
+        coloured.cells[static_cast<std::size_t>((p.row - 1) * 80 + p.col - 1)];
     ASSERT_FALSE(InTheTerminalsOwnColours(prompt_cell)) << p.name;
     // Any value but the empty one turns the colours off, "0" too.
     for (const std::string value : {"1", "0"}) {
@@ -91,7 +94,8 @@ TEST(NoColour, PromptsKeepTheirTextAndPlaceInTheTerminalsOwnColours) {
       EXPECT_FALSE(HasSgr(plain.raw)) << p.name << ", NO_COLOR=" << value;
       for (std::size_t i = 0; i < plain.cells.size(); ++i) {
         ASSERT_TRUE(InTheTerminalsOwnColours(plain.cells[i]))
-            << p.name << ", NO_COLOR=" << value << ", row " << i / 80 + 1 << " column " << i % 80 + 1;
+            << p.name << ", NO_COLOR=" << value << ", row " << i / 80 + 1 << " column "
+            << i % 80 + 1;
       }
     }
   }

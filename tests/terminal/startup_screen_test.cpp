@@ -7,9 +7,9 @@
 #include <chrono>
 
 #include "base/failure.h"
+#include "kaldra_session.h"
 #include "process.h"
 #include "scratch_dir.h"
-#include "kaldra_session.h"
 #include "terminal_session.h"
 
 namespace kaldra::testing {
@@ -23,7 +23,8 @@ TEST(StartupScreen, HelpOnAClearedScreen) {
   ASSERT_TRUE(session.WaitForExit(10s));
   EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
   EXPECT_EQ(session.TextAt(1, 1, 24), "Conmutadores soportados.");
-  EXPECT_EQ(session.TextAt(3, 1, 60), "-I  Añade al comienzo de la denominación el nombre del grupo");
+  EXPECT_EQ(session.TextAt(3, 1, 60),
+            "-I  Añade al comienzo de la denominación el nombre del grupo");
   EXPECT_EQ(session.TextAt(7, 1, 54), "    por defecto pone el TAG del área como denominación");
   EXPECT_EQ(session.TextAt(11, 1, 29), "    Por defecto no lo genera.");
   EXPECT_EQ(session.CursorRow(), 12);
@@ -90,7 +91,8 @@ TEST(StartupScreen, WithOutputRedirectedTheMessagesArePlainLines) {
   options.stdout_file = dir.PathOf("salida.txt");
   TerminalSession session(options);
   // The keys still come from the terminal: the cycle waits for them.
-  ASSERT_TRUE(session.WaitUntil([&](const TerminalSession&) { return dir.Read("salida.txt").size() >= 8; }, 10s));
+  ASSERT_TRUE(session.WaitUntil(
+      [&](const TerminalSession&) { return dir.Read("salida.txt").size() >= 8; }, 10s));
   session.SendKeys("\x1b");
   ASSERT_TRUE(session.WaitForExit(10s));
   EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), kExitGaveUp);
@@ -112,7 +114,8 @@ TEST(StartupScreen, SignalsRestoreTheKeyboardAndEndTheRunByTheSignal) {
     ASSERT_TRUE(session.WaitForExit(10s));
     EXPECT_TRUE(WIFSIGNALED(session.ExitStatus())) << signal_number;
     EXPECT_EQ(WTERMSIG(session.ExitStatus()), signal_number);
-    EXPECT_EQ(session.MasterTermios().c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
+    EXPECT_EQ(session.MasterTermios().c_lflag & (ECHO | ICANON),
+              static_cast<tcflag_t>(ECHO | ICANON));
   }
 }
 

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "kaldra_session.h"
 #include "process.h"
 #include "scratch_dir.h"
-#include "kaldra_session.h"
 #include "terminal_session.h"
 
 namespace kaldra::testing {
@@ -52,7 +52,8 @@ TEST(TerminalKinds, ALargerTerminalGetsTheScreenInItsTopLeftCorner) {
   // Something already on the terminal outside the 80x25 corner must stay there.
   SessionOptions options;
   options.program = "/bin/sh";
-  options.args = {"-c", std::string("printf '\\033[30;1Hbelow\\033[2;100Hbeside'; exec ") + KaldraBinary() + " ?"};
+  options.args = {"-c", std::string("printf '\\033[30;1Hbelow\\033[2;100Hbeside'; exec ") +
+                            KaldraBinary() + " ?"};
   options.cwd = dir.Path();
   options.rows = 40;
   options.cols = 120;
@@ -125,7 +126,9 @@ TEST(TerminalKinds, ALatin1LocaleGetsLatin1CharactersAndPlainSubstitutes) {
     TerminalSession session(options);
     ASSERT_TRUE(session.WaitForExit(10s));
     const std::string& raw = session.RawOutput();
-    EXPECT_NE(raw.find("A\xF1" "ade al comienzo de la denominaci\xF3n"), std::string::npos);
+    EXPECT_NE(raw.find("A\xF1"
+                       "ade al comienzo de la denominaci\xF3n"),
+              std::string::npos);
     EXPECT_EQ(raw.find("\xC3"), std::string::npos) << "no UTF-8 on a Latin-1 terminal";
   }
   // The path message shows bytes of the file: the box line becomes a plain hyphen, shade and
@@ -189,14 +192,17 @@ TEST(TerminalKinds, InsideTmuxTheHelpAndTheBusyPromptShowAsOnAConsole) {
   ASSERT_TRUE(help.WaitFor("Por defecto no lo genera."));
   const std::string screen = help.Capture(false);
   EXPECT_EQ(screen.substr(0, 25), "Conmutadores soportados.\n");
-  EXPECT_NE(screen.find("-I  Añade al comienzo de la denominación el nombre del grupo\n"), std::string::npos);
+  EXPECT_NE(screen.find("-I  Añade al comienzo de la denominación el nombre del grupo\n"),
+            std::string::npos);
 
   ScratchDir busy_dir;
   busy_dir.MakeDir("KALDRA.CTL");
-  Tmux busy("cd " + busy_dir.Path() + " && TERM=screen " + KaldraBinary() + "; echo status=$?; sleep 30");
+  Tmux busy("cd " + busy_dir.Path() + " && TERM=screen " + KaldraBinary() +
+            "; echo status=$?; sleep 30");
   ASSERT_TRUE(busy.WaitFor("OCUPADO"));
   // Red on blue: the colours of the busy prompt survive tmux.
-  EXPECT_NE(busy.Capture(true).find("\x1b[31m\x1b[44mOCUPADO"), std::string::npos) << busy.Capture(true);
+  EXPECT_NE(busy.Capture(true).find("\x1b[31m\x1b[44mOCUPADO"), std::string::npos)
+      << busy.Capture(true);
   busy.SendKeys("Escape");
   ASSERT_TRUE(busy.WaitFor("status=2"));  // Esc at the busy prompt
 }

@@ -54,7 +54,9 @@ TEST(BeginDivision, SettlesLevelNameBoundAndGroupPrefix) {
     t.run.pass.GroupPrefix = "[antes] ";
     EXPECT_EQ(t.Ends([&](kaldra::Run& run) {
       run.steps.Create(run.area_file, "MSGAREA.PRO");
-      WriteDivisionLines(run.steps, run.area_file, c.entry, BeginDivision(c.entry, run.settings, run.privilege_names, run.switches.PrefixGroupName, run.pass));
+      WriteDivisionLines(run.steps, run.area_file, c.entry,
+                         BeginDivision(c.entry, run.settings, run.privilege_names,
+                                       run.switches.PrefixGroupName, run.pass));
       run.steps.CloseAll();
     }),
               -1);
@@ -72,11 +74,15 @@ TEST(BeginDivision, ALaterDivisionClosesTheOneBeforeAndRestartsTheNumbering) {
   t.run.pass.AreaCounter = 3;
   t.Ends([](kaldra::Run& run) {
     run.steps.Create(run.area_file, "MSGAREA.PRO");
-    WriteDivisionLines(run.steps, run.area_file, "MsgDivisionBegin ecos Normal", BeginDivision("MsgDivisionBegin ecos Normal", run.settings, run.privilege_names, run.switches.PrefixGroupName, run.pass));
+    WriteDivisionLines(run.steps, run.area_file, "MsgDivisionBegin ecos Normal",
+                       BeginDivision("MsgDivisionBegin ecos Normal", run.settings,
+                                     run.privilege_names, run.switches.PrefixGroupName, run.pass));
     EXPECT_EQ(run.pass.AreaCounter, 3);  // the first division goes on with the areas before it
     EXPECT_TRUE(run.pass.DivisionOpen);
     run.pass.AreaCounter = 5;
-    WriteDivisionLines(run.steps, run.area_file, "MsgDivisionBegin local Worthy", BeginDivision("MsgDivisionBegin local Worthy", run.settings, run.privilege_names, run.switches.PrefixGroupName, run.pass));
+    WriteDivisionLines(run.steps, run.area_file, "MsgDivisionBegin local Worthy",
+                       BeginDivision("MsgDivisionBegin local Worthy", run.settings,
+                                     run.privilege_names, run.switches.PrefixGroupName, run.pass));
     EXPECT_EQ(run.pass.AreaCounter, 0);
     run.steps.CloseAll();
   });

@@ -89,7 +89,12 @@ TEST(TranslateEchoArea, TakesTagPathRenumberingAndOriginFromTheLine) {
     TestRun t;
     ExampleSettings(t.run);
     EarlierArea(t.run.area_block);
-    EXPECT_EQ(t.Ends([&](kaldra::Run& run) { TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps, c.line); }), -1) << c.line;
+    EXPECT_EQ(t.Ends([&](kaldra::Run& run) {
+      TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps,
+                        c.line);
+    }),
+              -1)
+        << c.line;
     const AreaBlock& block = t.run.area_block;
     EXPECT_EQ(block.TagLine, c.tag) << c.line;
     EXPECT_EQ(block.PathLine, c.path) << c.line;
@@ -101,7 +106,8 @@ TEST(TranslateEchoArea, TakesTagPathRenumberingAndOriginFromTheLine) {
 TEST(TranslateEchoArea, UnsetSettingsTravelIntoTheOriginAndRenumberingLines) {
   TestRun t;
   t.Ends([](kaldra::Run& run) {
-    TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  9:999/2");
+    TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps,
+                      "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  9:999/2");
   });
   EXPECT_EQ(t.run.area_block.OriginLine, "Origin " + kUnset + " " + kUnset + " " + kUnset);
   EXPECT_EQ(t.run.area_block.RenumLine, kUnset);
@@ -127,7 +133,8 @@ TEST(TranslateEchoArea, AreaLevelIsTheDivisionLevelPlusTheMarkerCappedAtSysop) {
     t.run.pass.DivisionLevel = c.division_level;
     t.run.pass.AreaLevelOffset = c.offset;
     t.Ends([](kaldra::Run& run) {
-      TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500");
+      TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps,
+                        "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500");
     });
     EXPECT_EQ(t.run.area_block.AcsLine, c.acs) << c.division_level << " + " << c.offset;
     EXPECT_EQ(t.run.area_block.EnterLine, c.enter) << c.division_level << " + " << c.offset;
@@ -149,7 +156,8 @@ TEST(TranslateEchoArea, NumbersTheAreaAndShowsTheCountAtRow22Column60) {
     TestRun t;
     t.run.pass.AreaCounter = c.counter_before;
     EXPECT_EQ(t.Ends([](kaldra::Run& run) {
-      TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500");
+      TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps,
+                        "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500");
     }),
               -1);
     EXPECT_EQ(t.run.area_block.MsgAreaLine, c.msg_area);
@@ -175,7 +183,11 @@ TEST(TranslateEchoArea, APathRunningToTheEndOfTheLineEndsTheProgramWithTwoScreen
   for (const auto& c : cases) {
     TestRun t;
     t.run.area_block.PathLine = "Path D:\\ANTERIOR";
-    EXPECT_EQ(t.Ends([&](kaldra::Run& run) { TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps, c.line); }), kExitInputStopped);
+    EXPECT_EQ(t.Ends([&](kaldra::Run& run) {
+      TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps,
+                        c.line);
+    }),
+              kExitInputStopped);
     EXPECT_EQ(t.Row(18), c.row18);
     EXPECT_EQ(t.Row(19), c.row19);
     EXPECT_EQ(t.console.CursorRow(), 20);

@@ -131,10 +131,16 @@ TEST(Console, ControlCodesActInsteadOfShowing) {
   s.console.Write("\x07");
   EXPECT_EQ(s.output.tones, 1);
   s.console.MoveCursor(6, 5);
-  s.console.Write("\x0b" "H");  // home
+  s.console.Write(
+      "\x0b"
+      "H");  // home
   EXPECT_EQ(s.console.RowText(1)[0], 'H');
   s.console.MoveCursor(7, 5);
-  s.console.Write("\x1c\x1c\x1d" "R\x1e" "U\x1f\x1f" "D");
+  s.console.Write(
+      "\x1c\x1c\x1d"
+      "R\x1e"
+      "U\x1f\x1f"
+      "D");
   EXPECT_EQ(s.console.RowText(7).substr(5, 1), "R");
   EXPECT_EQ(s.console.RowText(6).substr(6, 1), "U");
   EXPECT_EQ(s.console.RowText(8).substr(7, 1), "D");

@@ -122,8 +122,8 @@ TEST(ErrorRecovery, UnhandledNumbersWriteTheirMessageAndEndInOrder) {
     TestRun t;
     const int code = t.Ends([&](kaldra::Run& run) { run.errors.Step(FlakyStep{number, 1}); });
     EXPECT_EQ(code, kExitNotRecovered);
-    const std::string expected =
-        "Error no capturado, remitir esta informacion al autor-Error " + std::to_string(number) + " ";
+    const std::string expected = "Error no capturado, remitir esta informacion al autor-Error " +
+                                 std::to_string(number) + " ";
     EXPECT_EQ(t.console.RowText(22).substr(4, expected.size()), expected);
     EXPECT_EQ(t.console.CursorRow(), 23);
   }
@@ -134,7 +134,8 @@ TEST(ErrorRecovery, AFailureWhileHandlingIsFatal) {
   const int code = t.Ends([&](kaldra::Run& run) { run.errors.Step(FlakyStep{71, 1}); });
   EXPECT_EQ(code, kExitGaveUp);  // no operator to answer: the run gives up
   bool found = false;
-  for (int row = 1; row <= 25; ++row) found = found || t.Row(row).find("Input past end of file") == 0;
+  for (int row = 1; row <= 25; ++row)
+    found = found || t.Row(row).find("Input past end of file") == 0;
   EXPECT_TRUE(found);
 }
 
@@ -166,8 +167,8 @@ TEST(ErrorRecovery, AMissingFileIsSkippedThroughEveryStepThatUsesIt) {
   t.run.errors.Install();
   t.run.steps.Open(t.run.control_file, "NOSUCH.CTL");
   EXPECT_FALSE(t.run.control_file.IsOpen());
-  EXPECT_TRUE(t.run.steps.HoldsNoLine(t.run.control_file));   // 52, skipped: the test holds
-  EXPECT_FALSE(t.run.steps.LinesLeft(t.run.control_file));    // the loop ends at its test
+  EXPECT_TRUE(t.run.steps.HoldsNoLine(t.run.control_file));  // 52, skipped: the test holds
+  EXPECT_FALSE(t.run.steps.LinesLeft(t.run.control_file));   // the loop ends at its test
   std::string line = "kept";
   t.run.steps.ReadLine(t.run.control_file, line);
   EXPECT_EQ(line, "kept");

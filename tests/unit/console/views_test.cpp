@@ -33,7 +33,8 @@ struct Terminal {
 
 // What a terminal shows after these bytes: cursor moves, colours ignored, one cell per glyph.
 std::vector<std::string> Replay(const std::string& bytes, int rows = 25, int cols = 80) {
-  std::vector<std::string> screen(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(cols), '.'));
+  std::vector<std::string> screen(static_cast<std::size_t>(rows),
+                                  std::string(static_cast<std::size_t>(cols), '.'));
   int row = 1, col = 1;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto c = static_cast<unsigned char>(bytes[i]);
@@ -44,7 +45,9 @@ std::vector<std::string> Replay(const std::string& bytes, int rows = 25, int col
       continue;
     }
     std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (col <= cols) screen[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = c < 0x80 ? bytes[i] : '*';
+    if (col <= cols)
+      screen[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] =
+          c < 0x80 ? bytes[i] : '*';
     ++col;
     i += length;
   }
@@ -58,8 +61,7 @@ std::string WithoutSequences(const std::string& bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       const std::size_t end = bytes.find_first_of("Hm]", i + 2);
-      if (end != std::string::npos &&
-          bytes.find_first_not_of("0123456789;", i + 2) == end) {
+      if (end != std::string::npos && bytes.find_first_not_of("0123456789;", i + 2) == end) {
         i = end;
         continue;
       }
@@ -72,7 +74,8 @@ std::string WithoutSequences(const std::string& bytes) {
 // Every cursor move the bytes hold, as row and column.
 std::vector<std::pair<int, int>> CursorMoves(const std::string& bytes) {
   std::vector<std::pair<int, int>> moves;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
     int row = 0, col = 0;
     char final = 0;
     if (std::sscanf(bytes.c_str() + at, "\x1b[%d;%d%c", &row, &col, &final) == 3 && final == 'H') {
@@ -166,7 +169,8 @@ TEST(TerminalView, LinuxConsoleBellIsSetTo800HzFor250ms) {
 
 // Whether the bytes hold a Select Graphic Rendition sequence (colour, blink, reset): CSI ... m.
 bool HasSgr(const std::string& bytes) {
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
     const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
     if (end != std::string::npos && bytes[end] == 'm') return true;
   }
@@ -215,7 +219,9 @@ TEST(PlainTextView, ProgressCountsAreCondensedToTheirLastValue) {
     p.console.WriteLine(Progress(count));
   }
   p.console.Clear();
-  p.console.WriteLine("   A\xA5" "ADIENDO DESCRIPCIONES");
+  p.console.WriteLine(
+      "   A\xA5"
+      "ADIENDO DESCRIPCIONES");
   p.console.Finish();
   EXPECT_EQ(p.out,
             "   LEYENDO CONFIGURACION\n"
@@ -258,8 +264,8 @@ TEST(GlyphTable, SingleByteCharsetsGetTheirOwnCharactersOrAPlainSubstitute) {
   // A Latin-1 terminal: accented letters map, box drawings and PC symbols do not.
   const GlyphTable latin1([](std::string_view glyph) -> std::string {
     if (glyph == "Ñ") return "\xD1";
-    if (glyph == "→") return "->";        // more than one cell
-    if (glyph == "¢") return "\x9B";      // would be a C1 control (CSI)
+    if (glyph == "→") return "->";    // more than one cell
+    if (glyph == "¢") return "\x9B";  // would be a C1 control (CSI)
     return {};
   });
   EXPECT_EQ(latin1[0xA5], "\xD1");

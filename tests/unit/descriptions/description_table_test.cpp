@@ -22,7 +22,10 @@ int Load(TestRun& t, const ScratchDir& dir, const std::optional<std::string>& li
   if (list) dir.Write("BACKBONE.NA", *list);
   t.run.settings.DescriptionListFile = "BACKBONE.NA";
   const ChangeDir in_dir(dir.Path());
-  return t.Ends([](Run& run) { LoadDescriptionTable(run.console, run.steps, run.description_list, run.settings.DescriptionListFile, run.description_table); });
+  return t.Ends([](Run& run) {
+    LoadDescriptionTable(run.console, run.steps, run.description_list,
+                         run.settings.DescriptionListFile, run.description_table);
+  });
 }
 
 std::vector<std::string> EntriesOf(const DescriptionTable& table) {
@@ -35,19 +38,20 @@ TEST(DescriptionTable, StoresLinesOf22CharactersOrMoreAsTheyStand) {
   ScratchDir dir;
   TestRun t;
   const std::string list = DosLines({
-      "AREA.ONE            Charla general",   // stored
-      "123456789012345678901",                // 21: skipped
-      "1234567890123456789012",               // 22: stored
-      "",                                     // skipped
-      "                      ",               // 22 blanks: stored
+      "AREA.ONE            Charla general",    // stored
+      "123456789012345678901",                 // 21: skipped
+      "1234567890123456789012",                // 22: stored
+      "",                                      // skipped
+      "                      ",                // 22 blanks: stored
       "; comentario de cabecera del listado",  // no comment syntax: stored
       "TAB\tAREA  \x01 texto con control   ",  // control characters and trailing blanks kept
   });
   EXPECT_EQ(Load(t, dir, list), -1);
-  EXPECT_EQ(EntriesOf(t.run.description_table),
-            (std::vector<std::string>{"AREA.ONE            Charla general", "1234567890123456789012",
-                                      std::string(22, ' '), "; comentario de cabecera del listado",
-                                      "TAB\tAREA  \x01 texto con control   "}));
+  EXPECT_EQ(
+      EntriesOf(t.run.description_table),
+      (std::vector<std::string>{"AREA.ONE            Charla general", "1234567890123456789012",
+                                std::string(22, ' '), "; comentario de cabecera del listado",
+                                "TAB\tAREA  \x01 texto con control   "}));
   EXPECT_FALSE(t.run.description_list.IsOpen());
 }
 
@@ -88,7 +92,9 @@ TEST(DescriptionTable, MissingEmptyOrCtrlZListEndsWithItsMessageAtRow12Column3) 
   } cases[] = {
       {"missing", std::nullopt},
       {"empty", ""},
-      {"Ctrl-Z first", "\x1a" "AREA.ONE            Charla general\r\n"},
+      {"Ctrl-Z first",
+       "\x1a"
+       "AREA.ONE            Charla general\r\n"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -102,7 +108,9 @@ TEST(DescriptionTable, MissingEmptyOrCtrlZListEndsWithItsMessageAtRow12Column3) 
 
 TEST(DescriptionTable, SortsByUnsignedBytesWithPrefixesFirst) {
   TestRun t;
-  for (const char* line : {"ZULU  Zulu", "alfa  minusculas", "\xA5" "ANDU  n con tilde",
+  for (const char* line : {"ZULU  Zulu", "alfa  minusculas",
+                           "\xA5"
+                           "ANDU  n con tilde",
                            "ALFA.B  Alfa B", "ALFA  Alfa", "ALFA  Alfa", "ALFA"}) {
     t.run.description_table.Add(line);
   }
@@ -110,7 +118,9 @@ TEST(DescriptionTable, SortsByUnsignedBytesWithPrefixesFirst) {
   SortDescriptionTable(t.run.console, t.run.description_table);
   EXPECT_EQ(EntriesOf(t.run.description_table),
             (std::vector<std::string>{"ALFA", "ALFA  Alfa", "ALFA  Alfa", "ALFA.B  Alfa B",
-                                      "ZULU  Zulu", "alfa  minusculas", "\xA5" "ANDU  n con tilde"}));
+                                      "ZULU  Zulu", "alfa  minusculas",
+                                      "\xA5"
+                                      "ANDU  n con tilde"}));
   EXPECT_EQ(t.Row(1), "   ORDENANDO BASE DE DATOS");
   EXPECT_EQ(t.console.CursorRow(), 2);
 }

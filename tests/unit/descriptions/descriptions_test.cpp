@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
 #include "areafile/area_file.h"
+#include "base/failure.h"
 #include "fake_console.h"
 #include "program.h"
 #include "scratch_dir.h"
@@ -28,15 +28,24 @@ Lines operator+(Lines a, const Lines& b) {
 }
 
 const Lines kNetMail = {
-    "MsgArea NETMAIL", "ACS     Limited", "Desc        Correo privado (Net Mail)", "Path   D:\\MSG\\NET",
-    "Tag     NetMail", "Style           Net RealName HiBit Pvt *.MSG", "End MsgArea"};
+    "MsgArea NETMAIL",     "ACS     Limited", "Desc        Correo privado (Net Mail)",
+    "Path   D:\\MSG\\NET", "Tag     NetMail", "Style           Net RealName HiBit Pvt *.MSG",
+    "End MsgArea"};
 
 // An echo area block as the first pass writes it, with its description line.
 Lines Area(const std::string& number, const std::string& tag, const std::string& desc) {
-  return {"MsgArea " + number, "Tag " + tag + " ", desc, "ACS Normal",
-          "Override MESSAGE Msg_Enter Worthy", "Override MESSAGE Msg_Upload Privil",
-          "Override MESSAGE Msg_Reply Normal", "Path D:\\MSG\\" + tag, "Style Squish Echo",
-          "Origin 9:999/1 9:999/1 Nodo Ejemplo", "Renum Max 500 ", "End MsgArea"};
+  return {"MsgArea " + number,
+          "Tag " + tag + " ",
+          desc,
+          "ACS Normal",
+          "Override MESSAGE Msg_Enter Worthy",
+          "Override MESSAGE Msg_Upload Privil",
+          "Override MESSAGE Msg_Reply Normal",
+          "Path D:\\MSG\\" + tag,
+          "Style Squish Echo",
+          "Origin 9:999/1 9:999/1 Nodo Ejemplo",
+          "Renum Max 500 ",
+          "End MsgArea"};
 }
 Lines Area(const std::string& number, const std::string& tag) {
   return Area(number, tag, "Desc " + tag + " ");
@@ -72,15 +81,15 @@ TEST(DescriptionPass, WorkedExampleWithTheIberiaPrefix) {
   pass.t.run.switches.WriteTitleList = true;
   pass.dir.Write("BACKBONE.NA", kList);
   pass.dir.Write("MSGAREA.PRO", DosLines(kNetMail + Lines{kIberia} + Area("000001", "AREA.ONE") +
-                                    Area("000002", "AREA.TWO") + Lines{"MsgDivisionEnd"}));
+                                         Area("000002", "AREA.TWO") + Lines{"MsgDivisionEnd"}));
   EXPECT_EQ(pass.Run(), kRecordedRename);
   EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
             DosLines(kNetMail + Lines{kIberia} +
-                Area("000001", "AREA.ONE", "Desc [Iberia] Charla general") +
-                Area("000002", "AREA.TWO") + Lines{"MsgDivisionEnd"}));
+                     Area("000001", "AREA.ONE", "Desc [Iberia] Charla general") +
+                     Area("000002", "AREA.TWO") + Lines{"MsgDivisionEnd"}));
   EXPECT_EQ(pass.dir.Read("TITULOS.NA"),
             DosLines({"       Style           Net RealName HiBit Pvt *.MSG",
-                 "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "}));
+                      "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "}));
   EXPECT_FALSE(pass.dir.Exists("MSGAREA.PRO"));
   EXPECT_EQ(pass.t.command_processor.commands, Lines{"REN MSGAREA.DEF MSGAREA.PRO"});
   EXPECT_EQ(pass.t.Row(1), "   GENERANDO FICHERO TITULOS.NA");
@@ -108,25 +117,24 @@ TEST(DescriptionPass, TagAndDivisionLinesInAnyCaseAndTheirOrderOnOneLine) {
   pass.dir.Write("BACKBONE.NA", kList);
   pass.dir.Write("MSGAREA.PRO",
                  DosLines({"tAG AREA.ONE ", "Desc AREA.ONE ",
-                      // A division line; its name starts at column 17 of the line, whatever
-                      // stands before the keyword.
-                      "; msgdivisionbegin iberia normal: a division line, and copied",
-                      "TAG AREA.ONE ", "descripcion del primer paso",
-                      // A division and a Tag line at once: the prefix comes from this line.
-                      "Tag AREA.ONE MsgDivisionBegin Normal", "Desc AREA.ONE ",
-                      "Tags y mas", "siguiente"}));
+                           // A division line; its name starts at column 17 of the line, whatever
+                           // stands before the keyword.
+                           "; msgdivisionbegin iberia normal: a division line, and copied",
+                           "TAG AREA.ONE ", "descripcion del primer paso",
+                           // A division and a Tag line at once: the prefix comes from this line.
+                           "Tag AREA.ONE MsgDivisionBegin Normal", "Desc AREA.ONE ", "Tags y mas",
+                           "siguiente"}));
   EXPECT_EQ(pass.Run(), kRecordedRename);
-  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
-            DosLines({"tAG AREA.ONE ", "Desc [primera] Charla general",
-                 "; msgdivisionbegin iberia normal: a division line, and copied",
-                 "TAG AREA.ONE ", "Desc [in] Charla general",
-                 "Tag AREA.ONE MsgDivisionBegin Normal", "Desc [DivisionBegin] Charla general",
-                 "Tags y mas", "siguiente"}));
+  EXPECT_EQ(
+      pass.dir.Read("MSGAREA.DEF"),
+      DosLines({"tAG AREA.ONE ", "Desc [primera] Charla general",
+                "; msgdivisionbegin iberia normal: a division line, and copied", "TAG AREA.ONE ",
+                "Desc [in] Charla general", "Tag AREA.ONE MsgDivisionBegin Normal",
+                "Desc [DivisionBegin] Charla general", "Tags y mas", "siguiente"}));
   EXPECT_EQ(pass.dir.Read("TITULOS.NA"),
-            DosLines({"AREA.ONE      [primera] Charla general",
-                 "AREA.ONE      [in] Charla general",
-                 "AREA.ONE      [DivisionBegin] Charla general",
-                 " y      siguiente"}));  // the key of "Tags y" is a blank and y
+            DosLines({"AREA.ONE      [primera] Charla general", "AREA.ONE      [in] Charla general",
+                      "AREA.ONE      [DivisionBegin] Charla general",
+                      " y      siguiente"}));  // the key of "Tags y" is a blank and y
 }
 
 TEST(DescriptionPass, TagLinesWithoutKeyOrWithoutFollowingLine) {
@@ -136,10 +144,14 @@ TEST(DescriptionPass, TagLinesWithoutKeyOrWithoutFollowingLine) {
     Lines definition;
     Lines titles;
   } cases[] = {
-      {"no separator from position 6 on", {"Tag AREA.ONE", "Desc AREA.ONE"},
-       {"Tag AREA.ONE", "Desc AREA.ONE"}, {"AREA.ONE     Desc AREA.ONE"}},
-      {"found, but the last line", {"MsgArea 000001", "Tag AREA.ONE "},
-       {"MsgArea 000001", "Tag AREA.ONE "}, {"AREA.ONE      "}},
+      {"no separator from position 6 on",
+       {"Tag AREA.ONE", "Desc AREA.ONE"},
+       {"Tag AREA.ONE", "Desc AREA.ONE"},
+       {"AREA.ONE     Desc AREA.ONE"}},
+      {"found, but the last line",
+       {"MsgArea 000001", "Tag AREA.ONE "},
+       {"MsgArea 000001", "Tag AREA.ONE "},
+       {"AREA.ONE      "}},
       {"not found, and the last line", {"Tag AREA.TWO "}, {"Tag AREA.TWO "}, {"AREA.TWO      "}},
       {"the NETMAIL key hits a list line of two blanks",
        {"Tag     NetMail", "Style           Net RealName HiBit Pvt *.MSG"},
@@ -169,7 +181,9 @@ TEST(DescriptionPass, AnAreaFileThatIsMissingLeavesAnEmptyDefinitionFileAndStill
 }
 
 TEST(DescriptionPass, AMissingEmptyOrCtrlZListLeavesEveryFileButAnEmptyTitleList) {
-  for (const char* list : {static_cast<const char*>(nullptr), "", "\x1a" "AREA.ONE            Charla general\r\n"}) {
+  for (const char* list : {static_cast<const char*>(nullptr), "",
+                           "\x1a"
+                           "AREA.ONE            Charla general\r\n"}) {
     Pass pass;
     pass.t.run.switches.WriteTitleList = true;
     if (list != nullptr) pass.dir.Write("BACKBONE.NA", list);
@@ -212,7 +226,8 @@ TEST(DescriptionPass, ACommandProcessorThatCannotStartEndsTheRunWithItsNumber) {
     EXPECT_EQ(pass.t.Row(22), "    Error no capturado, remitir esta informacion al autor-Error " +
                                   std::to_string(number));
     EXPECT_FALSE(pass.dir.Exists("MSGAREA.PRO"));
-    EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), DosLines(Area("000001", "AREA.ONE", "Desc Charla general")));
+    EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
+              DosLines(Area("000001", "AREA.ONE", "Desc Charla general")));
   }
 }
 
@@ -245,7 +260,8 @@ TEST(DescriptionPass, ARefusedDeleteCyclesUntilEscAndLeavesTheAreaFile) {
   // Files that already exist can be emptied and written in a directory that refuses deletes.
   pass.dir.Write("MSGAREA.DEF", "");
   pass.dir.Write("TITULOS.NA", "");
-  for (const char* name : {"MSGAREA.DEF", "TITULOS.NA"}) ::chmod(pass.dir.PathOf(name).c_str(), 0666);
+  for (const char* name : {"MSGAREA.DEF", "TITULOS.NA"})
+    ::chmod(pass.dir.PathOf(name).c_str(), 0666);
   ::chmod(pass.dir.Path().c_str(), 0555);
 
   const int result = RunAsOrdinaryUser([&] {
@@ -261,7 +277,8 @@ TEST(DescriptionPass, ARefusedDeleteCyclesUntilEscAndLeavesTheAreaFile) {
   if (result == kCannotDrop) GTEST_SKIP() << "root cannot become an ordinary user here";
   EXPECT_EQ(result, 0) << "1 exit code, 2 busy cycles, 3 screen, 4 command";
   EXPECT_EQ(pass.dir.Read("MSGAREA.PRO"), area_file);
-  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), DosLines(Area("000001", "AREA.ONE", "Desc Charla general")));
+  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
+            DosLines(Area("000001", "AREA.ONE", "Desc Charla general")));
   EXPECT_EQ(pass.dir.Read("TITULOS.NA"), DosLines({"AREA.ONE      Charla general"}));
 }
 

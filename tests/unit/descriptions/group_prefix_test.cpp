@@ -57,7 +57,8 @@ TEST(GroupPrefix, UnusableMarksGiveNoPrefixWhateverTheSwitches) {
     t.run.settings.BlqOpen = c.marks.open;
     t.run.settings.BlqClose = c.marks.close;
     t.run.pass.GroupPrefix = "[antes] ";
-    UpdateGroupPrefix("MsgDivisionBegin Iberia Normal Ecos", t.run.settings, t.run.privilege_names, t.run.pass);
+    UpdateGroupPrefix("MsgDivisionBegin Iberia Normal Ecos", t.run.settings, t.run.privilege_names,
+                      t.run.pass);
     EXPECT_EQ(t.run.pass.GroupPrefix, c.prefix) << c.marks.open << c.marks.close;
   }
 }

@@ -19,9 +19,9 @@ TEST(TagLookup, TheKeyIsTheTagAndTheSeparatorFromPosition6On) {
     const char* key;
   } cases[] = {
       {"Tag AREA.ONE ", 13, "AREA.ONE "},
-      {"Tag     NetMail", 6, "  "},     // the NETMAIL block: two blanks
+      {"Tag     NetMail", 6, "  "},  // the NETMAIL block: two blanks
       {"Tag AREA.ONE\tx", 13, "AREA.ONE\t"},
-      {"TAG X Y", 6, "X "},            // position 5 is never the separator
+      {"TAG X Y", 6, "X "},             // position 5 is never the separator
       {"Tag AREA.ONE", 0, "AREA.ONE"},  // no separator: nothing to look up
       {"Tag  X", 0, " X"},
       {"Tag ", 0, ""},
@@ -43,7 +43,8 @@ std::string TagOf(int number) {
 // Tables of even-numbered tags, each followed by a blank, so that odd numbers fall between.
 DescriptionTable TableOf(int count) {
   DescriptionTable table;
-  for (int i = 1; i <= count; ++i) table.Add(TagOf(2 * i) + "              Area " + std::to_string(i));
+  for (int i = 1; i <= count; ++i)
+    table.Add(TagOf(2 * i) + "              Area " + std::to_string(i));
   table.Sort();
   return table;
 }
@@ -53,12 +54,14 @@ TEST(TagLookup, FindsEveryEntryOfTablesOfAnySizeAndNothingElse) {
     const DescriptionTable table = TableOf(count);
     for (int i = 1; i <= count; ++i) {
       EXPECT_EQ(FindDescription(table, TagOf(2 * i) + " "), i) << "entry " << i << " of " << count;
-      EXPECT_EQ(FindDescription(table, TagOf(2 * i - 1) + " "), std::nullopt) << i << " of " << count;
+      EXPECT_EQ(FindDescription(table, TagOf(2 * i - 1) + " "), std::nullopt)
+          << i << " of " << count;
       EXPECT_EQ(FindDescription(table, TagOf(2 * i) + "\t"), std::nullopt) << i << " of " << count;
       EXPECT_EQ(FindDescription(table, TagOf(2 * i) + "X"), std::nullopt) << i << " of " << count;
     }
-    for (const std::string& absent : {std::string("A "), std::string("T "), TagOf(2 * count + 1) + " ",
-                                     std::string("Z "), std::string("  ")}) {
+    for (const std::string& absent :
+         {std::string("A "), std::string("T "), TagOf(2 * count + 1) + " ", std::string("Z "),
+          std::string("  ")}) {
       EXPECT_EQ(FindDescription(table, absent), std::nullopt) << absent << " in " << count;
     }
   }
@@ -78,8 +81,9 @@ TEST(TagLookup, MatchesBytesExactlyWithTheSeparator) {
 
 TEST(TagLookup, OfSeveralEntriesWithTheKeyTakesTheOneThatSortsFirst) {
   DescriptionTable table;
-  for (const char* line : {"AREA.ONE   Segunda descripcion", "AREA.ONE   Primera descripcion",
-                           "AREA.ONE            ", "AREA.ONE   Tercera descripcion", "ZZZ        ultima"}) {
+  for (const char* line :
+       {"AREA.ONE   Segunda descripcion", "AREA.ONE   Primera descripcion", "AREA.ONE            ",
+        "AREA.ONE   Tercera descripcion", "ZZZ        ultima"}) {
     table.Add(line);
   }
   table.Sort();
@@ -100,9 +104,9 @@ TEST(TagLookup, TheTextStartsFourCharactersAfterTheKey) {
       {"AREA.ONE  Charla general", "arla general"},
       {"AREA.ONE Charla general", "rla general"},
       {"AREA.ONE    Charla\x01 general   ", "Charla\x01 general   "},  // trailing blanks stay
-      {"AREA.ONE              ", std::nullopt},                          // blanks only
-      {"AREA.ONE   x\t\t\t\t\t\t\t\t\t\t", std::nullopt},  // the x stands before p
-      {"AREA.ONE    \t\t\t\x1f\t\t\t\t", std::nullopt},     // separators only
+      {"AREA.ONE              ", std::nullopt},                        // blanks only
+      {"AREA.ONE   x\t\t\t\t\t\t\t\t\t\t", std::nullopt},              // the x stands before p
+      {"AREA.ONE    \t\t\t\x1f\t\t\t\t", std::nullopt},                // separators only
       {"AREA.ONE    \tCharla general general", "Charla general general"},
       // The first character above blank is looked for only up to L - p: here L is 28 and the
       // text starts at 19, beyond 15, so the text is taken from p, its tab and all.

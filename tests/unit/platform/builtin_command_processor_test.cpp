@@ -25,8 +25,10 @@ TEST(BuiltinCommandProcessor, RenamesOrSaysWhyNot) {
       {{"REN NOSUCH.DEF MSGAREA.PRO", "REN: NO EXISTE NOSUCH.DEF"}, false},
       {{"REN MSGAREA.DEF OTRO/MSGAREA.PRO", "REN: EL NOMBRE NUEVO NO LLEVA RUTA"}, false},
       {{"REN MSGAREA.DEF", "ORDEN NO RECONOCIDA: REN MSGAREA.DEF"}, false},
-      {{"COPY MSGAREA.DEF MSGAREA.PRO", "ORDEN NO RECONOCIDA: COPY MSGAREA.DEF MSGAREA.PRO"}, false},
-      {{"REN MSGAREA.DEF MSGAREA.PRO X", "ORDEN NO RECONOCIDA: REN MSGAREA.DEF MSGAREA.PRO X"}, false},
+      {{"COPY MSGAREA.DEF MSGAREA.PRO", "ORDEN NO RECONOCIDA: COPY MSGAREA.DEF MSGAREA.PRO"},
+       false},
+      {{"REN MSGAREA.DEF MSGAREA.PRO X", "ORDEN NO RECONOCIDA: REN MSGAREA.DEF MSGAREA.PRO X"},
+       false},
   };
   for (const auto& [c, renamed] : cases) {
     ScratchDir dir;
@@ -47,7 +49,8 @@ TEST(BuiltinCommandProcessor, NeverReplacesAnExistingTarget) {
   dir.Write("MSGAREA.PRO", "anterior\r\n");
   TestRun t;
   const ChangeDir in_dir(dir.Path());
-  platform::BuiltinCommandProcessor(t.real_files).RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
+  platform::BuiltinCommandProcessor(t.real_files)
+      .RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
   EXPECT_EQ(t.Row(1), "REN: YA EXISTE MSGAREA.PRO");
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), "anterior\r\n");
   EXPECT_EQ(dir.Read("MSGAREA.DEF"), "nuevo\r\n");
@@ -59,7 +62,8 @@ TEST(BuiltinCommandProcessor, TheNewNameStaysInTheDirectoryOfTheFile) {
   dir.Write("AREAS/MSGAREA.DEF", "nuevo\r\n");
   TestRun t;
   const ChangeDir in_dir(dir.Path());
-  platform::BuiltinCommandProcessor(t.real_files).RunCommand("REN AREAS/MSGAREA.DEF MSGAREA.PRO", t.console);
+  platform::BuiltinCommandProcessor(t.real_files)
+      .RunCommand("REN AREAS/MSGAREA.DEF MSGAREA.PRO", t.console);
   EXPECT_EQ(t.Row(1), "");
   EXPECT_EQ(dir.Read("AREAS/MSGAREA.PRO"), "nuevo\r\n");
   EXPECT_FALSE(dir.Exists("MSGAREA.PRO"));

@@ -39,7 +39,11 @@ TEST(PosixFileSystem, OpeningForReadingFailsWithTheNumberOfItsCause) {
       {dir.PathOf("FILE"), 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FailureNumber([&] { platform::PosixFileSystem files; files.Close(files.OpenForReading(c.name), c.name); }), c.number)
+    EXPECT_EQ(FailureNumber([&] {
+                platform::PosixFileSystem files;
+                files.Close(files.OpenForReading(c.name), c.name);
+              }),
+              c.number)
         << c.name;
   }
 }
@@ -59,7 +63,11 @@ TEST(PosixFileSystem, CreatingFailsWithTheNumberOfItsCause) {
       {dir.PathOf("MSGAREA.PRO"), 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FailureNumber([&] { platform::PosixFileSystem files; files.Close(files.CreateForWriting(c.name), c.name); }), c.number)
+    EXPECT_EQ(FailureNumber([&] {
+                platform::PosixFileSystem files;
+                files.Close(files.CreateForWriting(c.name), c.name);
+              }),
+              c.number)
         << c.name;
   }
 }
@@ -78,20 +86,24 @@ TEST(PosixFileSystem, AFullDeviceIsDiskFullAndNothingIsWrittenTwice) {
 
 TEST(PosixFileSystem, DeletingAMissingFileIsFileNotFound) {
   ScratchDir dir;
-  EXPECT_EQ(FailureNumber([&] { platform::PosixFileSystem().Delete(dir.PathOf("MSGAREA.PRO")); }), 53);
+  EXPECT_EQ(FailureNumber([&] { platform::PosixFileSystem().Delete(dir.PathOf("MSGAREA.PRO")); }),
+            53);
   dir.MakeDir("MSGAREA.PRO");  // a directory cannot be deleted as a file
-  EXPECT_EQ(FailureNumber([&] { platform::PosixFileSystem().Delete(dir.PathOf("MSGAREA.PRO")); }), 53);
+  EXPECT_EQ(FailureNumber([&] { platform::PosixFileSystem().Delete(dir.PathOf("MSGAREA.PRO")); }),
+            53);
 }
 
 TEST(PosixFileSystem, RenameNeverReplacesAnExistingTarget) {
   ScratchDir dir;
   dir.Write("MSGAREA.DEF", "new");
   dir.Write("MSGAREA.PRO", "old");
-  EXPECT_FALSE(platform::PosixFileSystem().RenameWithoutReplacing(dir.PathOf("MSGAREA.DEF"), dir.PathOf("MSGAREA.PRO")));
+  EXPECT_FALSE(platform::PosixFileSystem().RenameWithoutReplacing(dir.PathOf("MSGAREA.DEF"),
+                                                                  dir.PathOf("MSGAREA.PRO")));
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), "old");
   EXPECT_EQ(dir.Read("MSGAREA.DEF"), "new");
   ::unlink(dir.PathOf("MSGAREA.PRO").c_str());
-  EXPECT_TRUE(platform::PosixFileSystem().RenameWithoutReplacing(dir.PathOf("MSGAREA.DEF"), dir.PathOf("MSGAREA.PRO")));
+  EXPECT_TRUE(platform::PosixFileSystem().RenameWithoutReplacing(dir.PathOf("MSGAREA.DEF"),
+                                                                 dir.PathOf("MSGAREA.PRO")));
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), "new");
   EXPECT_FALSE(dir.Exists("MSGAREA.DEF"));
 }
@@ -102,11 +114,16 @@ TEST(TextFiles, LinesEndWithCrLfAndBytesPassUnchanged) {
   FileTable table(files);
   OutputTextFile out(table);
   out.Create(dir.PathOf("OUT"));
-  out.WriteLine("Desc \xA5" "and\ttab");
+  out.WriteLine(
+      "Desc \xA5"
+      "and\ttab");
   out.WriteLine("");
   out.WriteLine(std::string(40000, 'x'));  // never wrapped
   table.CloseAll();
-  EXPECT_EQ(dir.Read("OUT"), "Desc \xA5" "and\ttab\r\n\r\n" + std::string(40000, 'x') + "\r\n");
+  EXPECT_EQ(dir.Read("OUT"),
+            "Desc \xA5"
+            "and\ttab\r\n\r\n" +
+                std::string(40000, 'x') + "\r\n");
 }
 
 TEST(TextFiles, BigOutputKeepsItsOrder) {

@@ -59,7 +59,8 @@ int FailureNumber(const std::string& comspec) {
   const ComspecSetting setting(comspec);
   TestRun t;
   try {
-    platform::SystemCommandProcessor(t.real_files).RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
+    platform::SystemCommandProcessor(t.real_files)
+        .RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
   } catch (const StepFailure& failure) {
     return failure.number;
   }
@@ -85,13 +86,15 @@ TEST(SystemCommandProcessor, StartsComspecWithSlashCAndTheCommandAndWaitsForIt) 
 }
 
 TEST(SystemCommandProcessor, WithoutComspecTheBuiltInOneRenames) {
-  for (const std::optional<std::string>& comspec : {std::optional<std::string>(), std::optional<std::string>("")}) {
+  for (const std::optional<std::string>& comspec :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
     ScratchDir dir;
     dir.Write("MSGAREA.DEF", "nuevo\r\n");
     const ChangeDir in_dir(dir.Path());
     const ComspecSetting setting(comspec);
     TestRun t;
-    platform::SystemCommandProcessor(t.real_files).RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
+    platform::SystemCommandProcessor(t.real_files)
+        .RunCommand("REN MSGAREA.DEF MSGAREA.PRO", t.console);
     EXPECT_EQ(dir.Read("MSGAREA.PRO"), "nuevo\r\n");
   }
 }

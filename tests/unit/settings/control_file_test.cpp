@@ -30,7 +30,7 @@ TEST(ControlFile, TextValuesFollowTheKeyAndOneSeparator) {
       {"Address=2:341/5", "2:341/5"},
       {"Address  2:341/5", " 2:341/5"},
       {"Address 2:341/5   ", "2:341/5   "},
-      {"Address", ""},       // the key alone: an empty value
+      {"Address", ""},  // the key alone: an empty value
       {"Address ", ""},
       {"address 2:341/5", kUnset},   // another case: ignored
       {" Address 2:341/5", kUnset},  // not in column 1: ignored
@@ -68,8 +68,8 @@ TEST(ControlFile, OffsetsAreNumbersAndBelowOneBecomeZero) {
   const struct {
     const char* line;
     float value;
-  } cases[] = {{"O_Enter 1", 1}, {"O_Enter2", 2}, {"O_Enter -3", 0}, {"O_Enter 0.5", 0},
-               {"O_Enter 1.5", 1.5f}, {"O_Enter", 0}, {"O_Enter abc", 0}, {"O_Enter 1 2", 12},
+  } cases[] = {{"O_Enter 1", 1},      {"O_Enter2", 2}, {"O_Enter -3", 0},  {"O_Enter 0.5", 0},
+               {"O_Enter 1.5", 1.5f}, {"O_Enter", 0},  {"O_Enter abc", 0}, {"O_Enter 1 2", 12},
                {"O_Enter 1e39", 0}};  // overflow: the step is skipped
   for (const auto& c : cases) EXPECT_EQ(Read({c.line}).O_Enter, c.value) << c.line;
   const Settings s = Read({"O_Upload 2", "O_Reply 3"});
@@ -107,13 +107,18 @@ TEST(ControlFile, StyleGoesIntoEveryAreaBlock) {
 }
 
 TEST(ControlFile, MissingOrEmptyFileEndsWithItsMessage) {
-  for (const char* content : {static_cast<const char*>(nullptr), "", "\x1a", "\x1a" "Address x\r\n"}) {
+  for (const char* content : {static_cast<const char*>(nullptr), "", "\x1a",
+                              "\x1a"
+                              "Address x\r\n"}) {
     ScratchDir dir;
     if (content) dir.Write("KALDRA.CTL", content);
     ChangeDir in(dir.Path());
     TestRun t;
     t.console.Write("before");
-    EXPECT_EQ(t.Ends([](kaldra::Run& run) { ReadControlFile(run.console, run.steps, run.control_file, run.settings); }), kExitInputStopped);
+    EXPECT_EQ(t.Ends([](kaldra::Run& run) {
+      ReadControlFile(run.console, run.steps, run.control_file, run.settings);
+    }),
+              kExitInputStopped);
     EXPECT_EQ(t.Row(1), "");  // the screen was cleared
     EXPECT_EQ(t.Row(12), std::string(24, ' ') + "FALTA EL FICHERO DE CONFIGURACION");
     EXPECT_FALSE(t.run.control_file.IsOpen());
@@ -125,11 +130,11 @@ TEST(Switches, FoundAnywhereInTheCapitalisedTail) {
     const char* tail;
     bool i, d, f, help;
   } cases[] = {
-      {"", false, false, false, false},       {"-d", false, true, false, false},
-      {"/D", false, false, false, false},     {"-IDF", true, false, false, false},
-      {"-ID", true, false, false, false},     {"-I -D", true, true, false, false},
-      {"-I-D", true, true, false, false},     {"X-FY", false, false, true, false},
-      {"-D ?", false, true, false, true},     {"  -f", false, false, true, false},
+      {"", false, false, false, false},      {"-d", false, true, false, false},
+      {"/D", false, false, false, false},    {"-IDF", true, false, false, false},
+      {"-ID", true, false, false, false},    {"-I -D", true, true, false, false},
+      {"-I-D", true, true, false, false},    {"X-FY", false, false, true, false},
+      {"-D ?", false, true, false, true},    {"  -f", false, false, true, false},
       {"-i\r-D", true, false, false, false},  // the tail ends at a CR
   };
   for (const auto& c : cases) {

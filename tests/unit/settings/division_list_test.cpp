@@ -16,7 +16,10 @@ DivisionList Read(const std::optional<std::string>& bytes) {
   if (bytes) dir.Write("DIVISION.LST", *bytes);
   ChangeDir in(dir.Path());
   TestRun t;
-  EXPECT_EQ(t.Ends([](kaldra::Run& run) { ReadDivisionList(run.steps, run.division_file, run.division_list); }), -1);
+  EXPECT_EQ(t.Ends([](kaldra::Run& run) {
+    ReadDivisionList(run.steps, run.division_file, run.division_list);
+  }),
+            -1);
   EXPECT_FALSE(t.run.division_file.IsOpen());
   EXPECT_EQ(t.Row(1), "");  // no message, also for a missing file
   return t.run.division_list;

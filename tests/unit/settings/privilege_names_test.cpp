@@ -19,10 +19,10 @@ TEST(PrivilegeNames, NamesEveryLevelAndNeverFailsOutsideTheTable) {
   const struct {
     float level;
     const char* name;
-  } cases[] = {{0, ""}, {1, "Transient"}, {4, "Normal"}, {6, "Privil"}, {10, "AsstSysop"},
-               {11, "Sysop"}, {12, "Hidden"}, {13, "Hidden"}, {25, "Hidden"}, {4.5f, "Normal"},
-               {5.5f, "Privil"}, {-0.4f, ""}, {-3, ""}, {26, "Hidden"}, {1e30f, "Hidden"},
-               {-1e30f, ""}};
+  } cases[] = {{0, ""},           {1, "Transient"}, {4, "Normal"},     {6, "Privil"},
+               {10, "AsstSysop"}, {11, "Sysop"},    {12, "Hidden"},    {13, "Hidden"},
+               {25, "Hidden"},    {4.5f, "Normal"}, {5.5f, "Privil"},  {-0.4f, ""},
+               {-3, ""},          {26, "Hidden"},   {1e30f, "Hidden"}, {-1e30f, ""}};
   for (const auto& c : cases) EXPECT_EQ(names.NameOf(c.level), c.name) << c.level;
 }
 
@@ -34,8 +34,8 @@ TEST(FindDivisionLevel, TakesTheFirstNameInTableOrderInAnyCase) {
     std::optional<int> position;
   } cases[] = {
       {"MsgDivisionBegin ecos Normal Areas de ecos", 4, 22},
-      {"MsgDivisionBegin x Normal y Limited", 3, 28},   // table order, not place in the line
-      {"MsgDivisionBegin extras", 8, 17},               // found inside a longer word
+      {"MsgDivisionBegin x Normal y Limited", 3, 28},  // table order, not place in the line
+      {"MsgDivisionBegin extras", 8, 17},              // found inside a longer word
       {"MsgDivisionBegin local normal", 4, 23},
       {"MsgDivisionBegin normal Worthy", 4, 17},
       {"MsgDivisionBegin Normales Sysop", 4, 17},

@@ -33,16 +33,22 @@ TEST(TextLineReader, SplitsByTheDosRules) {
   } cases[] = {
       {"", {}},
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},                         // CR alone ends a line
-      {"a\r\nb", {"a", "b"}},                         // the last line needs no end
-      {"a\nb\nc\r\n", {"a\nb\nc"}},                   // bare LF is an ordinary character
-      {"a\n\rb\r\n", {"a\n\rb"}},                     // and so is a CR right after it
-      {"\r\n\r\n", {"", ""}},                         // empty lines
-      {"\r\n\nx\r\n", {"", "\nx"}},                   // an LF after the line end starts the next line
-      {std::string("a\0b\r\n\0", 7), {"ab", ""}},     // NUL bytes are dropped
-      {"a\r\n\x1a" "b\r\n", {"a"}},                   // Ctrl-Z ends the file
-      {"ab\x1a" "cd", {"ab"}},                        // the line in progress ends at Ctrl-Z
-      {"\x1a" "abc", {}},                             // nothing before Ctrl-Z: no line at all
+      {"a\rb\r", {"a", "b"}},                      // CR alone ends a line
+      {"a\r\nb", {"a", "b"}},                      // the last line needs no end
+      {"a\nb\nc\r\n", {"a\nb\nc"}},                // bare LF is an ordinary character
+      {"a\n\rb\r\n", {"a\n\rb"}},                  // and so is a CR right after it
+      {"\r\n\r\n", {"", ""}},                      // empty lines
+      {"\r\n\nx\r\n", {"", "\nx"}},                // an LF after the line end starts the next line
+      {std::string("a\0b\r\n\0", 7), {"ab", ""}},  // NUL bytes are dropped
+      {"a\r\n\x1a"
+       "b\r\n",
+       {"a"}},  // Ctrl-Z ends the file
+      {"ab\x1a"
+       "cd",
+       {"ab"}},  // the line in progress ends at Ctrl-Z
+      {"\x1a"
+       "abc",
+       {}},  // nothing before Ctrl-Z: no line at all
       {"a\r\r\n", {"a", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
