@@ -15,19 +15,19 @@ namespace kaldra {
 
 void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& block,
                     std::string_view group_prefix) {
-  const std::string desc_line = DescLine(block, group_prefix);
-  steps.WriteLine(out, block.MsgAreaLine);
-  steps.WriteLine(out, block.TagLine);
-  steps.WriteLine(out, desc_line);
-  steps.WriteLine(out, block.AcsLine);
-  steps.WriteLine(out, block.EnterLine);
-  steps.WriteLine(out, block.UploadLine);
-  steps.WriteLine(out, block.ReplyLine);
-  steps.WriteLine(out, block.PathLine);
-  steps.WriteLine(out, block.StyleLine);
-  steps.WriteLine(out, block.OriginLine);
-  steps.WriteLine(out, block.RenumLine);
-  steps.WriteLine(out, "End MsgArea");
+  // One step for the whole block: a write retried after a failure writes it once.
+  steps.WriteLines(out, {{block.MsgAreaLine},
+                         {block.TagLine},
+                         {"Desc ", group_prefix, DescTextOf(block)},
+                         {block.AcsLine},
+                         {block.EnterLine},
+                         {block.UploadLine},
+                         {block.ReplyLine},
+                         {block.PathLine},
+                         {block.StyleLine},
+                         {block.OriginLine},
+                         {block.RenumLine},
+                         {"End MsgArea"}});
 }
 
 void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view entry,

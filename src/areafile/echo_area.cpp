@@ -1,6 +1,7 @@
 #include "areafile/echo_area.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "areafile/squish_words.h"
 #include "base/text_rules.h"
@@ -58,8 +59,21 @@ std::string_view FourAfter(std::string_view line, std::size_t option) {
 
 void SetOriginLine(std::string& origin_line, std::string_view address,
                    const std::string& bbs_name) {
-  origin_line.assign("Origin ").append(address).append(" ").append(address).append(" ");
-  origin_line.append(bbs_name);
+  // "Origin ", the address, a blank, the address, a blank and the board's name, copied into
+  // place: the line usually keeps its length from one area to the next, so nothing moves.
+  constexpr std::string_view kHead = "Origin ";
+  origin_line.resize(kHead.size() + 2 * address.size() + 2 + bbs_name.size());
+  char* out = origin_line.data();
+  const auto put = [&out](std::string_view piece) {
+    if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  };
+  put(kHead);
+  put(address);
+  put(" ");
+  put(address);
+  put(" ");
+  put(bbs_name);
 }
 
 }  // namespace
@@ -75,6 +89,16 @@ void SetMsgAreaLine(std::string& line, long area_number) {
 }
 
 std::string ProgressText(long count) {
+  if (count >= 0 && count <= 999999) {  // every count of a real run: the digits right-aligned
+    char text[] = "Area       ";
+    std::size_t i = sizeof text - 2;
+    long rest = count;
+    do {
+      text[i--] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    return std::string(text, sizeof text - 1);
+  }
   char digits[24];
   const std::size_t length =
       static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
@@ -125,17 +149,33 @@ EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
 
   // Every line gets its own renumbering line, a short one too: keeping the line of the area
   // before would give this area that area's limits.
-  std::size_t option = line.find("-$m");
-  if (option != kNotFound) {  // "-$m" wins over "-$d" wherever the two stand
-    block.RenumLine.assign("Renum Max ").append(FourAfter(line, option));
-  } else if ((option = line.find("-$d")) != kNotFound) {
-    block.RenumLine.assign("Renum Days ").append(FourAfter(line, option));
+  // The first "-$m", "-$d" and "-p" of the line, found in one sweep over its dashes.
+  std::size_t max_option = kNotFound;
+  std::size_t days_option = kNotFound;
+  std::size_t origin_option = kNotFound;
+  for (std::size_t dash = line.find('-'); dash != kNotFound && dash + 1 < line.size();
+       dash = line.find('-', dash + 1)) {
+    const char next = line[dash + 1];
+    if (next == 'p') {
+      if (origin_option == kNotFound) origin_option = dash;
+    } else if (next == '$' && dash + 2 < line.size()) {
+      const char kind = line[dash + 2];
+      if (kind == 'm' && max_option == kNotFound) max_option = dash;
+      if (kind == 'd' && days_option == kNotFound) days_option = dash;
+    }
+    if (max_option != kNotFound && origin_option != kNotFound) break;  // nothing more to learn
+  }
+  if (max_option != kNotFound) {  // "-$m" wins over "-$d" wherever the two stand
+    block.RenumLine.assign("Renum Max ").append(FourAfter(line, max_option));
+    reading.renum_option = max_option;
+  } else if (days_option != kNotFound) {
+    block.RenumLine.assign("Renum Days ").append(FourAfter(line, days_option));
+    reading.renum_option = days_option;
   } else {
     block.RenumLine.assign(settings.Renum);
   }
-  reading.renum_option = option;
 
-  reading.origin_option = line.find("-p");
+  reading.origin_option = origin_option;
   if (reading.origin_option != kNotFound) {
     // The address from the character after "-p" to the separator after it, or to the end.
     const std::size_t first = reading.origin_option + 3;

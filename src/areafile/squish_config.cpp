@@ -40,14 +40,13 @@ std::optional<float> LevelMarkerOffset(std::string_view line) {
   return TryNumberFromText(line.substr(2));
 }
 
+std::string_view DescTextOf(const AreaBlock& block) {
+  return block.DescText.empty() ? TagOfTagLine(block.TagLine) : std::string_view(block.DescText);
+}
+
 std::string DescLine(const AreaBlock& block, std::string_view group_prefix) {
   std::string desc_line = "Desc ";
-  desc_line.append(group_prefix);
-  if (block.DescText.empty()) {
-    desc_line.append(TagOfTagLine(block.TagLine));
-  } else {
-    desc_line.append(block.DescText);
-  }
+  desc_line.append(group_prefix).append(DescTextOf(block));
   return desc_line;
 }
 

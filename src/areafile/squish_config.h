@@ -45,6 +45,8 @@ inline constexpr std::size_t kShortLevelMarker = 3;
 // The block's Desc line: "Desc ", the group prefix, and the tag line from its fifth character
 // with leading blanks removed (the tag and its separator).
 std::string DescLine(const AreaBlock& block, std::string_view group_prefix);
+// What the Desc line holds after the group prefix.
+std::string_view DescTextOf(const AreaBlock& block);
 
 // The Tag line of every NETMAIL block.
 inline constexpr std::string_view kNetMailTagLine = "Tag     NetMail";

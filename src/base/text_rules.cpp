@@ -21,13 +21,19 @@ bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix
 
 bool ContainsInCapitals(std::string_view text, std::string_view capital_needle) {
   if (capital_needle.empty()) return true;
-  if (text.size() < capital_needle.size()) return false;
-  // Every line of an area file is tested: look only where the first letter fits.
-  const char first = capital_needle.front();
-  const std::string_view rest = capital_needle.substr(1);
-  for (std::size_t start = 0; start + capital_needle.size() <= text.size(); ++start) {
-    if (ToCapital(text[start]) == first && StartsWithInCapitals(text.substr(start + 1), rest))
-      return true;
+  const std::size_t length = capital_needle.size();
+  if (text.size() < length) return false;
+  // Every line of an area file is tested, so only every length-th character is looked at: an
+  // occurrence covers exactly one of the positions length - 1, 2 * length - 1, ..., so it can
+  // only begin where such a character, in capitals, stands in the needle.
+  for (std::size_t probe = length - 1; probe < text.size(); probe += length) {
+    const char c = ToCapital(text[probe]);
+    for (std::size_t at = capital_needle.find(c); at != std::string_view::npos;
+         at = capital_needle.find(c, at + 1)) {
+      const std::size_t start = probe - at;  // at < length <= probe + 1
+      if (start + length <= text.size() && StartsWithInCapitals(text.substr(start), capital_needle))
+        return true;
+    }
   }
   return false;
 }

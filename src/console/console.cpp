@@ -6,10 +6,9 @@
 
 namespace kaldra {
 namespace {
-// The codes that act instead of being shown.
-constexpr bool Acts(std::uint8_t c) {
-  return c == 7 || (c >= 9 && c <= 13) || (c >= 28 && c <= 31);
-}
+// The codes that act instead of being shown: bit c is set for the codes 7, 9 to 13 and 28 to 31.
+constexpr std::uint32_t kActingCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
+constexpr bool Acts(std::uint8_t c) { return c < 32 && ((kActingCodes >> c) & 1u) != 0; }
 }  // namespace
 
 Console::Console(ConsoleOutput& output, KeyboardInput& keyboard)
@@ -92,13 +91,15 @@ std::size_t Console::PutRun(std::string_view text) {
   // Characters that are shown go into the row in one sweep, up to its end.
   if (col_ > kCols) LineEnd();
   const auto room = static_cast<std::size_t>(kCols - col_ + 1);
-  std::size_t length = 0;
-  while (length < text.size() && length < room && !Acts(static_cast<std::uint8_t>(text[length])))
-    ++length;
+  const std::size_t limit = text.size() < room ? text.size() : room;
   const std::uint8_t attribute = CurrentAttribute();
   ScreenCell* cell = &cells_[Index(row_, col_)];
-  for (std::size_t i = 0; i < length; ++i)
-    cell[i] = ScreenCell{static_cast<std::uint8_t>(text[i]), attribute};
+  std::size_t length = 0;
+  for (; length < limit; ++length) {
+    const auto c = static_cast<std::uint8_t>(text[length]);
+    if (Acts(c)) break;
+    cell[length] = ScreenCell{c, attribute};
+  }
   if (output_wants_characters_) output_->Put(row_, col_, text.substr(0, length));
   col_ += static_cast<int>(length);
   return length;

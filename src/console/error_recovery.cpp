@@ -21,11 +21,6 @@ constexpr int kBlue = 1;
 ErrorRecovery::ErrorRecovery(Console& console, FileTable& files)
     : console_(&console), files_(&files) {}
 
-void ErrorRecovery::BeforeStep() {
-  if (interruption_check_ != nullptr) interruption_check_();
-  console_->Tick();
-}
-
 Recovery ErrorRecovery::Handle(const StepFailure& failure) {
   if (!installed_ || handling_) Fatal(failure);
   number_ = failure.number;

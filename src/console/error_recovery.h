@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "console/console.h"
 
 namespace kaldra {
 
-class Console;
 class FileTable;
 
 enum class Recovery { kSkip, kRetry };
@@ -81,7 +81,11 @@ class ErrorRecovery {
 
  private:
   // An interrupted run stops here, and the screen catches up with what is waiting.
-  void BeforeStep();
+  // Inline: it comes before every line read or written.
+  void BeforeStep() {
+    if (interruption_check_ != nullptr) interruption_check_();
+    console_->Tick();
+  }
   Recovery RunBranch(const StepFailure& failure);
   void Prompt(int row, int col, std::string_view text, const StepFailure& failure);
   // Waits for the key that answers a prompt; an input with no key left ends the run.

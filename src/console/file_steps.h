@@ -46,6 +46,12 @@ class FileSteps {
   void WriteLine(OutputTextFile& file, std::string_view line) {
     errors_->Step([&] { file.WriteLine(line); });
   }
+  void WriteJoinedLine(OutputTextFile& file, std::initializer_list<std::string_view> pieces) {
+    errors_->Step([&] { file.WriteJoinedLine(pieces); });
+  }
+  void WriteLines(OutputTextFile& file, std::initializer_list<OutputTextFile::Pieces> lines) {
+    errors_->Step([&] { file.WriteLines(lines); });
+  }
   void SyncToDisk(OutputTextFile& file) {
     errors_->Step([&] { file.SyncToDisk(); });
   }

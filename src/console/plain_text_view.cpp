@@ -45,7 +45,10 @@ void PlainTextView::Complete() {
       EmitHeld();
     }
     // Swapped, not moved: both lines keep their storage for the next ones.
-    std::swap(held_, current_);
+    held_.text.swap(current_.text);
+    std::swap(held_.placed, current_.placed);
+    std::swap(held_.row, current_.row);
+    std::swap(held_.col, current_.col);
     has_held_ = true;
   }
   current_.text.clear();

@@ -88,6 +88,7 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
     } else {
       steps.Create(files.title_list, std::string(kTitleListName));
     }
+    files.title_list.WriteBehind();
   }
   const std::string list_name =
       mode.unix_board ? FindInAnyCase(steps.Files(), input.settings.DescriptionListFile)
@@ -107,6 +108,8 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   } else {
     steps.Create(files.definition_file, std::string(kDefinitionFileName));
   }
+  // Both are forced to the disk at the end: their bytes start on their way as they go.
+  files.definition_file.WriteBehind();
   const RewriteFiles rewrite{files.area_file_in, files.definition_file,
                              input.write_title_list ? &files.title_list : nullptr};
   std::string line;

@@ -49,6 +49,10 @@ class FileSystem {
                      const std::string& name) = 0;
   // Forces what was written to the disk.
   virtual void Sync(FileHandle file, const std::string& name) = 0;
+  // Starts writing a range of the file to the disk without waiting for it, so that the Sync
+  // at its end has less left to wait for. Only a hint: it never fails.
+  virtual void StartWriteBack(FileHandle /*file*/, std::uint64_t /*offset*/,
+                              std::uint64_t /*length*/) {}
   // Closes; a write error that shows only now fails as Write would (closed all the same).
   virtual void Close(FileHandle file, const std::string& name) = 0;
 

@@ -127,6 +127,11 @@ void PosixFileSystem::Write(FileHandle fd, const char* data, std::size_t size, s
   }
 }
 
+void PosixFileSystem::StartWriteBack(FileHandle fd, std::uint64_t offset, std::uint64_t length) {
+  ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                    SYNC_FILE_RANGE_WRITE);
+}
+
 void PosixFileSystem::Sync(FileHandle fd, const std::string& name) {
   if (::fsync(fd) == 0) return;
   const int err = errno;

@@ -20,6 +20,7 @@ class PosixFileSystem : public FileSystem {
   void Write(FileHandle file, const char* data, std::size_t size, std::size_t& written,
              const std::string& name) override;
   void Sync(FileHandle file, const std::string& name) override;
+  void StartWriteBack(FileHandle file, std::uint64_t offset, std::uint64_t length) override;
   void Close(FileHandle file, const std::string& name) override;
   FileHandle CreateUnique(const std::string& pattern, std::string& name) override;
   void CopyAttributes(const std::string& from, FileHandle file, const std::string& name) override;

@@ -21,6 +21,9 @@ std::size_t MemoryByteSource::ReadSome(char* buffer, std::size_t capacity) {
 
 bool TextLineReader::Refill(std::size_t& keep) {
   if (at_end_) return false;
+  // The bytes move, or more come in: what was known of them no longer holds.
+  clean_from_ = 1;
+  clean_until_ = 0;
   if (begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
@@ -47,17 +50,23 @@ bool TextLineReader::Refill(std::size_t& keep) {
   return true;
 }
 
-std::size_t TextLineReader::NextDecision(std::size_t from) const {
-  // memchr scans far faster than a byte loop; NUL and Ctrl-Z are rare, so the run usually
-  // ends at the CR.
+std::size_t TextLineReader::NextDecision(std::size_t from) {
+  // memchr scans far faster than a byte loop. NUL and Ctrl-Z are rare: they are looked for
+  // once for all the lines up to the next one of them, and only the CR for each line.
   const char* start = buffer_.get() + from;
   std::size_t length = end_ - from;
   if (const void* cr = std::memchr(start, kCr, length))
     length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-  if (const void* nul = std::memchr(start, 0, length))
-    length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-  if (const void* eof = std::memchr(start, kCtrlZ, length))
-    length = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
+  if (from < clean_from_ || from >= clean_until_) {
+    std::size_t clean = end_ - from;
+    if (const void* nul = std::memchr(start, 0, clean))
+      clean = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+    if (const void* eof = std::memchr(start, kCtrlZ, clean))
+      clean = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
+    clean_from_ = from;
+    clean_until_ = from + clean;
+  }
+  if (from + length > clean_until_) length = clean_until_ - from;
   return from + length;
 }
 

@@ -63,7 +63,7 @@ class TextLineReader {
   bool Refill(std::size_t& keep);
   // The index of the first CR, NUL or Ctrl-Z at or after `from` among the bytes held, or the
   // end of them.
-  std::size_t NextDecision(std::size_t from) const;
+  std::size_t NextDecision(std::size_t from);
 
   ByteSource* source_;
   LineEnds ends_;
@@ -75,6 +75,10 @@ class TextLineReader {
   std::size_t end_ = 0;
   bool at_end_ = false;
   bool saw_cr_ = false;
+  // Bytes clean_from_ to clean_until_ (not included) hold no NUL and no Ctrl-Z; the byte at
+  // clean_until_ is one of them, or the end of the bytes held.
+  std::size_t clean_from_ = 1;
+  std::size_t clean_until_ = 0;
   bool saw_line_feed_ = false;
 
   static constexpr std::size_t kFirstSize = 4 * 1024;

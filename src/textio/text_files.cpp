@@ -77,6 +77,8 @@ void OutputTextFile::Create(const std::string& name, LineEnds ends) {
   replacement_.clear();
   end_size_ = ends == LineEnds::kUnix ? 1 : 2;
   used_ = 0;
+  write_behind_ = false;
+  file_size_ = 0;
 }
 
 void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends) {
@@ -92,6 +94,8 @@ void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends) {
   name_ = target;
   end_size_ = ends == LineEnds::kUnix ? 1 : 2;
   used_ = 0;
+  write_behind_ = false;
+  file_size_ = 0;
 }
 
 void OutputTextFile::Commit() {
@@ -163,8 +167,11 @@ void OutputTextFile::FlushBuffer() {
     // What reached the file is never written twice.
     std::memmove(buffer_.get(), buffer_.get() + written, used_ - written);
     used_ -= written;
+    file_size_ += written;
     throw;
   }
+  if (write_behind_ && used_ != 0) Files().StartWriteBack(fd_, file_size_, used_);
+  file_size_ += used_;
   used_ = 0;
 }
 

@@ -1,7 +1,9 @@
 // The program's files: each opened for reading or for writing, read and written by lines.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +118,51 @@ class OutputTextFile : public Channel {
     *out = '\n';
     used_ += needed;
   }
+  // Writes one line made of the pieces, as WriteLine would write them joined.
+  void WriteJoinedLine(std::initializer_list<std::string_view> pieces) {
+    if (fd_ < 0) RequireOpen();
+    std::size_t length = 0;
+    for (const std::string_view piece : pieces) length += piece.size();
+    const std::size_t needed = length + end_size_;
+    if (used_ + needed > capacity_) MakeRoom(needed);
+    char* out = buffer_.get() + used_;
+    for (const std::string_view piece : pieces) {
+      if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
+      out += piece.size();
+    }
+    if (end_size_ == 2) *out++ = '\r';
+    *out = '\n';
+    used_ += needed;
+  }
+  // A line given in up to three pieces, written joined.
+  struct Pieces {
+    std::string_view first;
+    std::string_view second = {};
+    std::string_view third = {};
+  };
+  // Writes several lines as one step: they all go into the buffer or none does, so a write
+  // retried after a failure never doubles a line.
+  void WriteLines(std::initializer_list<Pieces> lines) {
+    if (fd_ < 0) RequireOpen();
+    std::size_t needed = 0;
+    for (const Pieces& line : lines) {
+      needed += line.first.size() + line.second.size() + line.third.size() + end_size_;
+    }
+    if (used_ + needed > capacity_) MakeRoom(needed);
+    char* out = buffer_.get() + used_;
+    for (const Pieces& line : lines) {
+      for (const std::string_view piece : {line.first, line.second, line.third}) {
+        if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+      }
+      if (end_size_ == 2) *out++ = '\r';
+      *out++ = '\n';
+    }
+    used_ += needed;
+  }
+  // From here on every buffer written out starts on its way to the disk at once, for a file
+  // that is forced to the disk at its end.
+  void WriteBehind() { write_behind_ = true; }
   // Writes the buffer out and forces it to the disk.
   void SyncToDisk();
   void Close() override;
@@ -132,7 +179,9 @@ class OutputTextFile : public Channel {
   std::string name_;
   void DropReplacement();
 
-  std::size_t end_size_ = 2;        // CR LF, or LF alone
+  std::size_t end_size_ = 2;  // CR LF, or LF alone
+  bool write_behind_ = false;
+  std::uint64_t file_size_ = 0;     // bytes written out so far
   std::string replacement_;         // the new file that takes the place of name_ at Commit
   bool lost_ = false;               // the new file was dropped half-way through its Commit
   std::unique_ptr<char[]> buffer_;  // bytes 0 to used_ wait to be written
