@@ -117,7 +117,7 @@ class EcholistCheck {
         continue;
       }
       const std::size_t key_length = tag.size() + 1;
-      const std::optional<std::string> text =
+      const std::optional<std::string_view> text =
           DescriptionTextOf(line.text, key_length + kTagLinePrefix);
       const std::string_view meant = TextAfter(line.text, key_length);
       if (text && *text != meant) {
@@ -191,7 +191,7 @@ class EcholistCheck {
     const std::string& entry = table.Entry(*found);
     const long at = first_line_of_[entry];
     used_.insert(at);
-    const std::optional<std::string> text = DescriptionTextOf(entry, key.separator_position);
+    const std::optional<std::string_view> text = DescriptionTextOf(entry, key.separator_position);
     if (!text) {
       NoteList(at, Severity::kWarning,
                "matches " + Where(item) + " (" + Quoted(tag) +
@@ -199,7 +199,7 @@ class EcholistCheck {
       return;
     }
     ++state_.descriptions_found;
-    const std::string desc = "Desc " + run_.pass.GroupPrefix + *text;
+    const std::string desc = "Desc " + run_.pass.GroupPrefix + std::string(*text);
     if (netmail) {
       NoteList(at, Severity::kError,
                "begins with two blanks, the search key of the NETMAIL block (" + Where(item) +

@@ -110,8 +110,9 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   }
   // Both are forced to the disk at the end: their bytes start on their way as they go.
   files.definition_file.WriteBehind();
+  std::string next_line;
   const RewriteFiles rewrite{files.area_file_in, files.definition_file,
-                             input.write_title_list ? &files.title_list : nullptr};
+                             input.write_title_list ? &files.title_list : nullptr, next_line};
   std::string line;
   while (steps.LinesLeft(files.area_file_in)) {
     steps.ReadLine(files.area_file_in, line);

@@ -42,8 +42,8 @@ std::optional<int> FindDescription(const DescriptionTable& table, std::string_vi
   return static_cast<int>(first - entries.begin()) + 1;
 }
 
-std::optional<std::string> DescriptionTextOf(std::string_view entry,
-                                             std::size_t separator_position) {
+std::optional<std::string_view> DescriptionTextOf(std::string_view entry,
+                                                  std::size_t separator_position) {
   const std::size_t p = separator_position;
   const std::size_t length = entry.size();
   bool carries_text = false;
@@ -65,7 +65,7 @@ std::optional<std::string> DescriptionTextOf(std::string_view entry,
   }
   std::string_view text = entry.substr(start - 1);
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return std::string(text);
+  return text;
 }
 
 FoundDescription DescriptionFor(std::string_view tag_line, const DescriptionTable& table) {
@@ -82,25 +82,28 @@ FoundDescription DescriptionFor(std::string_view tag_line, const DescriptionTabl
 void RewriteTagLine(FileSteps& steps, const RewriteFiles& files, const std::string& tag_line,
                     const DescriptionTable& table, std::string_view group_prefix) {
   FoundDescription found = DescriptionFor(tag_line, table);
-  std::optional<std::string>& text = found.text;
+  std::optional<std::string_view>& text = found.text;
   steps.WriteLine(files.definition_file, tag_line);
-  std::string description_line;  // as written after the Tag line; empty when none follows
+  std::string& next_line = files.next_line;  // the line after the Tag line, as the file has it
+  next_line.clear();
   if (steps.HoldsNoLine(files.area_file_in)) {
     // A Tag line that ends the file has no description line to replace: it stays alone.
     text.reset();
   } else if (text) {
-    description_line.assign("Desc ").append(group_prefix).append(*text);
-    steps.WriteLine(files.definition_file, description_line);
-    std::string replaced;
-    steps.ReadLine(files.area_file_in, replaced);
+    steps.WriteJoinedLine(files.definition_file, {"Desc ", group_prefix, *text});
+    steps.ReadLine(files.area_file_in, next_line);  // the description line replaced
   } else {
-    steps.ReadLine(files.area_file_in, description_line);
-    steps.WriteLine(files.definition_file, description_line);
+    steps.ReadLine(files.area_file_in, next_line);
+    steps.WriteLine(files.definition_file, next_line);
   }
   if (files.title_list != nullptr) {
-    const std::string_view title_text =
-        text ? std::string_view(description_line).substr(5) : std::string_view(description_line);
-    steps.WriteLine(*files.title_list, TitleLine(found.key.text, title_text));
+    // The key, five blanks, and the new description line without its "Desc " for a found
+    // area, the whole copied line for one without description.
+    if (text) {
+      steps.WriteJoinedLine(*files.title_list, {found.key.text, "     ", group_prefix, *text});
+    } else {
+      steps.WriteJoinedLine(*files.title_list, {found.key.text, "     ", next_line});
+    }
   }
 }
 

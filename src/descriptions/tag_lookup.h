@@ -31,14 +31,14 @@ std::optional<int> FindDescription(const DescriptionTable& table, std::string_vi
 
 // The description text of a matching entry, taken from position `separator_position` of the entry
 // (four characters after the end of the key); none when nothing above blank stands from there on.
-std::optional<std::string> DescriptionTextOf(std::string_view entry,
-                                             std::size_t separator_position);
+std::optional<std::string_view> DescriptionTextOf(std::string_view entry,
+                                                  std::size_t separator_position);
 
 // The description a Tag line gets from the table: its key, and the text of the entry it finds;
 // no text when the line has no key, no entry matches or the entry has no text.
 struct FoundDescription {
   SearchKey key;
-  std::optional<std::string> text;
+  std::optional<std::string_view> text;  // a part of the table's entry
 };
 FoundDescription DescriptionFor(std::string_view tag_line, const DescriptionTable& table);
 
@@ -47,6 +47,7 @@ struct RewriteFiles {
   InputTextFile& area_file_in;
   OutputTextFile& definition_file;
   OutputTextFile* title_list;  // with -F
+  std::string& next_line;      // room for the line after a Tag line, kept from one to the next
 };
 
 // Writes the Tag line and the line after it to MSGAREA.DEF: a new description line ("Desc ",
