@@ -131,7 +131,7 @@ int KaldraMain(int argc, const char* const* argv) {
   platform::PosixFileSystem file_system;
   platform::SystemCommandProcessor command_processor(file_system);
   Run run(console, command_processor, file_system);
-  run.errors.SetInterruptionCheck(&platform::ThrowIfInterrupted);
+  run.errors.SetInterruptionCheck(&platform::ThrowIfInterrupted, platform::PendingSignalFlag());
 
   int exit_code = 0;
   std::string why;

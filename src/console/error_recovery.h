@@ -2,6 +2,7 @@
 // prompt, retries it until the operator presses Esc, or reports the error and ends the run.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,11 @@ class ErrorRecovery {
   ErrorRecovery(Console& console, FileTable& files);
 
   // Called before every step: where an interrupted run stops (it throws).
-  void SetInterruptionCheck(void (*check)()) { interruption_check_ = check; }
+  // `pending` is set (not zero) once the run is to stop; `check` then throws.
+  void SetInterruptionCheck(void (*check)(), const volatile std::sig_atomic_t* pending = nullptr) {
+    interruption_check_ = check;
+    pending_ = pending;
+  }
 
   // From here on failures are handled; before, every failure is fatal.
   void Install() { installed_ = true; }
@@ -83,7 +88,9 @@ class ErrorRecovery {
   // An interrupted run stops here, and the screen catches up with what is waiting.
   // Inline: it comes before every line read or written.
   void BeforeStep() {
-    if (interruption_check_ != nullptr) interruption_check_();
+    if (interruption_check_ != nullptr && (pending_ == nullptr || *pending_ != 0)) {
+      interruption_check_();
+    }
     console_->Tick();
   }
   Recovery RunBranch(const StepFailure& failure);
@@ -98,6 +105,7 @@ class ErrorRecovery {
   Console* console_;
   FileTable* files_;
   void (*interruption_check_)() = nullptr;
+  const volatile std::sig_atomic_t* pending_ = nullptr;
   bool installed_ = false;
   bool handling_ = false;
   int number_ = 0;

@@ -36,6 +36,8 @@ void InstallSignalHandlers() {
 
 int PendingSignal() { return g_pending_signal; }
 
+const volatile std::sig_atomic_t* PendingSignalFlag() { return &g_pending_signal; }
+
 void ThrowIfInterrupted() {
   if (g_pending_signal != 0) throw Interrupted{g_pending_signal};
 }

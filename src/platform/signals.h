@@ -3,6 +3,8 @@
 
 #include <signal.h>
 
+#include <csignal>
+
 namespace kaldra::platform {
 
 // Catches the three signals (without restarting interrupted calls) and ignores SIGPIPE.
@@ -10,6 +12,9 @@ void InstallSignalHandlers();
 
 // The signal caught so far, or 0.
 int PendingSignal();
+
+// Not zero once a signal has been caught: a test cheap enough for every step.
+const volatile std::sig_atomic_t* PendingSignalFlag();
 
 // Throws Interrupted when a signal has been caught.
 void ThrowIfInterrupted();

@@ -131,10 +131,10 @@ void TextLineReader::ReadTextLine(std::string& line) {
     }
     ++position;
     if (c != 0) {
-      // Copy the run of ordinary bytes up to the next one that needs a decision.
+      // Copy the run of ordinary bytes, this one and those up to the next one that needs a
+      // decision.
       const std::size_t run_end = NextDecision(position);
-      line.push_back(c);
-      line.append(buffer_.get() + position, run_end - position);
+      line.append(buffer_.get() + position - 1, run_end - position + 1);
       position = run_end;
     }
   }
