@@ -12,7 +12,10 @@ constexpr bool Acts(std::uint8_t c) { return c < 32 && ((kActingCodes >> c) & 1u
 }  // namespace
 
 Console::Console(ConsoleOutput& output, KeyboardInput& keyboard)
-    : output_(&output), keyboard_(&keyboard), output_wants_characters_(output.WantsCharacters()) {}
+    : output_(&output),
+      keyboard_(&keyboard),
+      output_wants_characters_(output.WantsCharacters()),
+      output_wants_ticks_(output.WantsTicks()) {}
 
 std::uint8_t Console::Attribute(int foreground, int background) {
   const int blink = foreground >= 16 ? 0x80 : 0;

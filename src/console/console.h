@@ -24,6 +24,9 @@ class ConsoleOutput {
   virtual void Sync(const Console&) {}
   // Called between the steps of the run: a change still waiting may be shown now.
   virtual void Tick(const Console&) {}
+  // Whether Tick does anything: an output that never shows late changes says no, and is then
+  // spared a call between every two steps.
+  virtual bool WantsTicks() const { return true; }
   // Sounds the 800 Hz, 250 ms tone and returns when it has ended.
   virtual void Tone() {}
   // The run is over: leave the screen showing what was drawn.
@@ -82,7 +85,9 @@ class Console final : public CommandConsole {
   // Brings the shown screen up to date.
   void Sync() override;
   // Lets the shown screen catch up with changes that are waiting; cheap enough for every step.
-  void Tick() { output_->Tick(*this); }
+  void Tick() {
+    if (output_wants_ticks_) output_->Tick(*this);
+  }
   // The run is over.
   void Finish();
 
@@ -113,6 +118,7 @@ class Console final : public CommandConsole {
   ConsoleOutput* output_;
   KeyboardInput* keyboard_;
   bool output_wants_characters_;
+  bool output_wants_ticks_;
   std::array<ScreenCell, kRows * kCols> cells_{};
   int row_ = 1;
   int col_ = 1;

@@ -24,6 +24,7 @@ class PlainTextView : public ConsoleOutput {
   void Tone() override;
   void Finish(const Console&) override;
   bool WantsCharacters() const override { return true; }
+  bool WantsTicks() const override { return false; }
   void Put(int row, int col, std::string_view characters) override;
   void LineEnded() override;
   void CursorPlaced(int row, int col) override;
