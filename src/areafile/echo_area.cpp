@@ -76,6 +76,21 @@ void SetOriginLine(std::string& origin_line, std::string_view address,
   put(bbs_name);
 }
 
+// What every written area begins with: its access lines, from the division's level and the
+// pending level marker (used up here), and the next area number in its MsgArea line.
+long StartArea(const Settings& settings, const PrivilegeNames& names, PassState& pass,
+               AreaBlock& block) {
+  float area_level = pass.DivisionLevel + pass.AreaLevelOffset;
+  if (area_level > kHighestAreaLevel) area_level = kHighestAreaLevel;
+  BuildAccessLines(area_level, settings, names, block);
+  pass.AreaLevelOffset = 0;
+  // Counted as a whole number: a run of more than 32767 areas must not overflow.
+  pass.AreaCounter += 1;
+  const long area_number = static_cast<long>(RoundHalfEven(pass.AreaCounter));
+  SetMsgAreaLine(block.MsgAreaLine, area_number);
+  return area_number;
+}
+
 }  // namespace
 
 void SetMsgAreaLine(std::string& line, long area_number) {
@@ -116,15 +131,7 @@ std::string ProgressText(long count) {
 EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
                              const PrivilegeNames& names, PassState& pass, AreaBlock& block) {
   EchoAreaReading reading;
-  float area_level = pass.DivisionLevel + pass.AreaLevelOffset;
-  if (area_level > kHighestAreaLevel) area_level = kHighestAreaLevel;
-  BuildAccessLines(area_level, settings, names, block);
-  pass.AreaLevelOffset = 0;
-
-  // Counted as a whole number: a run of more than 32767 areas must not overflow.
-  pass.AreaCounter += 1;
-  reading.area_number = static_cast<long>(RoundHalfEven(pass.AreaCounter));
-  SetMsgAreaLine(block.MsgAreaLine, reading.area_number);
+  reading.area_number = StartArea(settings, names, pass, block);
 
   const std::string_view tag = TagWithSeparator(line);
   block.TagLine.assign("Tag ").append(tag);
@@ -204,13 +211,7 @@ EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_boa
     reading.passthru = true;
     return reading;
   }
-  float area_level = pass.DivisionLevel + pass.AreaLevelOffset;
-  if (area_level > kHighestAreaLevel) area_level = kHighestAreaLevel;
-  BuildAccessLines(area_level, settings, names, block);
-  pass.AreaLevelOffset = 0;
-  pass.AreaCounter += 1;
-  reading.area_number = static_cast<long>(RoundHalfEven(pass.AreaCounter));
-  SetMsgAreaLine(block.MsgAreaLine, reading.area_number);
+  reading.area_number = StartArea(settings, names, pass, block);
 
   const std::string_view end = unix_board ? "" : " ";
   block.TagLine.assign("Tag ").append(area.tag).append(end);

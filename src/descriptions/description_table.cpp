@@ -1,6 +1,7 @@
 #include "descriptions/description_table.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "base/screen_texts.h"
@@ -10,10 +11,9 @@
 
 namespace kaldra {
 
-void LoadDescriptionTable(Console& console, FileSteps& steps, InputTextFile& file,
-                          const std::string& name, DescriptionTable& table) {
-  table.Clear();
-  steps.Open(file, name);
+void LoadEcholist(Console& console, FileSteps& steps, InputTextFile& file, const std::string& name,
+                  LineEnds ends, const std::function<void(const std::string&)>& store) {
+  steps.Open(file, name, ends);
   if (steps.HoldsNoLine(file)) {
     steps.Close(file);
     console.MoveCursor(screen::kEcholistMissingRow, screen::kEcholistMissingCol);
@@ -23,10 +23,18 @@ void LoadDescriptionTable(Console& console, FileSteps& steps, InputTextFile& fil
   std::string line;
   while (steps.LinesLeft(file)) {
     steps.ReadLine(file, line);
-    // A full table keeps its first 2000 lines; the rest of the list is read and dropped.
-    if (IsStoredListLine(line)) table.Add(line);
+    store(line);
   }
   steps.Close(file);
+}
+
+void LoadDescriptionTable(Console& console, FileSteps& steps, InputTextFile& file,
+                          const std::string& name, DescriptionTable& table) {
+  table.Clear();
+  LoadEcholist(console, steps, file, name, LineEnds::kDos, [&](const std::string& line) {
+    // A full table keeps its first 2000 lines; the rest of the list is read and dropped.
+    if (IsStoredListLine(line)) table.Add(line);
+  });
 }
 
 void DescriptionTable::Sort() {

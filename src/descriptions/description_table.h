@@ -1,9 +1,12 @@
 // The description list in memory: the lines of the echolist, sorted by bytes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "textio/line_reader.h"
 
 namespace kaldra {
 
@@ -42,6 +45,11 @@ inline constexpr std::size_t kShortestStoredLine = 22;
 
 // Whether the table stores a line of the list (while it has room).
 inline bool IsStoredListLine(std::string_view line) { return line.size() >= kShortestStoredLine; }
+
+// Opens the echolist `name` and hands every line of it to `store`. A list that is missing or
+// holds no byte ends the program with its message at row 12, column 3.
+void LoadEcholist(Console& console, FileSteps& steps, InputTextFile& file, const std::string& name,
+                  LineEnds ends, const std::function<void(const std::string&)>& store);
 
 // Reads the description list `name` into the table. A list that is missing or holds no byte
 // ends the program with its message at row 12, column 3; every line after the 2000th stored one

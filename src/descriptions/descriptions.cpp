@@ -61,19 +61,7 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
 void LoadEcholistByWords(Console& console, FileSteps& steps, InputTextFile& file,
                          const std::string& name, LineEnds ends, EcholistTable& table) {
   table.Clear();
-  steps.Open(file, name, ends);
-  if (steps.HoldsNoLine(file)) {
-    steps.Close(file);
-    console.MoveCursor(screen::kEcholistMissingRow, screen::kEcholistMissingCol);
-    console.WriteLine(screen::kEcholistMissing);
-    steps.EndProgram(kExitInputStopped, name + ": missing or empty");
-  }
-  std::string line;
-  while (steps.LinesLeft(file)) {
-    steps.ReadLine(file, line);
-    table.Add(line);
-  }
-  steps.Close(file);
+  LoadEcholist(console, steps, file, name, ends, [&](const std::string& line) { table.Add(line); });
 }
 
 void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
