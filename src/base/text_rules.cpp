@@ -11,14 +11,6 @@ std::string ToCapitals(std::string_view text) {
   return out;
 }
 
-bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix) {
-  if (text.size() < capital_prefix.size()) return false;
-  for (std::size_t i = 0; i < capital_prefix.size(); ++i) {
-    if (ToCapital(text[i]) != capital_prefix[i]) return false;
-  }
-  return true;
-}
-
 bool ContainsInCapitals(std::string_view text, std::string_view capital_needle) {
   if (capital_needle.empty()) return true;
   const std::size_t length = capital_needle.size();
@@ -36,6 +28,12 @@ bool ContainsInCapitals(std::string_view text, std::string_view capital_needle) 
     }
   }
   return false;
+}
+
+CapitalsNeedle::CapitalsNeedle(std::string_view capital_needle) : needle_(capital_needle) {
+  for (std::size_t j = 0; j < needle_.size() && j < 64; ++j) {
+    places_[static_cast<unsigned char>(needle_[j])] |= std::uint64_t{1} << j;
+  }
 }
 
 int CompareBytes(std::string_view a, std::string_view b) {

@@ -1,6 +1,8 @@
 // The text and number rules every reader and writer of the program follows.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,10 +17,47 @@ inline char ToCapital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char
 std::string ToCapitals(std::string_view text);
 
 // Whether `text` begins with `capital_prefix` when its letters a to z are made capitals.
-bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix);
+// Inline: every line of every file is tested.
+inline bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix) {
+  if (text.size() < capital_prefix.size()) return false;
+  for (std::size_t i = 0; i < capital_prefix.size(); ++i) {
+    if (ToCapital(text[i]) != capital_prefix[i]) return false;
+  }
+  return true;
+}
 
 // Whether `text`, in capitals, holds `capital_needle` anywhere.
 bool ContainsInCapitals(std::string_view text, std::string_view capital_needle);
+
+// ContainsInCapitals for one needle of 1 to 64 characters, prepared once for texts tested by
+// the million (every line of an area file).
+class CapitalsNeedle {
+ public:
+  explicit CapitalsNeedle(std::string_view capital_needle);
+  bool In(std::string_view text) const {
+    const std::size_t length = needle_.size();
+    if (length == 0 || length > 64) return ContainsInCapitals(text, needle_);
+    if (text.size() < length) return false;
+    // As ContainsInCapitals: an occurrence covers exactly one of the positions length - 1,
+    // 2 * length - 1, ..., and begins `j` before it when the character there is character j.
+    for (std::size_t probe = length - 1; probe < text.size(); probe += length) {
+      std::uint64_t places = places_[static_cast<unsigned char>(ToCapital(text[probe]))];
+      while (places != 0) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(places));
+        places &= places - 1;
+        const std::size_t start = probe - at;
+        if (start + length <= text.size() && StartsWithInCapitals(text.substr(start), needle_))
+          return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::string needle_;
+  // For every byte, bit j is set when character j of the needle is that byte.
+  std::array<std::uint64_t, 256> places_{};
+};
 
 // Byte order on unsigned values; a prefix sorts before the longer text. Negative, 0 or positive.
 int CompareBytes(std::string_view a, std::string_view b);

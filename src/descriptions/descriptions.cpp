@@ -101,10 +101,11 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   std::string next_line;
   const RewriteFiles rewrite{files.area_file_in, files.definition_file,
                              input.write_title_list ? &files.title_list : nullptr, next_line};
+  const CapitalsNeedle division_keyword("MSGDIVISIONBEGIN");
   std::string line;
   while (steps.LinesLeft(files.area_file_in)) {
     steps.ReadLine(files.area_file_in, line);
-    if (ContainsInCapitals(line, "MSGDIVISIONBEGIN")) {
+    if (division_keyword.In(line)) {
       UpdateGroupPrefix(line, input.settings, input.names, pass);
     }
     if (!StartsWithInCapitals(line, "TAG")) {

@@ -70,9 +70,9 @@ std::size_t TextLineReader::NextDecision(std::size_t from) {
   return from + length;
 }
 
-bool TextLineReader::LinesLeft() {
+bool TextLineReader::LinesLeftAfterRefill() {
   std::size_t position = begin_;
-  if (position == end_ && !Refill(position)) return false;
+  if (!Refill(position)) return false;
   return ends_ == LineEnds::kUnix || buffer_[begin_] != kCtrlZ;
 }
 
@@ -108,6 +108,17 @@ void TextLineReader::ReadTextLine(std::string& line) {
   if (!LinesLeft()) throw StepFailure{error::kInputPastEnd, "reading a line"};
   if (ends_ == LineEnds::kUnix) {
     ReadUnixLine(line);
+    return;
+  }
+  // The common line first: wholly held with the byte after its CR, no NUL or Ctrl-Z in it, and
+  // no LF right before the CR (which would make that CR an ordinary byte).
+  const std::size_t line_end = NextDecision(begin_);
+  if (line_end + 1 < end_ && buffer_[line_end] == kCr &&
+      (line_end == begin_ || buffer_[line_end - 1] != kLf)) {
+    line.assign(buffer_.get() + begin_, line_end - begin_);
+    if (!saw_cr_ && line.find(kLf) != std::string::npos) saw_line_feed_ = true;
+    saw_cr_ = true;
+    begin_ = line_end + (buffer_[line_end + 1] == kLf ? 2 : 1);
     return;
   }
   // Built in place: a read can only fail by retrying or ending the run, never by a skip that

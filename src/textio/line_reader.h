@@ -47,7 +47,10 @@ class TextLineReader {
       : source_(&source), ends_(ends) {}
 
   // At least one byte is left and it is not Ctrl-Z (for Unix files: at least one byte).
-  bool LinesLeft();
+  bool LinesLeft() {
+    if (begin_ != end_) return ends_ == LineEnds::kUnix || buffer_[begin_] != kEndOfFile;
+    return LinesLeftAfterRefill();
+  }
 
   // Reads the next line into `line` (its end not included). Fails with 62 when no line is left.
   void ReadTextLine(std::string& line);
@@ -58,12 +61,16 @@ class TextLineReader {
 
  private:
   void ReadUnixLine(std::string& line);
+  // LinesLeft once every byte held has been read.
+  bool LinesLeftAfterRefill();
   // Brings more bytes in behind the unread ones; `keep` is an index into the unread bytes that
   // must stay valid, and is moved along with them. Returns false at the end of the data.
   bool Refill(std::size_t& keep);
   // The index of the first CR, NUL or Ctrl-Z at or after `from` among the bytes held, or the
   // end of them.
   std::size_t NextDecision(std::size_t from);
+
+  static constexpr char kEndOfFile = 26;  // Ctrl-Z
 
   ByteSource* source_;
   LineEnds ends_;

@@ -49,16 +49,6 @@ std::size_t InputTextFile::ReadSome(char* buffer, std::size_t capacity) {
   return Files().Read(fd_, buffer, capacity, name_);
 }
 
-bool InputTextFile::LinesLeft() {
-  RequireOpen();
-  return reader_->LinesLeft();
-}
-
-void InputTextFile::ReadTextLine(std::string& line) {
-  RequireOpen();
-  reader_->ReadTextLine(line);
-}
-
 void InputTextFile::Close() {
   if (!IsOpen()) return;
   if (reader_->ReadLineFeedsOnly()) Table().NoteLineFeedsOnly(name_);

@@ -71,8 +71,14 @@ class InputTextFile : public Channel, private ByteSource {
   void Open(const std::string& name, LineEnds ends = LineEnds::kDos);
   bool IsOpen() const override { return fd_ >= 0; }
   // At least one line is left (52 when the file is not open).
-  bool LinesLeft();
-  void ReadTextLine(std::string& line);
+  bool LinesLeft() {
+    if (fd_ < 0) RequireOpen();
+    return reader_->LinesLeft();
+  }
+  void ReadTextLine(std::string& line) {
+    if (fd_ < 0) RequireOpen();
+    reader_->ReadTextLine(line);
+  }
   void Close() override;
   void Abandon() override { Close(); }
 

@@ -71,5 +71,23 @@ TEST(TextRules, FoldOnlyAToZAndCompareUnsignedBytes) {
   EXPECT_EQ(CompareBytes("ab", "ab"), 0);
 }
 
+TEST(TextRules, APreparedNeedleFindsWhatContainsInCapitalsFinds) {
+  // Every place and every overlap of a needle whose letters repeat, in texts around its length.
+  const std::string needle = "MSGDIVISIONBEGIN";
+  const CapitalsNeedle prepared(needle);
+  for (const std::string& text :
+       {std::string(), std::string("msgdivisionbegin"), std::string("MsgDivisionBegi"),
+        std::string("x MsgDivisionBegin y"), std::string("MSGDIVISIONBEGIMSGDIVISIONBEGIN"),
+        std::string("MSGMSGDIVISIONBEGINN"), std::string(37, 'I') + "MsgDivisionBegin",
+        std::string("Tag MSGDIVISIONBEGI N"), std::string("\xA4msgDivisionBegin\xA4")}) {
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      const std::string_view part = std::string_view(text).substr(cut);
+      EXPECT_EQ(prepared.In(part), ContainsInCapitals(part, needle)) << part;
+    }
+  }
+  EXPECT_TRUE(CapitalsNeedle("TAG").In("xx tag"));
+  EXPECT_FALSE(CapitalsNeedle("TAG").In("ta g"));
+}
+
 }  // namespace
 }  // namespace kaldra
