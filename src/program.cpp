@@ -29,8 +29,7 @@ DescriptionPassInput DescriptionPassInputOf(const Run& run) {
 }
 
 std::string InputName(const Run& run, std::string_view name) {
-  return run.mode.unix_board ? FindInAnyCase(run.steps.Files(), std::string(name))
-                             : std::string(name);
+  return InputNameOf(run.steps.Files(), run.mode, std::string(name));
 }
 
 void TakeTheFolder(Run& run) {
@@ -92,13 +91,10 @@ void RunProgram(Run& run, const CommandLine& command_line) {
     ShowHelp(run.console);
   }
   run.errors.Install();
-  FileSystem& files = run.steps.Files();
-  // The control file says how the board's files are laid out, whatever its own line ends; a
-  // Unix board's may be named in small letters, found so only when the command line says Unix.
-  const std::string control_file = command_line.unix_board.value_or(false)
-                                       ? FindInAnyCase(files, std::string(kControlFileName))
-                                       : std::string(kControlFileName);
-  run.mode = SettleBoardMode(command_line, ScanBoardModeKeys(LoadFile(files, control_file).bytes));
+  // The control file says how the board's files are laid out, whatever its own line ends.
+  const SettledBoard board = SettleBoard(run.steps.Files(), command_line);
+  run.mode = board.mode;
+  const std::string& control_file = board.control_file;
   ReadControlFile(run.console, run.steps, run.control_file, run.settings, control_file,
                   run.mode.Ends());
   run.pass.AreaCounter = 0;

@@ -73,11 +73,6 @@ struct Source {
   long line = 0;
 };
 
-bool SameFile(const FileFacts& a, const FileFacts& b) {
-  return a.kind != FileKind::kNone && b.kind != FileKind::kNone && a.device == b.device &&
-         a.inode == b.inode;
-}
-
 // A line about a line of the configuration that the pass leaves out or reads only in part,
 // always on the same row so that the screen keeps its layout.
 void ShowLeftOut(Console& console, const Source& source, std::string_view what) {
@@ -93,6 +88,25 @@ std::string IncludeName(const std::string& configuration, const std::string& fil
   if (file.starts_with('/')) return file;
   const std::string folder = FolderOf(configuration);
   return folder == "." ? file : folder + "/" + file;
+}
+
+IncludeDecision DecideInclude(FileSystem& files, const BoardMode& mode,
+                              const std::string& configuration, const std::string& file,
+                              const std::vector<FileFacts>& open_files) {
+  IncludeDecision decision;
+  if (file.empty()) {
+    decision.verdict = IncludeVerdict::kNoFile;
+    return decision;
+  }
+  decision.name = InputNameOf(files, mode, IncludeName(configuration, file));
+  decision.facts = files.Facts(decision.name);
+  if (std::any_of(open_files.begin(), open_files.end(),
+                  [&](const FileFacts& open) { return SameFile(open, decision.facts); })) {
+    decision.verdict = IncludeVerdict::kLoop;
+  } else if (open_files.size() > kDeepestInclude) {
+    decision.verdict = IncludeVerdict::kTooDeep;
+  }
+  return decision;
 }
 
 void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const SquishLineOutcome& outcome) {
@@ -113,8 +127,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
   console.WriteLine(screen::kGeneratingAreaFile);
 
   const std::string configuration =
-      mode.unix_board ? FindInAnyCase(steps.Files(), input.settings.SquishConfigFile)
-                      : input.settings.SquishConfigFile;
+      InputNameOf(steps.Files(), mode, input.settings.SquishConfigFile);
   steps.Open(files.squish_config, configuration, mode.Ends());
   if (steps.HoldsNoLine(files.squish_config)) {
     console.MoveCursor(screen::kSquishConfigMissingRow, screen::kSquishConfigMissingCol);
@@ -177,30 +190,29 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
         WriteNetMailBlock(steps, out, outcome);
         break;
       case SquishLineKind::kInclude: {
-        std::string name = IncludeName(configuration, outcome.include_file);
-        if (mode.unix_board) name = FindInAnyCase(steps.Files(), name);
-        const FileFacts facts = steps.Files().Facts(name);
-        const bool loop = std::any_of(sources.begin(), sources.end(), [&](const Source& open) {
-          return SameFile(open.facts, facts);
-        });
-        if (outcome.include_file.empty() || loop || sources.size() > kDeepestInclude) {
-          ShowLeftOut(console, source,
-                      std::string(outcome.include_file.empty() ? screen::kIncludeWithoutFile
-                                  : loop                       ? screen::kIncludeLoop
-                                                               : screen::kIncludeTooDeep) +
-                          outcome.include_file);
+        std::vector<FileFacts> open_files;
+        for (const Source& open : sources) open_files.push_back(open.facts);
+        const IncludeDecision include =
+            DecideInclude(steps.Files(), mode, configuration, outcome.include_file, open_files);
+        if (include.verdict != IncludeVerdict::kFollow) {
+          ShowLeftOut(
+              console, source,
+              std::string(include.verdict == IncludeVerdict::kNoFile ? screen::kIncludeWithoutFile
+                          : include.verdict == IncludeVerdict::kLoop ? screen::kIncludeLoop
+                                                                     : screen::kIncludeTooDeep) +
+                  outcome.include_file);
           ++left_out;
           break;
         }
         included.push_back(std::make_unique<InputTextFile>(steps.Table()));
-        steps.Open(*included.back(), name, mode.Ends());
+        steps.Open(*included.back(), include.name, mode.Ends());
         if (!included.back()->IsOpen()) {
           // Missing: its areas are not there to read, and the screen says so.
           ShowLeftOut(console, source, std::string(screen::kIncludeMissing) + outcome.include_file);
           ++left_out;
           break;
         }
-        sources.push_back({included.back().get(), name, facts, 0});
+        sources.push_back({included.back().get(), include.name, include.facts, 0});
         break;
       }
       case SquishLineKind::kIgnored:

@@ -3,8 +3,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "areafile/squish_config.h"
+#include "platform/file_system.h"
 
 namespace kaldra {
 
@@ -56,5 +58,18 @@ inline constexpr std::size_t kDeepestInclude = 8;
 // The name of a file that an Include line of the configuration names: relative to the
 // configuration's folder unless it starts with a slash.
 std::string IncludeName(const std::string& configuration, const std::string& file);
+
+// What the first pass does with an Include line, given the files being read (the configuration
+// first): follow the file, or leave the line out for want of a name, for a loop (the same file,
+// whatever the name) or for a ninth level.
+enum class IncludeVerdict { kFollow, kNoFile, kLoop, kTooDeep };
+struct IncludeDecision {
+  IncludeVerdict verdict = IncludeVerdict::kFollow;
+  std::string name;  // the file's name as it is opened
+  FileFacts facts;
+};
+IncludeDecision DecideInclude(FileSystem& files, const BoardMode& mode,
+                              const std::string& configuration, const std::string& file,
+                              const std::vector<FileFacts>& open_files);
 
 }  // namespace kaldra

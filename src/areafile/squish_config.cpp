@@ -67,23 +67,31 @@ void SquishConfigReader::Start() {
   pass_->DivisionsUsed = 0;
 }
 
+void SquishConfigReader::OpenNextDivision(SquishLineOutcome& outcome) {
+  pass_->DivisionsUsed += 1;
+  outcome.division_entry = input_.divisions.Line(pass_->DivisionsUsed);
+  outcome.closes_division = BeginDivision(outcome.division_entry, input_.settings, input_.names,
+                                          input_.prefix_group_name, *pass_);
+}
+
+void SquishConfigReader::TakeLevelMarker(std::string_view marker, SquishLineOutcome& outcome) {
+  if (const std::optional<float> offset = LevelMarkerOffset(marker)) {
+    pass_->AreaLevelOffset = *offset;
+  } else {
+    outcome.number_too_large = true;
+  }
+}
+
 SquishLineOutcome SquishConfigReader::Read(std::string_view line) {
   if (input_.mode.read_words) return ReadByWords(line);
   SquishLineOutcome outcome;
   outcome.kind = KindOfSquishLine(line, input_.divisions, pass_->DivisionsUsed);
   switch (outcome.kind) {
     case SquishLineKind::kDivisionMarker:
-      pass_->DivisionsUsed += 1;
-      outcome.division_entry = input_.divisions.Line(pass_->DivisionsUsed);
-      outcome.closes_division = BeginDivision(outcome.division_entry, input_.settings, input_.names,
-                                              input_.prefix_group_name, *pass_);
+      OpenNextDivision(outcome);
       break;
     case SquishLineKind::kLevelMarker:
-      if (const std::optional<float> offset = LevelMarkerOffset(line)) {
-        pass_->AreaLevelOffset = *offset;
-      } else {
-        outcome.number_too_large = true;
-      }
+      TakeLevelMarker(line, outcome);
       break;
     case SquishLineKind::kEchoArea:
       outcome.echo_area = ReadEchoArea(line, input_.settings, input_.names, *pass_, *block_);
@@ -107,21 +115,12 @@ SquishLineOutcome SquishConfigReader::ReadByWords(std::string_view line) {
     case WordsLineKind::kDivisionMarker:
       if (!IsDivisionEntry(input_.divisions.Line(pass_->DivisionsUsed + 1))) break;
       outcome.kind = SquishLineKind::kDivisionMarker;
-      pass_->DivisionsUsed += 1;
-      outcome.division_entry = input_.divisions.Line(pass_->DivisionsUsed);
-      outcome.closes_division = BeginDivision(outcome.division_entry, input_.settings, input_.names,
-                                              input_.prefix_group_name, *pass_);
+      OpenNextDivision(outcome);
       break;
-    case WordsLineKind::kLevelMarker: {
+    case WordsLineKind::kLevelMarker:
       outcome.kind = SquishLineKind::kLevelMarker;
-      const std::size_t marker = line.find("%*");
-      if (const std::optional<float> offset = LevelMarkerOffset(line.substr(marker))) {
-        pass_->AreaLevelOffset = *offset;
-      } else {
-        outcome.number_too_large = true;
-      }
+      TakeLevelMarker(line.substr(line.find("%*")), outcome);
       break;
-    }
     case WordsLineKind::kEchoArea:
     case WordsLineKind::kLocalArea: {
       const bool local = kind == WordsLineKind::kLocalArea;

@@ -100,6 +100,10 @@ class SquishConfigReader {
 
  private:
   SquishLineOutcome ReadByWords(std::string_view line);
+  // A division marker with a usable entry: the next entry of the list opens its division.
+  void OpenNextDivision(SquishLineOutcome& outcome);
+  // A level marker, from its "%*" on: the offset of the next area.
+  void TakeLevelMarker(std::string_view marker, SquishLineOutcome& outcome);
 
   FirstPassInput input_;
   PassState* pass_;

@@ -4,20 +4,10 @@
 
 namespace kaldra {
 
-std::vector<Word> WordsOf(std::string_view line) {
-  std::vector<Word> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsSeparator(line[i])) ++i;
-    if (i == line.size()) break;
-    const std::size_t start = i;
-    while (i < line.size() && !IsSeparator(line[i])) ++i;
-    words.push_back({start + 1, line.substr(start, i - start)});
-  }
-  return words;
-}
+namespace {
 
-std::vector<Word> QuotedWordsOf(std::string_view line) {
+// The words of a line; with `quotes`, double quotes group separators into a word.
+std::vector<Word> Split(std::string_view line, bool quotes) {
   std::vector<Word> words;
   std::size_t i = 0;
   while (i < line.size()) {
@@ -26,13 +16,19 @@ std::vector<Word> QuotedWordsOf(std::string_view line) {
     const std::size_t start = i;
     bool quoted = false;
     while (i < line.size() && (quoted || !IsSeparator(line[i]))) {
-      if (line[i] == '"') quoted = !quoted;
+      if (quotes && line[i] == '"') quoted = !quoted;
       ++i;
     }
     words.push_back({start + 1, line.substr(start, i - start)});
   }
   return words;
 }
+
+}  // namespace
+
+std::vector<Word> WordsOf(std::string_view line) { return Split(line, false); }
+
+std::vector<Word> QuotedWordsOf(std::string_view line) { return Split(line, true); }
 
 const Word* WordAt(const std::vector<Word>& words, std::size_t index) {
   for (const Word& word : words) {

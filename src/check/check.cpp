@@ -60,11 +60,9 @@ void WriteHelp(const std::function<void(std::string_view)>& write) {
 // The mode the run settles on, from the command line and the control file's keys, and the
 // name of the control file: found in any case only with --unix on the command line.
 void SettleTheBoard(CheckState& state, const CommandLine& command_line) {
-  const std::string control(kControlFileName);
-  state.control_name =
-      command_line.unix_board.value_or(false) ? FindInAnyCase(state.files, control) : control;
-  state.mode = SettleBoardMode(command_line,
-                               ScanBoardModeKeys(LoadFile(state.files, state.control_name).bytes));
+  const SettledBoard board = SettleBoard(state.files, command_line);
+  state.control_name = board.control_file;
+  state.mode = board.mode;
   state.unix_from_command_line = command_line.unix_board;
   state.words_from_command_line = command_line.read_words;
 }

@@ -8,7 +8,7 @@ CheckState::CheckState(const Switches& switches_in, FileSystem& files_in)
 }
 
 std::string CheckState::InputName(const std::string& name) const {
-  return mode.unix_board ? FindInAnyCase(files, name) : name;
+  return InputNameOf(files, mode, name);
 }
 
 LoadedFile CheckState::Load(const std::string& name) {

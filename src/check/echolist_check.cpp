@@ -57,6 +57,18 @@ std::string GapOf(std::string_view entry, std::size_t tag_length) {
   return GapInWords(entry.substr(tag_length, end - tag_length));
 }
 
+// Once per check (`noted`): with Blq_ID marks the description pass puts the division name in
+// front of the descriptions it finds, -I or not.
+void NotePrefixWithoutI(CheckState& state, const std::string& desc, bool& noted) {
+  if (state.switches.PrefixGroupName || state.run.pass.GroupPrefix.empty() || noted) return;
+  noted = true;
+  state.report.Add(state.control_file,
+                   state.key_lines[static_cast<std::size_t>(ControlKey::kBlq_ID)], Severity::kNote,
+                   "with -D the description pass puts the division name between the Blq_ID marks "
+                   "in front of every description it finds, even without -I: " +
+                       Quoted(desc));
+}
+
 class EcholistCheck {
  public:
   explicit EcholistCheck(CheckState& state) : state_(state), run_(state.run) {}
@@ -219,15 +231,7 @@ class EcholistCheck {
                    " and not the text " + Quoted(meant) + " (" + GapOf(entry, tag.size()) +
                    " between tag and text); put at least four blanks between them");
     }
-    if (!state_.switches.PrefixGroupName && !run_.pass.GroupPrefix.empty() && !prefix_noted_) {
-      prefix_noted_ = true;
-      state_.report.Add(state_.control_file,
-                        state_.key_lines[static_cast<std::size_t>(ControlKey::kBlq_ID)],
-                        Severity::kNote,
-                        "with -D the description pass puts the division name between the Blq_ID "
-                        "marks in front of every description it finds, even without -I: " +
-                            Quoted(desc));
-    }
+    NotePrefixWithoutI(state_, desc, prefix_noted_);
     for (int k = *found + 1; k <= table.Count(); ++k) {
       const std::string& other = table.Entry(k);
       if (std::string_view(other).substr(0, key.text.size()) != key.text) break;
@@ -361,16 +365,7 @@ class WordsEcholistCheck {
                         "another line for " + Quoted(*tag) + ", line " + std::to_string(at) +
                             ", comes first and is the one the run uses: this line is never used");
     }
-    if (!state_.switches.PrefixGroupName && !run_.pass.GroupPrefix.empty() && !prefix_noted_ &&
-        !text->empty()) {
-      prefix_noted_ = true;
-      state_.report.Add(state_.control_file,
-                        state_.key_lines[static_cast<std::size_t>(ControlKey::kBlq_ID)],
-                        Severity::kNote,
-                        "with -D the description pass puts the division name between the Blq_ID "
-                        "marks in front of every description it finds, even without -I: " +
-                            Quoted(desc));
-    }
+    if (!text->empty()) NotePrefixWithoutI(state_, desc, prefix_noted_);
   }
 
   CheckState& state_;

@@ -693,11 +693,6 @@ struct Source {
   std::unique_ptr<LineWalk> walk;
 };
 
-bool SameFile(const FileFacts& a, const FileFacts& b) {
-  return a.kind != FileKind::kNone && b.kind != FileKind::kNone && a.device == b.device &&
-         a.inode == b.inode;
-}
-
 class SquishWalk {
  public:
   SquishWalk(CheckState& state, const std::string& configuration)
@@ -736,17 +731,19 @@ class SquishWalk {
     const auto add = [&](Severity severity, std::string text) {
       state_.report.Add(here.file, here.line, severity, std::move(text));
     };
-    if (file.empty()) {
+    std::vector<FileFacts> open_files;
+    for (const auto& open : sources_) open_files.push_back(open->facts);
+    const IncludeDecision include =
+        DecideInclude(state_.files, state_.mode, configuration_, file, open_files);
+    if (include.verdict == IncludeVerdict::kNoFile) {
       add(Severity::kWarning, "Include names no file: the run leaves the line out and shows " +
                                   Quoted(screen::kIncludeWithoutFile));
       ++state_.lines_left_out;
       return;
     }
-    const std::string name = state_.InputName(IncludeName(configuration_, file));
-    const FileFacts facts = state_.files.Facts(name);
-    const bool loop = std::any_of(sources_.begin(), sources_.end(),
-                                  [&](const auto& open) { return SameFile(open->facts, facts); });
-    if (loop || sources_.size() > kDeepestInclude) {
+    const std::string& name = include.name;
+    const bool loop = include.verdict == IncludeVerdict::kLoop;
+    if (include.verdict != IncludeVerdict::kFollow) {
       add(Severity::kWarning,
           loop ? Quoted(name) +
                      " is already being read (an Include loop): the run does not "

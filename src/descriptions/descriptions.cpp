@@ -79,8 +79,7 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
     files.title_list.WriteBehind();
   }
   const std::string list_name =
-      mode.unix_board ? FindInAnyCase(steps.Files(), input.settings.DescriptionListFile)
-                      : input.settings.DescriptionListFile;
+      InputNameOf(steps.Files(), mode, input.settings.DescriptionListFile);
   if (mode.read_words) {
     LoadEcholistByWords(console, steps, files.description_list, list_name, ends, tables.by_words);
     console.WriteLine(screen::kSortingEcholist);

@@ -6,6 +6,11 @@
 
 namespace kaldra {
 
+bool SameFile(const FileFacts& a, const FileFacts& b) {
+  return a.kind != FileKind::kNone && b.kind != FileKind::kNone && a.device == b.device &&
+         a.inode == b.inode;
+}
+
 std::string FolderOf(const std::string& name) {
   const std::size_t slash = name.find_last_of('/');
   if (slash == std::string::npos) return ".";

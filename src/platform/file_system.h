@@ -95,6 +95,9 @@ class FileSystem {
 // byte order when several do). The name as written when none matches.
 std::string FindInAnyCase(FileSystem& files, const std::string& name);
 
+// Whether two names lead to the same file (both exist and are one file).
+bool SameFile(const FileFacts& a, const FileFacts& b);
+
 // The folder of a name ("." for a plain name) and the name without its folder.
 std::string FolderOf(const std::string& name);
 std::string BaseNameOf(const std::string& name);

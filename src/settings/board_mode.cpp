@@ -3,6 +3,8 @@
 #include "base/text_rules.h"
 #include "base/words.h"
 #include "settings/command_line.h"
+#include "settings/control_file.h"
+#include "textio/text_files.h"
 
 namespace kaldra {
 
@@ -31,6 +33,20 @@ BoardMode SettleBoardMode(const CommandLine& command_line, const BoardModeKeys& 
   mode.read_words =
       mode.unix_board || command_line.read_words.value_or(keys.read_words.value_or(false));
   return mode;
+}
+
+SettledBoard SettleBoard(FileSystem& files, const CommandLine& command_line) {
+  SettledBoard board;
+  const std::string control(kControlFileName);
+  board.control_file =
+      command_line.unix_board.value_or(false) ? FindInAnyCase(files, control) : control;
+  board.mode =
+      SettleBoardMode(command_line, ScanBoardModeKeys(LoadFile(files, board.control_file).bytes));
+  return board;
+}
+
+std::string InputNameOf(FileSystem& files, const BoardMode& mode, const std::string& name) {
+  return mode.unix_board ? FindInAnyCase(files, name) : name;
 }
 
 }  // namespace kaldra

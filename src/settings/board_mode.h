@@ -3,7 +3,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "platform/file_system.h"
 
 #include "textio/line_reader.h"
 
@@ -41,5 +44,17 @@ BoardModeKeys ScanBoardModeKeys(std::string_view bytes);
 
 // The command line wins over the control file; Unix implies reading by words.
 BoardMode SettleBoardMode(const CommandLine& command_line, const BoardModeKeys& keys);
+
+// The control file and the mode a run settles on: KALDRA.CTL, found in any case only when the
+// command line says Unix (the file itself cannot say so before it is found), and the mode from
+// the command line and that file's keys.
+struct SettledBoard {
+  std::string control_file;
+  BoardMode mode;
+};
+SettledBoard SettleBoard(FileSystem& files, const CommandLine& command_line);
+
+// The name under which an input file is opened: as written, or on a Unix board in any case.
+std::string InputNameOf(FileSystem& files, const BoardMode& mode, const std::string& name);
 
 }  // namespace kaldra
