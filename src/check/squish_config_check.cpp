@@ -232,8 +232,8 @@ class SquishScan {
                                 : "it stands before the first division line";
       }
       ++levelless_areas_;
-      for (const std::string* line : {&block.EnterLine, &block.UploadLine, &block.ReplyLine}) {
-        if (WordsOf(*line).size() < 4) levelless_overrides_ = true;
+      for (const std::string_view line : {block.EnterLine, block.UploadLine, block.ReplyLine}) {
+        if (WordsOf(line).size() < 4) levelless_overrides_ = true;
       }
     }
     if (offset != 0 && division_level + offset > kHighestAreaLevel) {

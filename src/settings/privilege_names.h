@@ -50,12 +50,14 @@ struct DivisionLevel {
 // level 11 and no position when none does.
 DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeNames& names);
 
-// The ACS line and the three Override lines of an area block.
+// The ACS line and the three Override lines of an area block. They stand in the tables of
+// PrivilegeNames, which last as long as the process: every area points at its lines there
+// instead of copying them.
 struct AccessLines {
-  std::string AcsLine;
-  std::string EnterLine;
-  std::string UploadLine;
-  std::string ReplyLine;
+  std::string_view AcsLine;
+  std::string_view EnterLine;
+  std::string_view UploadLine;
+  std::string_view ReplyLine;
 };
 
 // Fills the ACS and the three Override lines for the area level: the area's own level, and
