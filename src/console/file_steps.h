@@ -49,8 +49,9 @@ class FileSteps {
   void WriteJoinedLine(OutputTextFile& file, std::initializer_list<std::string_view> pieces) {
     errors_->Step([&] { file.WriteJoinedLine(pieces); });
   }
-  void WriteLines(OutputTextFile& file, std::initializer_list<OutputTextFile::Pieces> lines) {
-    errors_->Step([&] { file.WriteLines(lines); });
+  template <class... Line>
+  void WriteLines(OutputTextFile& file, const Line&... lines) {
+    errors_->Step([&] { file.WriteLines(lines...); });
   }
   void SyncToDisk(OutputTextFile& file) {
     errors_->Step([&] { file.SyncToDisk(); });

@@ -132,38 +132,26 @@ class OutputTextFile : public Channel {
     const std::size_t needed = length + end_size_;
     if (used_ + needed > capacity_) MakeRoom(needed);
     char* out = buffer_.get() + used_;
-    for (const std::string_view piece : pieces) {
-      if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
-      out += piece.size();
-    }
+    for (const std::string_view piece : pieces) out = PutBytes(out, piece);
     if (end_size_ == 2) *out++ = '\r';
     *out = '\n';
     used_ += needed;
   }
-  // A line given in up to three pieces, written joined.
+  // A line given in three pieces, written joined.
   struct Pieces {
     std::string_view first;
-    std::string_view second = {};
-    std::string_view third = {};
+    std::string_view second;
+    std::string_view third;
   };
   // Writes several lines as one step: they all go into the buffer or none does, so a write
-  // retried after a failure never doubles a line.
-  void WriteLines(std::initializer_list<Pieces> lines) {
+  // retried after a failure never doubles a line. Each line is a text or Pieces.
+  template <class... Line>
+  void WriteLines(const Line&... lines) {
     if (fd_ < 0) RequireOpen();
-    std::size_t needed = 0;
-    for (const Pieces& line : lines) {
-      needed += line.first.size() + line.second.size() + line.third.size() + end_size_;
-    }
+    const std::size_t needed = (SizeOf(lines) + ...) + sizeof...(lines) * end_size_;
     if (used_ + needed > capacity_) MakeRoom(needed);
     char* out = buffer_.get() + used_;
-    for (const Pieces& line : lines) {
-      for (const std::string_view piece : {line.first, line.second, line.third}) {
-        if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
-        out += piece.size();
-      }
-      if (end_size_ == 2) *out++ = '\r';
-      *out++ = '\n';
-    }
+    ((out = PutLineEnd(PutLine(out, lines))), ...);
     used_ += needed;
   }
   // From here on every buffer written out starts on its way to the disk at once, for a file
@@ -175,6 +163,45 @@ class OutputTextFile : public Channel {
   void Abandon() override;
 
  private:
+  static std::size_t SizeOf(std::string_view line) { return line.size(); }
+  static std::size_t SizeOf(const Pieces& line) {
+    return line.first.size() + line.second.size() + line.third.size();
+  }
+  static char* PutLine(char* out, std::string_view line) { return PutBytes(out, line); }
+  static char* PutLine(char* out, const Pieces& line) {
+    return PutBytes(PutBytes(PutBytes(out, line.first), line.second), line.third);
+  }
+  char* PutLineEnd(char* out) const {
+    if (end_size_ == 2) *out++ = '\r';
+    *out++ = '\n';
+    return out;
+  }
+  // Copies the bytes to `out` and returns the end of the copy. The pieces of a line are mostly
+  // a few bytes long: copied in fixed-size steps, which the compiler turns into a few moves,
+  // instead of a call for each.
+  static char* PutBytes(char* out, std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    const char* in = bytes.data();
+    if (n >= 16) {
+      if (n > 32) {
+        std::memcpy(out, in, n);
+      } else {  // two copies of 16 that overlap in the middle
+        std::memcpy(out, in, 16);
+        std::memcpy(out + n - 16, in + n - 16, 16);
+      }
+    } else if (n >= 8) {
+      std::memcpy(out, in, 8);
+      std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + n - 4, in + n - 4, 4);
+    } else if (n != 0) {
+      out[0] = in[0];
+      out[n / 2] = in[n / 2];
+      out[n - 1] = in[n - 1];
+    }
+    return out + n;
+  }
   void RequireOpen() const;
   void FlushBuffer();
   // Room for `needed` more bytes: the buffer grows up to its full size, and is then written out
