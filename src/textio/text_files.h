@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.h"
 #include "platform/file_system.h"
 #include "textio/line_reader.h"
 
@@ -132,7 +133,7 @@ class OutputTextFile : public Channel {
     const std::size_t needed = length + end_size_;
     if (used_ + needed > capacity_) MakeRoom(needed);
     char* out = buffer_.get() + used_;
-    for (const std::string_view piece : pieces) out = PutBytes(out, piece);
+    for (const std::string_view piece : pieces) out = CopyBytes(out, piece);
     if (end_size_ == 2) *out++ = '\r';
     *out = '\n';
     used_ += needed;
@@ -167,40 +168,14 @@ class OutputTextFile : public Channel {
   static std::size_t SizeOf(const Pieces& line) {
     return line.first.size() + line.second.size() + line.third.size();
   }
-  static char* PutLine(char* out, std::string_view line) { return PutBytes(out, line); }
+  static char* PutLine(char* out, std::string_view line) { return CopyBytes(out, line); }
   static char* PutLine(char* out, const Pieces& line) {
-    return PutBytes(PutBytes(PutBytes(out, line.first), line.second), line.third);
+    return CopyBytes(CopyBytes(CopyBytes(out, line.first), line.second), line.third);
   }
   char* PutLineEnd(char* out) const {
     if (end_size_ == 2) *out++ = '\r';
     *out++ = '\n';
     return out;
-  }
-  // Copies the bytes to `out` and returns the end of the copy. The pieces of a line are mostly
-  // a few bytes long: copied in fixed-size steps, which the compiler turns into a few moves,
-  // instead of a call for each.
-  static char* PutBytes(char* out, std::string_view bytes) {
-    const std::size_t n = bytes.size();
-    const char* in = bytes.data();
-    if (n >= 16) {
-      if (n > 32) {
-        std::memcpy(out, in, n);
-      } else {  // two copies of 16 that overlap in the middle
-        std::memcpy(out, in, 16);
-        std::memcpy(out + n - 16, in + n - 16, 16);
-      }
-    } else if (n >= 8) {
-      std::memcpy(out, in, 8);
-      std::memcpy(out + n - 8, in + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(out, in, 4);
-      std::memcpy(out + n - 4, in + n - 4, 4);
-    } else if (n != 0) {
-      out[0] = in[0];
-      out[n / 2] = in[n / 2];
-      out[n - 1] = in[n - 1];
-    }
-    return out + n;
   }
   void RequireOpen() const;
   void FlushBuffer();
