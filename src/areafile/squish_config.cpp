@@ -84,8 +84,14 @@ void SquishConfigReader::TakeLevelMarker(std::string_view marker, SquishLineOutc
 
 SquishLineOutcome SquishConfigReader::Read(std::string_view line) {
   if (input_.mode.read_words) return ReadByWords(line);
+  const SquishLineKind kind = KindOfSquishLine(line, input_.divisions, pass_->DivisionsUsed);
+  if (kind == SquishLineKind::kEchoArea) {
+    // Nearly every line: the reading is made in its place in the outcome, not moved there.
+    return {.kind = kind,
+            .echo_area = ReadEchoArea(line, input_.settings, input_.names, *pass_, *block_)};
+  }
   SquishLineOutcome outcome;
-  outcome.kind = KindOfSquishLine(line, input_.divisions, pass_->DivisionsUsed);
+  outcome.kind = kind;
   switch (outcome.kind) {
     case SquishLineKind::kDivisionMarker:
       OpenNextDivision(outcome);
@@ -93,13 +99,11 @@ SquishLineOutcome SquishConfigReader::Read(std::string_view line) {
     case SquishLineKind::kLevelMarker:
       TakeLevelMarker(line, outcome);
       break;
-    case SquishLineKind::kEchoArea:
-      outcome.echo_area = ReadEchoArea(line, input_.settings, input_.names, *pass_, *block_);
-      break;
     case SquishLineKind::kNetArea:
       outcome.netmail_path_line = NetMailPathLine(line);
       outcome.netmail_style_line = NetMailStyleLine(false);
       break;
+    case SquishLineKind::kEchoArea:
     case SquishLineKind::kIgnored:
     case SquishLineKind::kLocalArea:
     case SquishLineKind::kInclude:
