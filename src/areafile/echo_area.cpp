@@ -14,14 +14,6 @@ namespace {
 constexpr std::size_t kNotFound = std::string_view::npos;
 constexpr std::size_t kRenumberWidth = 4;
 
-// The 0-based index of the first separator at or after index `from`.
-std::size_t FirstSeparator(std::string_view line, std::size_t from) {
-  for (std::size_t i = from; i < line.size(); ++i) {
-    if (IsSeparator(line[i])) return i;
-  }
-  return kNotFound;
-}
-
 // Columns `first` to `last` (from 1, both included), clipped to the line.
 std::string_view Columns(std::string_view line, long first, long last) {
   const long length = static_cast<long>(line.size());
@@ -40,7 +32,7 @@ long Column(std::size_t column) { return static_cast<long>(column); }
 std::string_view TagWithSeparator(std::string_view line) {
   if (line.size() < kTagColumn) return {};
   const std::string_view from_tag = line.substr(kTagColumn - 1);
-  const std::size_t end = FirstSeparator(from_tag, 0);
+  const std::size_t end = FindSeparator(from_tag, 0);
   return end == kNotFound ? from_tag : from_tag.substr(0, end + 1);
 }
 
@@ -48,7 +40,7 @@ std::string_view TagWithSeparator(std::string_view line) {
 std::string_view FirstWord(std::string_view line, std::size_t from) {
   while (from < line.size() && IsSeparator(line[from])) ++from;
   if (from >= line.size()) return {};
-  const std::size_t end = FirstSeparator(line, from);
+  const std::size_t end = FindSeparator(line, from);
   return line.substr(from, end == kNotFound ? kNotFound : end - from);
 }
 
@@ -140,7 +132,7 @@ EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
   if (backslash != kNotFound) {
     const std::size_t b = backslash + 1;
     reading.backslash_column = b;
-    const std::size_t end = FirstSeparator(line, b);
+    const std::size_t end = FindSeparator(line, b);
     if (end == kNotFound) {
       reading.path_has_end = false;
       reading.path_without_end = {Columns(line, Column(b) - 2, Column(line.size())),
@@ -186,7 +178,7 @@ EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
   if (reading.origin_option != kNotFound) {
     // The address from the character after "-p" to the separator after it, or to the end.
     const std::size_t first = reading.origin_option + 3;
-    const std::size_t separator = FirstSeparator(line, first - 1);
+    const std::size_t separator = FindSeparator(line, first - 1);
     const std::size_t last = separator == kNotFound ? line.size() : separator;
     SetOriginLine(block.OriginLine, Columns(line, Column(first), Column(last)), settings.BBS_Name);
   } else {

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,28 @@ namespace kaldra {
 
 // A separator is a byte from 0 to 32: a blank, a tab or another control character.
 inline bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The index of the first separator at or after `from`, or npos when there is none.
+inline std::size_t FindSeparator(std::string_view text, std::size_t from) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time. A byte below 33 borrows in the subtraction and so sets its top
+    // bit; bytes of 128 and above are masked out (they are never separators). A borrow can only
+    // flag a byte after a separator, so the lowest flagged byte is the first separator.
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      const std::uint64_t flagged = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
+      if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged) / 8);
+    }
+  }
+  for (; i < size; ++i) {
+    if (IsSeparator(data[i])) return i;
+  }
+  return std::string_view::npos;
+}
 
 // Capitals are made from the letters a to z only; accented letters stay as they are.
 inline char ToCapital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }

@@ -59,6 +59,33 @@ TEST(RoundHalfEven, RoundsHalvesToTheEvenNeighbour) {
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.result) << c.value;
 }
 
+TEST(TextRules, FindSeparatorFindsTheFirstByteUpTo32) {
+  // Every byte value at every place of texts around the eight-byte steps, among ordinary
+  // letters or among bytes of 128 and above, searched from every start; and a second
+  // separator after the first, which must not hide it.
+  const auto naive = [](std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+      if (static_cast<unsigned char>(text[i]) <= 32) return i;
+    }
+    return std::string_view::npos;
+  };
+  for (const char filler : {'x', '\xA1', '\xFF', '!'}) {
+    for (std::size_t length = 0; length <= 19; ++length) {
+      for (int byte = 0; byte < 256; ++byte) {
+        for (std::size_t place = 0; place < length; ++place) {
+          std::string text(length, filler);
+          text[place] = static_cast<char>(byte);
+          if (place + 3 < length) text[place + 3] = ' ';
+          for (std::size_t from = 0; from <= length + 1; ++from) {
+            ASSERT_EQ(FindSeparator(text, from), naive(text, from))
+                << "byte " << byte << " at " << place << " of " << length << " from " << from;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(TextRules, FoldOnlyAToZAndCompareUnsignedBytes) {
   EXPECT_EQ(ToCapitals("echoArea \xA4z"), "ECHOAREA \xA4Z");
   EXPECT_TRUE(StartsWithInCapitals("EchoArea  X", "ECHOAREA"));
