@@ -43,7 +43,22 @@ std::string ToCapitals(std::string_view text);
 // Inline: every line of every file is tested.
 inline bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix) {
   if (text.size() < capital_prefix.size()) return false;
-  for (std::size_t i = 0; i < capital_prefix.size(); ++i) {
+  std::size_t i = 0;
+  // Eight bytes at a time: in each byte below 128, bit 7 of `lower` says whether it is a to z
+  // (its low seven bits plus 31 reach 128, plus 5 do not); no sum carries into the next byte.
+  for (; i + 8 <= capital_prefix.size(); i += 8) {
+    std::uint64_t bytes;
+    std::uint64_t wanted;
+    std::memcpy(&bytes, text.data() + i, sizeof bytes);
+    std::memcpy(&wanted, capital_prefix.data() + i, sizeof wanted);
+    constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+    const std::uint64_t low = bytes & kLowBits;
+    const std::uint64_t lower =
+        (low + 0x1F1F1F1F1F1F1F1Fu) & ~(low + 0x0505050505050505u) & ~bytes & kTopBits;
+    if (bytes - (lower >> 2) != wanted) return false;
+  }
+  for (; i < capital_prefix.size(); ++i) {
     if (ToCapital(text[i]) != capital_prefix[i]) return false;
   }
   return true;

@@ -86,6 +86,20 @@ TEST(TextRules, FindSeparatorFindsTheFirstByteUpTo32) {
   }
 }
 
+TEST(TextRules, StartsWithInCapitalsFoldsOnlyAToZInEveryPlace) {
+  // Every byte value in every place of a prefix longer than eight, against the byte rule.
+  const std::string prefix = "ECHOAREA=ECHOAREAZ";
+  for (std::size_t place = 0; place < prefix.size(); ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string text = "echoArea=EchoAreaz and more";
+      text[place] = static_cast<char>(byte);
+      const bool expected = ToCapital(static_cast<char>(byte)) == prefix[place];
+      ASSERT_EQ(StartsWithInCapitals(text, prefix), expected) << byte << " at " << place;
+      ASSERT_EQ(StartsWithInCapitals(text.substr(0, 17), prefix), false);
+    }
+  }
+}
+
 TEST(TextRules, FoldOnlyAToZAndCompareUnsignedBytes) {
   EXPECT_EQ(ToCapitals("echoArea \xA4z"), "ECHOAREA \xA4Z");
   EXPECT_TRUE(StartsWithInCapitals("EchoArea  X", "ECHOAREA"));
