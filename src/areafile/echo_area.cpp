@@ -1,9 +1,9 @@
 #include "areafile/echo_area.h"
 
 #include <charconv>
-#include <cstring>
 
 #include "areafile/squish_words.h"
+#include "base/bytes.h"
 #include "base/text_rules.h"
 #include "settings/control_file.h"
 #include "settings/privilege_names.h"
@@ -56,10 +56,7 @@ void SetOriginLine(std::string& origin_line, std::string_view address,
   constexpr std::string_view kHead = "Origin ";
   origin_line.resize(kHead.size() + 2 * address.size() + 2 + bbs_name.size());
   char* out = origin_line.data();
-  const auto put = [&out](std::string_view piece) {
-    if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
-    out += piece.size();
-  };
+  const auto put = [&out](std::string_view piece) { out = CopyBytes(out, piece); };
   put(kHead);
   put(address);
   put(" ");
@@ -126,7 +123,7 @@ EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
   reading.area_number = StartArea(settings, names, pass, block);
 
   const std::string_view tag = TagWithSeparator(line);
-  block.TagLine.assign("Tag ").append(tag);
+  AssignJoined(block.TagLine, "Tag ", tag);
 
   const std::size_t backslash = line.find('\\');
   if (backslash != kNotFound) {
@@ -140,10 +137,10 @@ EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
                                   static_cast<long>(line.size())};
       return reading;
     }
-    block.PathLine.assign("Path ").append(Columns(line, Column(b) - 2, Column(end)));
+    AssignJoined(block.PathLine, "Path ", Columns(line, Column(b) - 2, Column(end)));
   } else {
     // A Unix path has no backslash to find it by: it is the first word after the tag.
-    block.PathLine.assign("Path ").append(FirstWord(line, kTagColumn - 1 + tag.size()));
+    AssignJoined(block.PathLine, "Path ", FirstWord(line, kTagColumn - 1 + tag.size()));
   }
 
   // Every line gets its own renumbering line, a short one too: keeping the line of the area
@@ -165,10 +162,10 @@ EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
     if (max_option != kNotFound && origin_option != kNotFound) break;  // nothing more to learn
   }
   if (max_option != kNotFound) {  // "-$m" wins over "-$d" wherever the two stand
-    block.RenumLine.assign("Renum Max ").append(FourAfter(line, max_option));
+    AssignJoined(block.RenumLine, "Renum Max ", FourAfter(line, max_option));
     reading.renum_option = max_option;
   } else if (days_option != kNotFound) {
-    block.RenumLine.assign("Renum Days ").append(FourAfter(line, days_option));
+    AssignJoined(block.RenumLine, "Renum Days ", FourAfter(line, days_option));
     reading.renum_option = days_option;
   } else {
     block.RenumLine.assign(settings.Renum);

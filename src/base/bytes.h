@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace kaldra {
@@ -31,6 +32,12 @@ inline char* CopyBytes(char* out, std::string_view bytes) {
     out[n - 1] = in[n - 1];
   }
   return out + n;
+}
+
+// `text` becomes `head` followed by `rest`; neither may lie inside `text` itself.
+inline void AssignJoined(std::string& text, std::string_view head, std::string_view rest) {
+  text.resize(head.size() + rest.size());
+  CopyBytes(CopyBytes(text.data(), head), rest);
 }
 
 }  // namespace kaldra
