@@ -1,7 +1,9 @@
 // The description list in memory: the lines of the echolist, sorted by bytes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,15 +31,36 @@ class DescriptionTable {
   bool Add(std::string line) {
     if (Count() >= kCapacity) return false;
     entries_.push_back(std::move(line));
+    slots_.clear();
     return true;
   }
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    slots_.clear();
+  }
   const std::vector<std::string>& Entries() const { return entries_; }
-  // Sorts the entries ascending by unsigned bytes.
+  // Sorts the entries ascending by unsigned bytes, and indexes them by the one Tag line key each
+  // can match.
   void Sort();
 
+  // Whether the table is sorted and indexed: no entry was added since the last Sort.
+  bool Indexed() const { return !slots_.empty(); }
+  // The number of the entry that begins with `key`, a key of the shape a Tag line gives (any
+  // byte, then bytes above blank, then one separator that ends it); when several do, the one
+  // that sorts first. Only for an indexed table.
+  std::optional<int> EntryWithKey(std::string_view key) const;
+
  private:
+  // The index slot where the search for `key` starts.
+  std::size_t FirstSlot(std::string_view key) const;
+
   std::vector<std::string> entries_;
+  // An entry begins with a key of that shape exactly when the key is the entry up to its first
+  // separator after the first byte, separator included: each entry can match one key only. The
+  // slots hold entry numbers (0 for none) by the hash of that key, searched on from slot to slot;
+  // of several entries with the same key only the first in sorted order is held. Empty until the
+  // table is sorted.
+  std::vector<std::uint16_t> slots_;
 };
 
 // The shortest line of the list that is stored; shorter ones cannot hold a tag and a text.

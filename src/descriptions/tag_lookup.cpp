@@ -72,7 +72,10 @@ FoundDescription DescriptionFor(std::string_view tag_line, const DescriptionTabl
   FoundDescription found;
   found.key = SearchKeyOf(tag_line);
   if (found.key.separator_position != 0) {
-    if (const std::optional<int> entry = FindDescription(table, found.key.text)) {
+    // The key of a Tag line has the shape the table's index is made for.
+    const std::optional<int> entry = table.Indexed() ? table.EntryWithKey(found.key.text)
+                                                     : FindDescription(table, found.key.text);
+    if (entry) {
       found.text = DescriptionTextOf(table.Entry(*entry), found.key.separator_position);
     }
   }

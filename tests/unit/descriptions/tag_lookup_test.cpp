@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "descriptions/description_table.h"
 
@@ -90,6 +91,71 @@ TEST(TagLookup, OfSeveralEntriesWithTheKeyTakesTheOneThatSortsFirst) {
   const std::optional<int> found = FindDescription(table, "AREA.ONE ");
   ASSERT_TRUE(found);
   EXPECT_EQ(table.Entry(*found), "AREA.ONE            ");
+}
+
+// The keys a Tag line can give: any first byte, bytes above blank, and the separator.
+std::vector<std::string> KeysNear(const std::vector<std::string>& entries) {
+  std::vector<std::string> keys = {"  ", "A ", "\t\t", "\xff ", "ZZZZ\x01"};
+  for (const std::string& entry : entries) {
+    for (std::size_t end = 1; end <= entry.size() && end < 40; ++end) {
+      const std::string head = entry.substr(0, end);
+      if (end > 1 && static_cast<unsigned char>(head.back()) <= 32) break;
+      for (const char separator : {' ', '\t', '\x01', '\x1f'}) keys.push_back(head + separator);
+    }
+  }
+  return keys;
+}
+
+TEST(TagLookup, TheIndexOfASortedTableFindsWhatTheSearchInOrderFinds) {
+  const std::vector<std::vector<std::string>> tables = {
+      {},
+      {"AREA.ONE            Charla general"},
+      // Several entries with one key, a longer tag, a shorter one, the tab as separator.
+      {"AREA.ONE   Segunda descripcion", "AREA.ONE   Primera descripcion", "AREA.ONE            ",
+       "AREA.ONEX           Otra area", "AREA.ON             Corta", "AREA.ONE\tcon tabulador",
+       "area.one            minusculas", "AREA                Sola"},
+      // A blank or a control character first, a line without any separator, bytes above 127.
+      {"  NetMail           Correo", " X                  Blanco delante",
+       "\x01CTRL               Control", "SINSEPARADORNINGUNO", "\x81\xa4O.A\xd1O       Acentos",
+       "\xff\xfe                Altos", "X\x1fY                 Unidad", "XY                  Dos"},
+  };
+  for (const std::vector<std::string>& lines : tables) {
+    DescriptionTable table;
+    for (const std::string& line : lines) table.Add(line);
+    table.Sort();
+    ASSERT_TRUE(table.Indexed());
+    for (const std::string& key : KeysNear(lines)) {
+      EXPECT_EQ(table.EntryWithKey(key), FindDescription(table, key)) << "key \"" << key << '"';
+    }
+  }
+  // A full table: every even tag found where the search in order finds it, every odd one not.
+  const DescriptionTable full = TableOf(DescriptionTable::kCapacity);
+  for (int i = 1; i <= 2 * DescriptionTable::kCapacity + 1; ++i) {
+    const std::string key = TagOf(i) + " ";
+    EXPECT_EQ(full.EntryWithKey(key), FindDescription(full, key)) << key;
+  }
+}
+
+TEST(TagLookup, ATableCopiedOrAddedToAfterItsSortFindsTheSameDescriptions) {
+  DescriptionTable table;
+  for (const char* line : {"BETA.AREA           Segunda", "ALFA.AREA           Primera"}) {
+    table.Add(line);
+  }
+  table.Sort();
+  const DescriptionTable copy = table;  // its index numbers its own entries
+  ASSERT_TRUE(copy.Indexed());
+  EXPECT_EQ(DescriptionFor("Tag ALFA.AREA ", copy).text, "Primera");
+  EXPECT_EQ(DescriptionFor("Tag BETA.AREA ", copy).text, "Segunda");
+  // Added to, the table is no longer sorted: its index is dropped and the new entry read like the
+  // others once sorted again.
+  table.Add("AAAA.AREA           Antes");
+  EXPECT_FALSE(table.Indexed());
+  table.Sort();
+  EXPECT_EQ(DescriptionFor("Tag AAAA.AREA ", table).text, "Antes");
+  EXPECT_EQ(DescriptionFor("Tag ALFA.AREA ", table).text, "Primera");
+  EXPECT_EQ(table.EntryWithKey("ALFA.AREA "), 2);
+  table.Clear();
+  EXPECT_FALSE(table.Indexed());
 }
 
 TEST(TagLookup, TheTextStartsFourCharactersAfterTheKey) {
