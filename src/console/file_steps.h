@@ -43,6 +43,14 @@ class FileSteps {
   void ReadLine(InputTextFile& file, std::string& line) {
     errors_->Step([&] { file.ReadTextLine(line); });
   }
+  // The same step, with the line handed back as InputTextFile::ReadLineView does: a view of
+  // `line`, or of the file's bytes until the next step on the file. A read that is skipped
+  // after a failure gives `line` as that read left it.
+  std::string_view ReadLineView(InputTextFile& file, std::string& line) {
+    std::string_view view;
+    if (!errors_->Step([&] { view = file.ReadLineView(line); })) return line;
+    return view;
+  }
   void WriteLine(OutputTextFile& file, std::string_view line) {
     errors_->Step([&] { file.WriteLine(line); });
   }

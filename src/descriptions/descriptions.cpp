@@ -101,15 +101,20 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   const RewriteFiles rewrite{files.area_file_in, files.definition_file,
                              input.write_title_list ? &files.title_list : nullptr, next_line};
   const CapitalsNeedle division_keyword("MSGDIVISIONBEGIN");
-  std::string line;
+  std::string line;  // a line that had to be copied, or the Tag line
   while (steps.LinesLeft(files.area_file_in)) {
-    steps.ReadLine(files.area_file_in, line);
-    if (division_keyword.In(line)) {
-      UpdateGroupPrefix(line, input.settings, input.names, pass);
+    const std::string_view read = steps.ReadLineView(files.area_file_in, line);
+    if (division_keyword.In(read)) {
+      UpdateGroupPrefix(read, input.settings, input.names, pass);
     }
-    if (!StartsWithInCapitals(line, "TAG")) {
-      steps.WriteLine(files.definition_file, line);
-    } else if (!mode.read_words) {
+    if (!StartsWithInCapitals(read, "TAG")) {
+      steps.WriteLine(files.definition_file, read);
+      continue;
+    }
+    // The Tag line is kept across the read of the line after it, which may move the file's
+    // bytes.
+    if (read.data() != line.data()) line.assign(read);
+    if (!mode.read_words) {
       RewriteTagLine(steps, rewrite, line, tables.by_columns, pass.GroupPrefix);
     } else if (const std::optional<std::string_view> tag = TagOfTagLineWords(line)) {
       RewriteTagLineByWords(steps, rewrite, line, *tag, tables.by_words, pass.GroupPrefix);

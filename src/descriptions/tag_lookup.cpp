@@ -87,16 +87,17 @@ void RewriteTagLine(FileSteps& steps, const RewriteFiles& files, const std::stri
   FoundDescription found = DescriptionFor(tag_line, table);
   std::optional<std::string_view>& text = found.text;
   steps.WriteLine(files.definition_file, tag_line);
-  std::string& next_line = files.next_line;  // the line after the Tag line, as the file has it
-  next_line.clear();
+  files.next_line.clear();
+  std::string_view next_line;  // the line after the Tag line, as the file has it
   if (steps.HoldsNoLine(files.area_file_in)) {
     // A Tag line that ends the file has no description line to replace: it stays alone.
     text.reset();
   } else if (text) {
     steps.WriteJoinedLine(files.definition_file, {"Desc ", group_prefix, *text});
-    steps.ReadLine(files.area_file_in, next_line);  // the description line replaced
+    // The description line replaced.
+    next_line = steps.ReadLineView(files.area_file_in, files.next_line);
   } else {
-    steps.ReadLine(files.area_file_in, next_line);
+    next_line = steps.ReadLineView(files.area_file_in, files.next_line);
     steps.WriteLine(files.definition_file, next_line);
   }
   if (files.title_list != nullptr) {

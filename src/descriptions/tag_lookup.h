@@ -47,7 +47,7 @@ struct RewriteFiles {
   InputTextFile& area_file_in;
   OutputTextFile& definition_file;
   OutputTextFile* title_list;  // with -F
-  std::string& next_line;      // room for the line after a Tag line, kept from one to the next
+  std::string& next_line;      // room for the line after a Tag line when it is copied
 };
 
 // Writes the Tag line and the line after it to MSGAREA.DEF: a new description line ("Desc ",

@@ -57,17 +57,21 @@ std::size_t TextLineReader::NextDecision(std::size_t from) {
   std::size_t length = end_ - from;
   if (const void* cr = std::memchr(start, kCr, length))
     length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-  if (from < clean_from_ || from >= clean_until_) {
-    std::size_t clean = end_ - from;
-    if (const void* nul = std::memchr(start, 0, clean))
-      clean = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-    if (const void* eof = std::memchr(start, kCtrlZ, clean))
-      clean = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
-    clean_from_ = from;
-    clean_until_ = from + clean;
-  }
+  MarkClean(from);
   if (from + length > clean_until_) length = clean_until_ - from;
   return from + length;
+}
+
+void TextLineReader::MarkClean(std::size_t from) {
+  if (from >= clean_from_ && from < clean_until_) return;
+  const char* start = buffer_.get() + from;
+  std::size_t clean = end_ - from;
+  if (const void* nul = std::memchr(start, 0, clean))
+    clean = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  if (const void* eof = std::memchr(start, kCtrlZ, clean))
+    clean = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
+  clean_from_ = from;
+  clean_until_ = from + clean;
 }
 
 bool TextLineReader::LinesLeftAfterRefill() {
@@ -108,6 +112,9 @@ void TextLineReader::ReadTextLine(std::string& line) {
   if (!LinesLeft()) throw StepFailure{error::kInputPastEnd, "reading a line"};
   if (ends_ == LineEnds::kUnix) {
     ReadUnixLine(line);
+    // So that the lines after it can be handed back as views (a Ctrl-Z, an ordinary byte here,
+    // only sends them this way).
+    if (begin_ < end_) MarkClean(begin_);
     return;
   }
   // The common line first: wholly held with the byte after its CR, no NUL or Ctrl-Z in it, and

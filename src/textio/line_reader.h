@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,36 @@ class TextLineReader {
   // Reads the next line into `line` (its end not included). Fails with 62 when no line is left.
   void ReadTextLine(std::string& line);
 
+  // Reads the next line as ReadTextLine(line) does, and hands it back. A line wholly held with
+  // its line end and free of NUL and Ctrl-Z is not copied: the view is of the reader's bytes,
+  // and `line` stays as it was. Any other line is read into `line`, and the view is of it. A
+  // view of the reader's bytes lasts until the next read or test of lines left, which may move
+  // them.
+  std::string_view ReadLineView(std::string& line) {
+    if (begin_ >= clean_from_ && begin_ < clean_until_ && (saw_cr_ || ends_ == LineEnds::kUnix)) {
+      // The bytes from begin_ to clean_until_ are held and clean: the line is one of the common
+      // ones when its line end stands among them.
+      const char* start = buffer_.get() + begin_;
+      const char end_byte = ends_ == LineEnds::kDos ? kCarriageReturn : kLineFeed;
+      if (const void* found = std::memchr(start, end_byte, clean_until_ - begin_)) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
+        const std::size_t line_end = begin_ + length;
+        if (ends_ == LineEnds::kUnix) {
+          begin_ = line_end + 1;
+          return {start, length != 0 && start[length - 1] == kCarriageReturn ? length - 1 : length};
+        }
+        // As ReadTextLine: the byte after the CR is held, and no LF stands right before the CR
+        // (which would make that CR an ordinary byte).
+        if (line_end + 1 < end_ && (length == 0 || start[length - 1] != kLineFeed)) {
+          begin_ = line_end + (buffer_[line_end + 1] == kLineFeed ? 2 : 1);
+          return {start, length};
+        }
+      }
+    }
+    ReadTextLine(line);
+    return line;
+  }
+
   // Read by the DOS rules, the lines read so far held line feeds and none ended at a CR: a
   // file with LF line ends, read as one line.
   bool ReadLineFeedsOnly() const { return saw_line_feed_ && !saw_cr_; }
@@ -69,8 +100,12 @@ class TextLineReader {
   // The index of the first CR, NUL or Ctrl-Z at or after `from` among the bytes held, or the
   // end of them.
   std::size_t NextDecision(std::size_t from);
+  // Finds how far the bytes from `from` on hold no NUL and no Ctrl-Z, unless that is known.
+  void MarkClean(std::size_t from);
 
   static constexpr char kEndOfFile = 26;  // Ctrl-Z
+  static constexpr char kCarriageReturn = 13;
+  static constexpr char kLineFeed = 10;
 
   ByteSource* source_;
   LineEnds ends_;

@@ -80,6 +80,11 @@ class InputTextFile : public Channel, private ByteSource {
     if (fd_ < 0) RequireOpen();
     reader_->ReadTextLine(line);
   }
+  // TextLineReader::ReadLineView: the line as a view, of `line` or of the file's bytes.
+  std::string_view ReadLineView(std::string& line) {
+    if (fd_ < 0) RequireOpen();
+    return reader_->ReadLineView(line);
+  }
   void Close() override;
   void Abandon() override { Close(); }
 

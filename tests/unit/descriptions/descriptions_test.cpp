@@ -169,6 +169,41 @@ TEST(DescriptionPass, TagLinesWithoutKeyOrWithoutFollowingLine) {
   }
 }
 
+TEST(DescriptionPass, TagLinesAnywhereAroundTheReadersRefillsKeepTheirKeys) {
+  // Long area files whose lines fall at every place against the bytes the reader holds, so that
+  // reading the long line after a Tag line brings more bytes in, and moves them, for some Tag
+  // lines.
+  for (std::size_t shift = 0; shift < 40; shift += 3) {
+    Lines area_file = {"; " + std::string(shift, '-')};
+    Lines definition = area_file;
+    Lines titles;
+    for (int k = 0; k < 700; ++k) {
+      const std::string number = std::to_string(100000 + k);
+      // Found, found with the other text, and not found; padding lines of every length.
+      const bool found = k % 3 != 2;
+      const std::string tag = k % 3 == 0 ? "AREA.ONE" : found ? "OTRA.AREA" : "AREA.X" + number;
+      const std::string text = k % 3 == 0 ? "Charla general" : "Otra descripcion cualquiera";
+      const std::string own =
+          "Desc " + tag + " " + std::string(static_cast<std::size_t>(k % 151), 'd');
+      const Lines padding = {"; " + std::string(static_cast<std::size_t>(k % 37), 'p')};
+      for (const Lines& part : {padding, Area(number, tag, own)}) {
+        area_file.insert(area_file.end(), part.begin(), part.end());
+      }
+      for (const Lines& part : {padding, Area(number, tag, found ? "Desc " + text : own)}) {
+        definition.insert(definition.end(), part.begin(), part.end());
+      }
+      titles.push_back(tag + "      " + (found ? text : own));
+    }
+    Pass pass;
+    pass.t.run.switches.WriteTitleList = true;
+    pass.dir.Write("BACKBONE.NA", kList);
+    pass.dir.Write("MSGAREA.PRO", DosLines(area_file));
+    EXPECT_EQ(pass.Run(), kRecordedRename) << shift;
+    EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), DosLines(definition)) << shift;
+    EXPECT_EQ(pass.dir.Read("TITULOS.NA"), DosLines(titles)) << shift;
+  }
+}
+
 TEST(DescriptionPass, AnAreaFileThatIsMissingLeavesAnEmptyDefinitionFileAndStillRenames) {
   Pass pass;
   pass.t.run.switches.WriteTitleList = true;

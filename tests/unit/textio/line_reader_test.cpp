@@ -129,5 +129,132 @@ TEST(TextLineReader, ARetriedReadGivesTheWholeLine) {
   EXPECT_EQ(line, "xy");
 }
 
+// The bytes in pieces of at most `piece` bytes a read, failing (once each) at the reads whose
+// numbers are given, as a slow or flaky device does.
+class PiecesSource : public ByteSource {
+ public:
+  PiecesSource(std::string_view bytes, std::size_t piece, std::vector<int> failing = {})
+      : bytes_(bytes), piece_(piece), failing_(std::move(failing)) {}
+  std::size_t ReadSome(char* buffer, std::size_t capacity) override {
+    if (std::find(failing_.begin(), failing_.end(), calls_++) != failing_.end())
+      throw StepFailure{75, "reading"};
+    const std::size_t count = std::min({capacity, piece_, bytes_.size() - position_});
+    bytes_.copy(buffer, count, position_);
+    position_ += count;
+    return count;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t piece_;
+  std::vector<int> failing_;
+  std::size_t position_ = 0;
+  int calls_ = 0;
+};
+
+// Every line read with ReadLineView, each retried until it reads, and whether the reader took
+// the bytes for a file with LF line ends only.
+struct ViewedLines {
+  L lines;
+  bool line_feeds_only = false;
+};
+ViewedLines ViewLines(ByteSource& source, LineEnds ends) {
+  TextLineReader reader(source, ends);
+  ViewedLines viewed;
+  std::string line = "left by an earlier read";
+  for (;;) {
+    try {
+      if (!reader.LinesLeft()) break;
+      const std::string before = line;
+      const std::string_view view = reader.ReadLineView(line);
+      // A view of the reader's bytes leaves the string as it was.
+      if (view.data() != line.data()) {
+        EXPECT_EQ(line, before);
+      }
+      viewed.lines.emplace_back(view);
+    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): retried
+    }
+  }
+  viewed.line_feeds_only = reader.ReadLineFeedsOnly();
+  return viewed;
+}
+
+// Awkward bytes at every place of a text longer than the reader's first buffer.
+std::string AwkwardText() {
+  std::string text;
+  for (int k = 0; k < 900; ++k) {
+    text += "linea " + std::string(static_cast<std::size_t>(k % 23), 'x');
+    switch (k % 11) {
+      case 0:
+        text += "\r\n";
+        break;
+      case 1:
+        text += "\r";
+        break;
+      case 2:
+        text += "\n";
+        break;
+      case 3:
+        text += std::string("a\0b\r\n", 6);
+        break;
+      case 4:
+        text += "\n\r\n";
+        break;  // an LF before the CR: the CR is an ordinary byte
+      case 5:
+        text += "\r\r\n";
+        break;
+      case 6:
+        text += "\n\n\r\n";
+        break;
+      case 7:
+        text += std::string("\0\r\n", 3);
+        break;
+      default:
+        text += "\r\n";
+        break;
+    }
+  }
+  return text;
+}
+
+TEST(TextLineReader, AViewReadGivesTheLinesOfTheStringReadHoweverTheBytesCome) {
+  const std::string awkward = AwkwardText();
+  const std::string texts[] = {
+      "",
+      "a\r\nb\r\nc",
+      "a\r\nb\r\n\x1a"
+      "after the end\r\n",
+      "a\nb\nc\r\n",
+      "a\nb\nc\n",  // LF line ends only
+      "\r\n\r\n\r\n",
+      "uno\r\ndos\r",  // the byte after the last CR never comes
+      awkward,
+      awkward + "\x1a" + awkward,
+  };
+  for (const LineEnds ends : {LineEnds::kDos, LineEnds::kUnix}) {
+    for (const std::string& text : texts) {
+      MemoryByteSource whole(text);
+      TextLineReader reader(whole, ends);
+      L expected;
+      std::string line;
+      while (reader.LinesLeft()) {
+        reader.ReadTextLine(line);
+        expected.push_back(line);
+      }
+      for (const std::size_t piece : {1UL, 2UL, 3UL, 7UL, 100UL, 4095UL, 4097UL, 1UL << 20}) {
+        SCOPED_TRACE(::testing::Message() << "Unix " << (ends == LineEnds::kUnix) << ", pieces of "
+                                          << piece << ", " << text.size() << " bytes");
+        PiecesSource source(text, piece);
+        const ViewedLines viewed = ViewLines(source, ends);
+        EXPECT_EQ(viewed.lines, expected);
+        EXPECT_EQ(viewed.line_feeds_only, reader.ReadLineFeedsOnly());
+        // A read that fails, wherever it falls, is retried from where the reader stood.
+        PiecesSource flaky(text, piece, {1, 2, 5, 9, 14, 40, 41, 300});
+        EXPECT_EQ(ViewLines(flaky, ends).lines, expected);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kaldra
