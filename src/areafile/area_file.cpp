@@ -148,9 +148,11 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
       sources.pop_back();
       continue;
     }
-    steps.ReadLine(*source.file, line);
+    // A view of the file's bytes when the line needs no copy: everything read from it is used
+    // before the next read of that file.
+    const std::string_view read = steps.ReadLineView(*source.file, line);
     ++source.line;
-    const SquishLineOutcome outcome = reader.Read(line);
+    const SquishLineOutcome outcome = reader.Read(read);
     switch (outcome.kind) {
       case SquishLineKind::kDivisionMarker:
         WriteDivisionLines(steps, out, outcome.division_entry, outcome.closes_division);
