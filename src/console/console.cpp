@@ -14,6 +14,7 @@ constexpr bool Acts(std::uint8_t c) { return c < 32 && ((kActingCodes >> c) & 1u
 Console::Console(ConsoleOutput& output, KeyboardInput& keyboard)
     : output_(&output),
       keyboard_(&keyboard),
+      output_wants_changes_(output.WantsChanges()),
       output_wants_characters_(output.WantsCharacters()),
       output_wants_ticks_(output.WantsTicks()) {}
 
@@ -42,7 +43,7 @@ void Console::Clear() {
   row_ = 1;
   col_ = 1;
   output_->Cleared();
-  output_->Changed(*this);
+  Changed();
 }
 
 void Console::MoveCursor(int row, int col) {
@@ -52,7 +53,7 @@ void Console::MoveCursor(int row, int col) {
   row_ = row;
   col_ = col;
   output_->CursorPlaced(row, col);
-  output_->Changed(*this);
+  Changed();
 }
 
 void Console::SetColour(int foreground) { SetColour(foreground, background_); }
@@ -79,7 +80,7 @@ void Console::LineEnd() {
   }
   col_ = 1;
   output_->LineEnded();
-  output_->Changed(*this);
+  Changed();
 }
 
 void Console::PutCharacter(std::uint8_t c) {
@@ -166,7 +167,7 @@ void Console::Write(std::string_view text) {
       text.remove_prefix(PutRun(text));
     }
   }
-  output_->Changed(*this);
+  Changed();
 }
 
 void Console::WriteLine(std::string_view text) {

@@ -20,6 +20,9 @@ class ConsoleOutput {
   virtual ~ConsoleOutput() = default;
   // The screen changed; an output may bring itself up to date now or a little later.
   virtual void Changed(const Console&) {}
+  // Whether Changed does anything: an output that follows the text events or shows the screen
+  // only when synced says no, and is then spared a call at every change.
+  virtual bool WantsChanges() const { return true; }
   // Brings the output fully up to date (before a key wait, a tone, the end of the run).
   virtual void Sync(const Console&) {}
   // Called between the steps of the run: a change still waiting may be shown now.
@@ -114,9 +117,14 @@ class Console final : public CommandConsole {
   void WriteCharacter(std::uint8_t c);
   void BlankRows(int first, int last);
   void Scroll();
+  // Tells the output that the screen changed, unless it ignores changes.
+  void Changed() {
+    if (output_wants_changes_) output_->Changed(*this);
+  }
 
   ConsoleOutput* output_;
   KeyboardInput* keyboard_;
+  bool output_wants_changes_;
   bool output_wants_characters_;
   bool output_wants_ticks_;
   std::array<ScreenCell, kRows * kCols> cells_{};

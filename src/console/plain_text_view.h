@@ -25,6 +25,7 @@ class PlainTextView : public ConsoleOutput {
   void Finish(const Console&) override;
   bool WantsCharacters() const override { return true; }
   bool WantsTicks() const override { return false; }
+  bool WantsChanges() const override { return false; }
   void Put(int row, int col, std::string_view characters) override;
   void LineEnded() override;
   void CursorPlaced(int row, int col) override;
