@@ -105,7 +105,7 @@ class Console final : public CommandConsole {
   int CursorCol() const { return col_; }
   int Foreground() const { return foreground_; }
   int Background() const { return background_; }
-  std::uint8_t CurrentAttribute() const { return Attribute(foreground_, background_); }
+  std::uint8_t CurrentAttribute() const { return attribute_; }
 
  private:
   static std::size_t Index(int row, int col) {
@@ -132,6 +132,7 @@ class Console final : public CommandConsole {
   int col_ = 1;
   int foreground_ = 7;
   int background_ = 0;
+  std::uint8_t attribute_ = 0x07;  // Attribute(foreground_, background_), kept with them
 };
 
 }  // namespace kaldra
