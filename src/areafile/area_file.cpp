@@ -53,8 +53,9 @@ void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& rea
     if (line > 0) where.append(":").append(std::to_string(line));
     steps.EndProgram(kExitInputStopped, where + ": the path has no end");
   }
+  ProgressBuffer progress;
   console.MoveCursor(screen::kProgressRow, screen::kProgressCol);
-  console.WriteLine(ProgressText(reading.area_number));
+  console.WriteLine(ProgressText(reading.area_number, progress));
 }
 
 namespace {

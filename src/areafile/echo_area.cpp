@@ -92,21 +92,23 @@ void SetMsgAreaLine(std::string& line, long area_number) {
   line.assign(text, sizeof text - 1);
 }
 
-std::string ProgressText(long count) {
+std::string_view ProgressText(long count, ProgressBuffer& buffer) {
+  char* const text = buffer.text;
   if (count >= 0 && count <= 999999) {  // every count of a real run: the digits right-aligned
-    char text[] = "Area       ";
-    std::size_t i = sizeof text - 2;
-    long rest = count;
+    static constexpr char kBlank[] = "Area       ";
+    std::memcpy(text, kBlank, sizeof kBlank - 1);
+    std::size_t i = sizeof kBlank - 2;
+    auto rest = static_cast<unsigned long>(count);
     do {
       text[i--] = static_cast<char>('0' + rest % 10);
       rest /= 10;
     } while (rest != 0);
-    return std::string(text, sizeof text - 1);
+    return {text, sizeof kBlank - 1};
   }
   char digits[24];
   const std::size_t length =
       static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
-  char text[40] = "Area ";
+  std::memcpy(text, "Area ", 5);
   std::size_t size = 5;
   if (length > 6) {
     text[size++] = '%';
@@ -114,7 +116,12 @@ std::string ProgressText(long count) {
     for (std::size_t pad = length; pad < 6; ++pad) text[size++] = ' ';
   }
   for (std::size_t i = 0; i < length; ++i) text[size++] = digits[i];
-  return std::string(text, size);
+  return {text, size};
+}
+
+std::string ProgressText(long count) {
+  ProgressBuffer buffer;
+  return std::string(ProgressText(count, buffer));
 }
 
 EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
