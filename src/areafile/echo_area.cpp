@@ -1,5 +1,6 @@
 #include "areafile/echo_area.h"
 
+#include <array>
 #include <charconv>
 
 #include "areafile/squish_words.h"
@@ -96,14 +97,29 @@ std::string_view ProgressText(long count, ProgressBuffer& buffer) {
   char* const text = buffer.text;
   if (count >= 0 && count <= 999999) {  // every count of a real run: the digits right-aligned
     static constexpr char kBlank[] = "Area       ";
-    std::memcpy(text, kBlank, sizeof kBlank - 1);
-    std::size_t i = sizeof kBlank - 2;
-    auto rest = static_cast<unsigned long>(count);
-    do {
-      text[i--] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    } while (rest != 0);
-    return {text, sizeof kBlank - 1};
+    constexpr std::size_t kSize = sizeof kBlank - 1;
+    // The digits two at a time, from the right.
+    static constexpr auto kPairs = [] {
+      std::array<char, 200> pairs{};
+      for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+      }
+      return pairs;
+    }();
+    std::memcpy(text, kBlank, kSize);
+    char* end = text + kSize;
+    auto rest = static_cast<unsigned>(count);
+    for (; rest >= 100; rest /= 100) {
+      end -= 2;
+      std::memcpy(end, &kPairs[2 * (rest % 100)], 2);
+    }
+    if (rest >= 10) {
+      std::memcpy(end - 2, &kPairs[2 * rest], 2);
+    } else {
+      end[-1] = static_cast<char>('0' + rest);
+    }
+    return {text, kSize};
   }
   char digits[24];
   const std::size_t length =
