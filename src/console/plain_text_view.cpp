@@ -7,14 +7,15 @@
 namespace kaldra {
 
 void PlainTextView::Put(int row, int col, std::string_view characters) {
+  Line& current = Current();
   if (!current_started_) {
     current_started_ = true;
-    current_.placed = placed_ && placed_row_ == row && placed_col_ == col;
-    current_.row = row;
-    current_.col = col;
+    current.placed = placed_ && placed_row_ == row && placed_col_ == col;
+    current.row = row;
+    current.col = col;
   }
   placed_ = false;
-  current_.text.append(characters);
+  current.text.append(characters);
 }
 
 void PlainTextView::CursorPlaced(int row, int col) {
@@ -37,28 +38,28 @@ void PlainTextView::Cleared() {
 void PlainTextView::Complete() {
   current_started_ = false;
   placed_ = false;
+  const Line& current = Current();
+  const std::string& text = current.text;
   const bool wipe =
-      !current_.text.empty() && current_.text.find_first_not_of(' ') == std::string::npos;
+      !text.empty() && text.front() == ' ' && text.find_first_not_of(' ') == std::string::npos;
   if (!wipe) {
-    if (has_held_ && !(current_.placed && held_.placed && current_.row == held_.row &&
-                       current_.col == held_.col)) {
+    const Line& held = Held();
+    if (has_held_ &&
+        !(current.placed && held.placed && current.row == held.row && current.col == held.col)) {
       EmitHeld();
     }
-    // Swapped, not moved: both lines keep their storage for the next ones.
-    held_.text.swap(current_.text);
-    std::swap(held_.placed, current_.placed);
-    std::swap(held_.row, current_.row);
-    std::swap(held_.col, current_.col);
+    current_ = 1 - current_;
     has_held_ = true;
   }
-  current_.text.clear();
-  current_.placed = false;
+  Line& next = Current();
+  next.text.clear();
+  next.placed = false;
 }
 
 void PlainTextView::EmitHeld() {
   if (!has_held_) return;
   has_held_ = false;
-  Emit(held_);
+  Emit(Held());
 }
 
 void PlainTextView::Emit(const Line& line) {
@@ -72,12 +73,12 @@ void PlainTextView::Emit(const Line& line) {
 
 void PlainTextView::Sync(const Console&) {
   // A prompt shows before the program waits, even without its line end.
-  if (current_started_ && !current_.text.empty()) Complete();
+  if (current_started_ && !Current().text.empty()) Complete();
   EmitHeld();
 }
 
 void PlainTextView::Noted(std::string_view text) {
-  if (current_started_ && !current_.text.empty()) Complete();
+  if (current_started_ && !Current().text.empty()) Complete();
   EmitHeld();
   Line note;
   note.text = "  (";

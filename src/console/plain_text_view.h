@@ -1,6 +1,8 @@
 // Shows the screen as plain lines when standard output is not a terminal (a pipe, a file, cron).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,13 +45,17 @@ class PlainTextView : public ConsoleOutput {
   void Complete();
   void EmitHeld();
   void Emit(const Line& line);
+  Line& Current() { return lines_[current_]; }
+  Line& Held() { return lines_[1 - current_]; }
 
   Writer writer_;
   bool really_sleep_;
   GlyphTable glyphs_;
-  Line current_;
+  // The line being written and the one held; a completed line becomes the held one by a change
+  // of index, and both keep their storage for the lines after them.
+  std::array<Line, 2> lines_;
+  std::size_t current_ = 0;
   bool current_started_ = false;
-  Line held_;
   bool has_held_ = false;
   bool placed_ = false;
   int placed_row_ = 0;
