@@ -75,14 +75,8 @@ void Console::Clear() {
   Changed();
 }
 
-void Console::MoveCursor(int row, int col) {
-  if (row < 1 || row > kRows || col < 1 || col > kCols) {
-    throw StepFailure{error::kIllegalFunctionCall, "placing the cursor"};
-  }
-  row_ = row;
-  col_ = col;
-  output_->CursorPlaced(row, col);
-  Changed();
+void Console::FailPlacingCursor() {
+  throw StepFailure{error::kIllegalFunctionCall, "placing the cursor"};
 }
 
 void Console::SetColour(int foreground) { SetColour(foreground, background_); }
@@ -188,17 +182,24 @@ void Console::WriteCharacter(std::uint8_t c) {
 void Console::Write(std::string_view text) {
   const auto space_left = static_cast<std::size_t>(kCols - col_ + 1);
   if (text.size() <= space_left && !text.empty() && IsShownRun(text)) {
-    // The common case, a few shown characters that fit the row: what the loop below does
-    // with them, in one sweep without the per-character tests.
+    // The common case, a few shown characters that fit the row: what WriteMixed does with
+    // them, in one sweep without the per-character tests.
     ScreenCell* cell = &cells_[Index(row_, col_)];
     const std::uint8_t attribute = CurrentAttribute();
-    for (std::size_t i = 0; i < text.size(); ++i)
-      cell[i] = ScreenCell{static_cast<std::uint8_t>(text[i]), attribute};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      cell[i].character = static_cast<std::uint8_t>(text[i]);
+      cell[i].attribute = attribute;
+    }
     if (output_wants_characters_) output_->Put(row_, col_, text);
     col_ += static_cast<int>(text.size());
     Changed();
     return;
   }
+  WriteMixed(text);
+}
+
+void Console::WriteMixed(std::string_view text) {
+  const auto space_left = static_cast<std::size_t>(kCols - col_ + 1);
   if (text.size() > space_left && col_ != 1) LineEnd();
   while (!text.empty()) {
     const auto c = static_cast<std::uint8_t>(text.front());

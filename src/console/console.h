@@ -66,7 +66,13 @@ class Console final : public CommandConsole {
   // Every cell becomes a blank in the current colour; the cursor goes to row 1, column 1.
   void Clear();
   // Row 1 to 25, column 1 to 80; anything else fails with 5.
-  void MoveCursor(int row, int col);
+  void MoveCursor(int row, int col) {
+    if (row < 1 || row > kRows || col < 1 || col > kCols) FailPlacingCursor();
+    row_ = row;
+    col_ = col;
+    output_->CursorPlaced(row, col);
+    Changed();
+  }
   // Foreground 0 to 31 (16 to 31 blink), background 0 to 15; out of range fails with 5.
   void SetColour(int foreground);
   void SetColour(int foreground, int background);
@@ -111,6 +117,9 @@ class Console final : public CommandConsole {
   static std::size_t Index(int row, int col) {
     return static_cast<std::size_t>((row - 1) * kCols + (col - 1));
   }
+  [[noreturn]] static void FailPlacingCursor();
+  // Write for any text: control codes, a text longer than the rest of the row.
+  void WriteMixed(std::string_view text);
   void PutCharacter(std::uint8_t c);
   // Puts the shown characters at the start of `text` that fit into the row; returns how many.
   std::size_t PutRun(std::string_view text);
