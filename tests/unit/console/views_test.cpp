@@ -244,6 +244,34 @@ TEST(PlainTextView, PromptsShowBeforeTheWaitAndWipesAreDropped) {
   EXPECT_EQ(p.out, "CERRAR PALANCA DISCO Y PULSAR TECLA\n\n");
 }
 
+TEST(PlainTextView, APromptOrANoteInTheMiddleOfTheCountComesAfterTheCountSoFar) {
+  Plain p;
+  p.keyboard.keys = {'x'};
+  p.keyboard.on_wait = [&] { EXPECT_EQ(p.out, "Area    300\nDISCO LLENO\n"); };
+  for (long count = 1; count <= 300; ++count) {
+    p.console.MoveCursor(22, 60);
+    p.console.WriteLine(Progress(count));
+  }
+  p.console.MoveCursor(23, 2);
+  p.console.WriteLine("DISCO LLENO");
+  p.console.WaitForKey();
+  p.console.MoveCursor(23, 1);
+  p.console.WriteLine(std::string(39, ' '));
+  p.console.Note("MSGAREA.PRO");
+  for (long count = 301; count <= 400; ++count) {
+    p.console.MoveCursor(22, 60);
+    p.console.WriteLine(Progress(count));
+  }
+  // A count not yet ended by its line end shows when the screen is brought up to date.
+  p.console.MoveCursor(22, 60);
+  p.console.Write(Progress(401));
+  p.console.Beep();
+  p.console.MoveCursor(23, 2);
+  p.console.WriteLine("ERROR");
+  p.console.Finish();
+  EXPECT_EQ(p.out, "Area    300\nDISCO LLENO\n  (MSGAREA.PRO)\nArea    401\nERROR\n");
+}
+
 TEST(PlainTextView, LinesThatFollowEachOtherAreNeverMerged) {
   Plain p;
   p.console.MoveCursor(24, 1);
