@@ -54,8 +54,8 @@ void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& rea
     steps.EndProgram(kExitInputStopped, where + ": the path has no end");
   }
   ProgressBuffer progress;
-  console.MoveCursor(screen::kProgressRow, screen::kProgressCol);
-  console.WriteLine(ProgressText(reading.area_number, progress));
+  console.WriteLineAt(screen::kProgressRow, screen::kProgressCol,
+                      ProgressText(reading.area_number, progress));
 }
 
 namespace {

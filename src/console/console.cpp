@@ -1,8 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "base/bytes.h"
 #include "base/failure.h"
 
 namespace kaldra {
@@ -45,7 +45,9 @@ Console::Console(ConsoleOutput& output, KeyboardInput& keyboard)
       keyboard_(&keyboard),
       output_wants_changes_(output.WantsChanges()),
       output_wants_characters_(output.WantsCharacters()),
-      output_wants_ticks_(output.WantsTicks()) {}
+      output_wants_ticks_(output.WantsTicks()),
+      lines_may_wait_(!output.SeesCoveredLines() && !output_wants_changes_ &&
+                      !output_wants_ticks_) {}
 
 std::uint8_t Console::Attribute(int foreground, int background) {
   const int blink = foreground >= 16 ? 0x80 : 0;
@@ -71,7 +73,7 @@ void Console::Clear() {
   BlankRows(1, kRows);
   row_ = 1;
   col_ = 1;
-  output_->Cleared();
+  Out().Cleared();
   Changed();
 }
 
@@ -103,7 +105,7 @@ void Console::LineEnd() {
     ++row_;
   }
   col_ = 1;
-  output_->LineEnded();
+  Out().LineEnded();
   Changed();
 }
 
@@ -111,7 +113,7 @@ void Console::PutCharacter(std::uint8_t c) {
   if (col_ > kCols) LineEnd();
   cells_[Index(row_, col_)] = ScreenCell{c, CurrentAttribute()};
   if (output_wants_characters_)
-    output_->Put(row_, col_, std::string_view(reinterpret_cast<const char*>(&c), 1));
+    Out().Put(row_, col_, std::string_view(reinterpret_cast<const char*>(&c), 1));
   ++col_;
 }
 
@@ -128,7 +130,7 @@ std::size_t Console::PutRun(std::string_view text) {
     if (Acts(c)) break;
     cell[length] = ScreenCell{c, attribute};
   }
-  if (output_wants_characters_) output_->Put(row_, col_, text.substr(0, length));
+  if (output_wants_characters_) Out().Put(row_, col_, text.substr(0, length));
   col_ += static_cast<int>(length);
   return length;
 }
@@ -150,29 +152,29 @@ void Console::WriteCharacter(std::uint8_t c) {
     case 11:
       row_ = 1;
       col_ = 1;
-      output_->CursorPlaced(row_, col_);
+      Out().CursorPlaced(row_, col_);
       break;
     case 12:
       BlankRows(1, kWindowRows);
       row_ = 1;
       col_ = 1;
-      output_->Cleared();
+      Out().Cleared();
       break;
     case 28:
       if (col_ < kCols) ++col_;
-      output_->CursorPlaced(row_, col_);
+      Out().CursorPlaced(row_, col_);
       break;
     case 29:
       if (col_ > 1) --col_;
-      output_->CursorPlaced(row_, col_);
+      Out().CursorPlaced(row_, col_);
       break;
     case 30:
       if (row_ > 1) --row_;
-      output_->CursorPlaced(row_, col_);
+      Out().CursorPlaced(row_, col_);
       break;
     case 31:
       if (row_ < kWindowRows) ++row_;
-      output_->CursorPlaced(row_, col_);
+      Out().CursorPlaced(row_, col_);
       break;
     default:
       PutCharacter(c);
@@ -190,7 +192,7 @@ void Console::Write(std::string_view text) {
       cell[i].character = static_cast<std::uint8_t>(text[i]);
       cell[i].attribute = attribute;
     }
-    if (output_wants_characters_) output_->Put(row_, col_, text);
+    if (output_wants_characters_) Out().Put(row_, col_, text);
     col_ += static_cast<int>(text.size());
     Changed();
     return;
@@ -218,28 +220,73 @@ void Console::WriteLine(std::string_view text) {
   LineEnd();
 }
 
+void Console::WriteLineAt(int row, int col, std::string_view text) {
+  // A line that fits its row (no wrap, no scroll, no control code) and is not blanks that wipe
+  // a line may wait. The output keeps only the last of the lines written one over another at
+  // a place; so a line written over the one it was last told of, or over the one waiting,
+  // waits in its turn, and the output learns only of the last of them.
+  const bool may_wait =
+      lines_may_wait_ && row >= 1 && row < kWindowRows && col >= 1 && !text.empty() &&
+      text.size() <= static_cast<std::size_t>(kCols - col + 1) && IsShownRun(text) &&
+      (text.front() != ' ' || text.find_first_not_of(' ') != std::string_view::npos);
+  if (!may_wait || row != last_line_row_ || col != last_line_col_) {
+    MoveCursor(row, col);
+    WriteLine(text);
+    if (may_wait) {
+      last_line_row_ = row;
+      last_line_col_ = col;
+    }
+    return;
+  }
+  line_waits_ = true;
+  waiting_size_ = text.size();
+  CopyBytes(waiting_text_.data(), text);
+  // From the copy, which no cell can overlap: the loop need not read each byte again after
+  // every cell it writes.
+  const char* __restrict shown = waiting_text_.data();
+  ScreenCell* __restrict cell = &cells_[Index(row, col)];
+  const std::uint8_t attribute = attribute_;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    cell[i].character = static_cast<std::uint8_t>(shown[i]);
+    cell[i].attribute = attribute;
+  }
+  row_ = row + 1;  // where WriteLine's line end leaves the cursor
+  col_ = 1;
+}
+
+void Console::SendWaitingLine() {
+  // The events MoveCursor and WriteLine give such a line on an output that wants no changes.
+  line_waits_ = false;
+  output_->CursorPlaced(last_line_row_, last_line_col_);
+  if (output_wants_characters_) {
+    output_->Put(last_line_row_, last_line_col_,
+                 std::string_view(waiting_text_.data(), waiting_size_));
+  }
+  output_->LineEnded();
+}
+
 void Console::WriteNumber(long number) { Write(NumberText(number)); }
 
 void Console::Beep() {
-  output_->Sync(*this);
-  output_->Tone();
+  Out().Sync(*this);
+  Out().Tone();
 }
 
 int Console::WaitForKey() {
-  output_->Sync(*this);
+  Out().Sync(*this);
   return keyboard_->WaitForKey();
 }
 
 std::optional<int> Console::LookForKey() {
-  output_->Sync(*this);
+  Out().Sync(*this);
   return keyboard_->LookForKey();
 }
 
 void Console::DiscardTypedKeys() { keyboard_->DiscardTypedKeys(); }
 
-void Console::Sync() { output_->Sync(*this); }
+void Console::Sync() { Out().Sync(*this); }
 
-void Console::Finish() { output_->Finish(*this); }
+void Console::Finish() { Out().Finish(*this); }
 
 std::string Console::RowText(int row) const {
   std::string text;

@@ -30,6 +30,10 @@ class ConsoleOutput {
   // Whether Tick does anything: an output that never shows late changes says no, and is then
   // spared a call between every two steps.
   virtual bool WantsTicks() const { return true; }
+  // Whether the output must be told of a line that the next line written at the same place
+  // covers before anything else is shown. An output of plain lines, which keeps only the last
+  // of them anyway, says no, and is told only of the last line of such a run (a count).
+  virtual bool SeesCoveredLines() const { return true; }
   // Sounds the 800 Hz, 250 ms tone and returns when it has ended.
   virtual void Tone() {}
   // The run is over: leave the screen showing what was drawn.
@@ -70,7 +74,7 @@ class Console final : public CommandConsole {
     if (row < 1 || row > kRows || col < 1 || col > kCols) FailPlacingCursor();
     row_ = row;
     col_ = col;
-    output_->CursorPlaced(row, col);
+    Out().CursorPlaced(row, col);
     Changed();
   }
   // Foreground 0 to 31 (16 to 31 blink), background 0 to 15; out of range fails with 5.
@@ -80,6 +84,11 @@ class Console final : public CommandConsole {
   // unless the cursor is in column 1. Control codes act instead of being shown.
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {}) override;
+  // MoveCursor(row, col), then WriteLine(text). The cells and the cursor change at once. On an
+  // output that does not see covered lines, a line that fits its row on rows 1 to 23 and covers
+  // the line written there just before waits until anything else happens on the screen, and a
+  // later line at the same place takes its place: the output is told only of the last.
+  void WriteLineAt(int row, int col, std::string_view text);
   // A number as one text: a blank or "-", the digits, one blank.
   void WriteNumber(long number);
   // The cursor goes to column 1 of the next row; on rows 24 and 25 the window scrolls.
@@ -89,13 +98,13 @@ class Console final : public CommandConsole {
   std::optional<int> LookForKey();
   void DiscardTypedKeys();
   // Words about what the screen shows, for the outputs that print them (code page 850 text).
-  void Note(std::string_view text) { output_->Noted(text); }
+  void Note(std::string_view text) { Out().Noted(text); }
   bool KeysAreInteractive() const { return keyboard_->IsInteractive(); }
   // Brings the shown screen up to date.
   void Sync() override;
   // Lets the shown screen catch up with changes that are waiting; cheap enough for every step.
   void Tick() {
-    if (output_wants_ticks_) output_->Tick(*this);
+    if (output_wants_ticks_) Out().Tick(*this);
   }
   // The run is over.
   void Finish();
@@ -128,8 +137,16 @@ class Console final : public CommandConsole {
   void Scroll();
   // Tells the output that the screen changed, unless it ignores changes.
   void Changed() {
-    if (output_wants_changes_) output_->Changed(*this);
+    if (output_wants_changes_) Out().Changed(*this);
   }
+
+  // The output, told first of the line whose events wait, if any.
+  ConsoleOutput& Out() {
+    if (line_waits_) SendWaitingLine();
+    last_line_row_ = 0;  // the output is told of something else
+    return *output_;
+  }
+  void SendWaitingLine();
 
   ConsoleOutput* output_;
   KeyboardInput* keyboard_;
@@ -142,6 +159,14 @@ class Console final : public CommandConsole {
   int foreground_ = 7;
   int background_ = 0;
   std::uint8_t attribute_ = 0x07;  // Attribute(foreground_, background_), kept with them
+  // Where WriteLineAt wrote the last thing the output was told of (row 0: something else), and
+  // the line written over it there whose events the output has not been told yet.
+  bool lines_may_wait_;
+  int last_line_row_ = 0;
+  int last_line_col_ = 0;
+  bool line_waits_ = false;
+  std::size_t waiting_size_ = 0;
+  std::array<char, kCols> waiting_text_{};
 };
 
 }  // namespace kaldra

@@ -28,6 +28,7 @@ class PlainTextView : public ConsoleOutput {
   bool WantsCharacters() const override { return true; }
   bool WantsTicks() const override { return false; }
   bool WantsChanges() const override { return false; }
+  bool SeesCoveredLines() const override { return false; }
   void Put(int row, int col, std::string_view characters) override;
   void LineEnded() override;
   void CursorPlaced(int row, int col) override;

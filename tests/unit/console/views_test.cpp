@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "console/plain_text_view.h"
@@ -270,6 +272,72 @@ TEST(PlainTextView, APromptOrANoteInTheMiddleOfTheCountComesAfterTheCountSoFar) 
   p.console.WriteLine("ERROR");
   p.console.Finish();
   EXPECT_EQ(p.out, "Area    300\nDISCO LLENO\n  (MSGAREA.PRO)\nArea    401\nERROR\n");
+}
+
+// A plain-text view told of every line, covered or not: what the console must come to.
+class PlainTextViewOfEveryLine : public PlainTextView {
+ public:
+  using PlainTextView::PlainTextView;
+  bool SeesCoveredLines() const override { return true; }
+};
+
+TEST(PlainTextView, LinesWrittenAtAPlaceComeOutAsIfTheOutputSawEveryOne) {
+  // The console holds back the events of a line written at a place and drops them when the
+  // next one covers it: the plain lines, the cells and the cursor must be those of an output
+  // told of every line, after every step of every script.
+  using Script = std::vector<std::function<void(Console&)>>;
+  const auto at = [](int row, int col, std::string text) {
+    return [=](Console& c) { c.WriteLineAt(row, col, text); };
+  };
+  const auto count = [&](int row, int col, long from, long to) {
+    return [=](Console& c) {
+      for (long n = from; n <= to; ++n) c.WriteLineAt(row, col, Progress(n));
+    };
+  };
+  const std::vector<Script> scripts = {
+      {count(22, 60, 1, 50)},
+      {count(22, 60, 1, 5), at(20, 1, "X.CFG:3 AREA SIN TAG"), count(22, 60, 6, 9)},
+      {count(22, 60, 1, 5), at(22, 60, "           "), count(22, 60, 6, 7)},  // a wipe
+      {at(22, 60, "abcdef"), at(22, 60, "abc"), at(22, 60, "abcdefgh"), at(22, 61, "z")},
+      {count(22, 60, 1, 3), [](Console& c) { c.WaitForKey(); }, count(22, 60, 4, 5),
+       [](Console& c) { c.Note("MSGAREA.PRO"); }, count(22, 60, 6, 6), [](Console& c) { c.Beep(); },
+       count(22, 60, 7, 8), [](Console& c) { c.SetColour(14); }, count(22, 60, 9, 9),
+       [](Console& c) { c.Write("sigue"); }, [](Console& c) { c.LineEnd(); }, count(22, 60, 10, 11),
+       [](Console& c) { c.Clear(); }, count(22, 60, 12, 13),
+       [](Console& c) { c.MoveCursor(5, 5); }},
+      {at(23, 1, "fila 23"), at(23, 1, "otra"), at(24, 1, "fila 24"), at(24, 1, "y 24"),
+       at(25, 1, "fila 25"), at(25, 1, "y 25"), at(1, 75, "demasiado larga"), at(1, 75, "cabe!!"),
+       at(2, 1, "con\ttab"), at(2, 1, "con\acampana"), at(3, 1, ""), at(3, 1, "tras vacia"),
+       at(4, 1, std::string(80, 'x')), at(4, 1, "\xA5\xA4")},
+  };
+  for (std::size_t n = 0; n < scripts.size(); ++n) {
+    std::string held_out;
+    std::string every_out;
+    ScriptedKeyboard held_keys;
+    ScriptedKeyboard every_keys;
+    held_keys.keys = {'x'};
+    every_keys.keys = {'x'};
+    PlainTextView held_view{[&](std::string_view b) { held_out += b; }, false};
+    PlainTextViewOfEveryLine every_view{[&](std::string_view b) { every_out += b; }, false};
+    Console held{held_view, held_keys};
+    Console every{every_view, every_keys};
+    for (std::size_t step = 0; step < scripts[n].size(); ++step) {
+      scripts[n][step](held);
+      scripts[n][step](every);
+      for (int row = 1; row <= Console::kRows; ++row) {
+        for (int col = 1; col <= Console::kCols; ++col) {
+          ASSERT_EQ(held.At(row, col), every.At(row, col))
+              << "script " << n << " step " << step << " at " << row << "," << col;
+        }
+      }
+      ASSERT_EQ(held.CursorRow(), every.CursorRow()) << "script " << n << " step " << step;
+      ASSERT_EQ(held.CursorCol(), every.CursorCol()) << "script " << n << " step " << step;
+      EXPECT_EQ(held_out, every_out) << "script " << n << " step " << step;
+    }
+    held.Finish();
+    every.Finish();
+    EXPECT_EQ(held_out, every_out) << "script " << n;
+  }
 }
 
 TEST(PlainTextView, LinesThatFollowEachOtherAreNeverMerged) {
