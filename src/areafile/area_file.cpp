@@ -209,6 +209,9 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
           ++left_out;
           break;
         }
+        // The next read is of the included file: a first read of it that fails and is skipped
+        // takes the line before it, this one, again, and so it must stand in `line`.
+        if (read.data() != line.data()) line.assign(read);
         sources.push_back({included.back().get(), include.name, include.facts, 0});
         break;
       }

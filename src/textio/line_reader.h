@@ -61,6 +61,11 @@ class TextLineReader {
   // and `line` stays as it was. Any other line is read into `line`, and the view is of it. A
   // view of the reader's bytes lasts until the next read or test of lines left, which may move
   // them.
+  //
+  // A line after which no byte is held, or after which the file ends, is read into `line` too:
+  // the next read (of this file, or of another file into the same string) may then fail before
+  // it reads anything, and a read skipped after a failure leaves in `line` the line before it,
+  // as ReadTextLine does.
   std::string_view ReadLineView(std::string& line) {
     if (begin_ >= clean_from_ && begin_ < clean_until_ && (saw_cr_ || ends_ == LineEnds::kUnix)) {
       // The bytes from begin_ to clean_until_ are held and clean: the line is one of the common
@@ -72,13 +77,14 @@ class TextLineReader {
         const std::size_t line_end = begin_ + length;
         if (ends_ == LineEnds::kUnix) {
           begin_ = line_end + 1;
-          return {start, length != 0 && start[length - 1] == kCarriageReturn ? length - 1 : length};
+          const bool cr_before = length != 0 && start[length - 1] == kCarriageReturn;
+          return Handed(line, {start, cr_before ? length - 1 : length});
         }
         // As ReadTextLine: the byte after the CR is held, and no LF stands right before the CR
         // (which would make that CR an ordinary byte).
         if (line_end + 1 < end_ && (length == 0 || start[length - 1] != kLineFeed)) {
           begin_ = line_end + (buffer_[line_end + 1] == kLineFeed ? 2 : 1);
-          return {start, length};
+          return Handed(line, {start, length});
         }
       }
     }
@@ -102,6 +108,13 @@ class TextLineReader {
   std::size_t NextDecision(std::size_t from);
   // Finds how far the bytes from `from` on hold no NUL and no Ctrl-Z, unless that is known.
   void MarkClean(std::size_t from);
+  // The view of a line just read, or its copy in `line` when no byte is held after it or a
+  // Ctrl-Z ends the file there (see ReadLineView).
+  std::string_view Handed(std::string& line, std::string_view view) {
+    if (begin_ != end_ && (ends_ == LineEnds::kUnix || buffer_[begin_] != kEndOfFile)) return view;
+    line.assign(view);
+    return line;
+  }
 
   static constexpr char kEndOfFile = 26;  // Ctrl-Z
   static constexpr char kCarriageReturn = 13;

@@ -373,5 +373,29 @@ TEST(PassesOnMemoryFiles, AMissingDivisionListIsSkippedAndTheAreasComeWithoutDiv
   }
 }
 
+// A read that fails with a number the error facility skips takes the line read before it once
+// more, as a line read into the same string stands there still: here the first read of an
+// included file, after its Include line, which is then an Include of a file already open.
+TEST(PassesOnMemoryFiles, ASkippedFirstReadOfAnIncludedFileTakesTheIncludeLineAgain) {
+  Files inputs = ExampleInputs();
+  inputs["KALDRA.CTL"] += "Read_Words Yes\r\n";  // Include lines are followed when read by words
+  inputs["SQUISH.CFG"] += "Include INC.CFG\r\nEchoArea  DESPUES  D:\\MSG\\DESPUES  2:341/1\r\n";
+  inputs["INC.CFG"] =
+      "EchoArea  INC.UNO  D:\\MSG\\INCUNO  2:341/1\r\nEchoArea  INC.DOS  D:\\MSG\\INCDOS\r\n";
+  MemoryRun undisturbed(inputs);
+  ASSERT_EQ(undisturbed.Run(""), 0);
+  ASSERT_EQ(
+      LinesStarting(undisturbed.files.Contents("MSGAREA.PRO").value_or(""), "Tag INC.").size(), 2U);
+  EXPECT_EQ(undisturbed.t.Row(Console::kRows), "");
+
+  MemoryRun run(inputs);
+  // The test of lines left and the read both fail: the loop goes on, the read is skipped.
+  run.files.FailOn(Operation::kRead, "INC.CFG", 53, 2);
+  EXPECT_EQ(run.Run(""), 0);
+  EXPECT_EQ(run.t.output.tones, 0);
+  ExpectFiles(run.Left(), undisturbed.Left());
+  EXPECT_EQ(run.t.Row(Console::kRows), "AREAS DE PASO (-0) SIN BLOQUE: 0   LINEAS NO USADAS: 1");
+}
+
 }  // namespace
 }  // namespace kaldra::testing

@@ -256,5 +256,71 @@ TEST(TextLineReader, AViewReadGivesTheLinesOfTheStringReadHoweverTheBytesCome) {
   }
 }
 
+// The lines of the texts read one after another into one string, as a pass reads its files:
+// a test of lines left that fails counts as holding, and a read that fails is given up, the
+// string then standing for the line read (what the error facility does with a failure it
+// skips). Read by views or by copies.
+L LinesGivingUp(const std::vector<std::string>& texts, std::size_t piece,
+                const std::vector<int>& failing, LineEnds ends, bool by_views) {
+  L got;
+  std::string line = "left by an earlier read";
+  for (const std::string& text : texts) {
+    PiecesSource source(text, piece, failing);
+    TextLineReader reader(source, ends);
+    for (;;) {
+      bool left = true;
+      try {
+        left = reader.LinesLeft();
+      } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): skipped, as if it held
+      }
+      if (!left) break;
+      try {
+        if (by_views) {
+          got.emplace_back(reader.ReadLineView(line));
+          continue;
+        }
+        reader.ReadTextLine(line);
+      } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): skipped, `line` stands
+      }
+      got.push_back(line);
+    }
+  }
+  return got;
+}
+
+TEST(TextLineReader, AViewReadThatFailsAndIsSkippedLeavesTheStringAsAReadIntoItWould) {
+  // Lines that end where the first buffer does, a file ended by Ctrl-Z or by its last byte,
+  // and a second file read after each into the same string.
+  std::string at_buffer_end = "primera\r\n";
+  while (at_buffer_end.size() < 4096 - 20) at_buffer_end += "una linea corriente\r\n";
+  at_buffer_end += std::string(4096 - at_buffer_end.size() - 2, 'z') + "\r\n";
+  at_buffer_end += "despues\r\nfinal\r\n";
+  const std::string awkward = AwkwardText();
+  const std::vector<std::string> files[] = {
+      {at_buffer_end, "otro\r\nfichero\r\n"},
+      {"uno\r\ndos\r\ntres\r\n\x1a"
+       "after the end\r\n",
+       "cuatro\r\ncinco\r\n"},
+      {"uno\ndos\ntres\n", "cuatro\ncinco\n"},
+      {awkward, awkward},
+  };
+  for (const LineEnds ends : {LineEnds::kDos, LineEnds::kUnix}) {
+    for (const auto& texts : files) {
+      for (const std::size_t piece : {3UL, 4097UL, 1UL << 20}) {
+        for (int first = 0; first < 6; ++first) {
+          // Two failures in a row: the test of lines left, then the read.
+          const std::vector<int> failing = {first, first + 1};
+          SCOPED_TRACE(::testing::Message()
+                       << "Unix " << (ends == LineEnds::kUnix) << ", pieces of " << piece
+                       << ", failing at reads " << first << " and " << first + 1 << ", "
+                       << texts[0].size() << " bytes");
+          EXPECT_EQ(LinesGivingUp(texts, piece, failing, ends, true),
+                    LinesGivingUp(texts, piece, failing, ends, false));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kaldra
