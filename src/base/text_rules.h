@@ -22,7 +22,7 @@ inline std::size_t FindSeparator(std::string_view text, std::size_t from) {
     // Eight bytes at a time. A byte below 33 borrows in the subtraction and so sets its top
     // bit; bytes of 128 and above are masked out (they are never separators). A borrow can only
     // flag a byte after a separator, so the lowest flagged byte is the first separator.
-    for (; i + 8 <= size; i += 8) {
+    for (; i < size && size - i >= 8; i += 8) {
       std::uint64_t word;
       std::memcpy(&word, data + i, sizeof word);
       const std::uint64_t flagged = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;

@@ -76,6 +76,9 @@ TEST(TextRules, FindSeparatorFindsTheFirstByteUpTo32) {
           std::string text(length, filler);
           text[place] = static_cast<char>(byte);
           if (place + 3 < length) text[place + 3] = ' ';
+          for (const std::size_t from : {std::string_view::npos, std::string_view::npos - 3}) {
+            ASSERT_EQ(FindSeparator(text, from), std::string_view::npos);  // from past the end
+          }
           for (std::size_t from = 0; from <= length + 1; ++from) {
             ASSERT_EQ(FindSeparator(text, from), naive(text, from))
                 << "byte " << byte << " at " << place << " of " << length << " from " << from;
