@@ -135,11 +135,6 @@ std::string_view ProgressText(long count, ProgressBuffer& buffer) {
   return {text, size};
 }
 
-std::string ProgressText(long count) {
-  ProgressBuffer buffer;
-  return std::string(ProgressText(count, buffer));
-}
-
 EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
                              const PrivilegeNames& names, PassState& pass, AreaBlock& block) {
   EchoAreaReading reading;

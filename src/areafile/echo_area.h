@@ -61,14 +61,12 @@ EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_boa
 // "MsgArea " and the last six digits of the area number, zero-padded.
 void SetMsgAreaLine(std::string& line, long area_number);
 
-// The progress text: "Area " and the count right-aligned in six places, or a percent sign and
-// all the digits when the count is wider.
-std::string ProgressText(long count);
 // Room for the longest progress text: "Area %", a sign and the nineteen digits of a long.
 struct ProgressBuffer {
   char text[32];
 };
-// The same text written into `buffer`, for a count shown at every area without making a string.
+// The progress text, written into `buffer`: "Area " and the count right-aligned in six places,
+// or a percent sign and all the digits when the count is wider.
 std::string_view ProgressText(long count, ProgressBuffer& buffer);
 
 }  // namespace kaldra

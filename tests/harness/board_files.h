@@ -1,6 +1,7 @@
 // Files of a board for the tests of the word reading and of Unix boards: lines joined with
 // either board's line ends, the fixture folders copied, a folder listed with what tells a
-// replaced or changed file from one left alone, and a small Unix board with the files it gives.
+// replaced or changed file from one left alone, a small Unix board with the files it gives, and the
+// lines of a DOS text by their start.
 #pragma once
 
 #include <sys/stat.h>
@@ -31,6 +32,20 @@ inline std::string LinesOf(Board board, const std::vector<std::string>& lines) {
 // Joins lines with an LF after each, as a Unix board's files are written.
 inline std::string UnixLines(const std::vector<std::string>& lines) {
   return LinesOf(Board::kUnix, lines);
+}
+
+// The lines of a DOS text (CR LF line ends) that begin with `prefix`.
+inline std::vector<std::string> LinesStarting(const std::string& bytes, std::string_view prefix) {
+  std::vector<std::string> found;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    const std::string line = bytes.substr(start, end - start);
+    if (line.starts_with(prefix)) found.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  return found;
 }
 
 inline const char* NameOf(Board board) { return board == Board::kUnix ? "--unix" : "--words"; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "board_files.h"
 #include "fake_console.h"
 #include "platform/builtin_command_processor.h"
 #include "platform/memory_file_system.h"
@@ -49,20 +50,6 @@ std::uint64_t SizeOf(const Files& files) {
   std::uint64_t size = 0;
   for (const auto& [name, bytes] : files) size += bytes.size();
   return size;
-}
-
-// The lines of a DOS text that begin with `prefix`.
-std::vector<std::string> LinesStarting(const std::string& bytes, std::string_view prefix) {
-  std::vector<std::string> found;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", start);
-    const std::string line = bytes.substr(start, end - start);
-    if (line.starts_with(prefix)) found.push_back(line);
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return found;
 }
 
 // The command processor of a machine without COMSPEC, on the files in memory: the REN of the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "areafile/area_file.h"
+#include "board_files.h"
 #include "fake_console.h"
 #include "program.h"
 #include "scratch_dir.h"
@@ -41,17 +42,7 @@ struct FirstPass {
   std::string AreaFile() const { return dir.Read("MSGAREA.PRO"); }
   // The lines of MSGAREA.PRO that begin with `prefix`.
   std::vector<std::string> LinesStarting(std::string_view prefix) const {
-    std::vector<std::string> found;
-    const std::string bytes = AreaFile();
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-      const std::size_t end = bytes.find("\r\n", start);
-      const std::string line = bytes.substr(start, end - start);
-      if (line.starts_with(prefix)) found.push_back(line);
-      if (end == std::string::npos) break;
-      start = end + 2;
-    }
-    return found;
+    return kaldra::testing::LinesStarting(AreaFile(), prefix);
   }
 };
 

@@ -198,9 +198,10 @@ TEST(TranslateEchoArea, APathRunningToTheEndOfTheLineEndsTheProgramWithTwoScreen
 }
 
 TEST(ProgressText, RightAlignsInSixPlacesOrMarksAWiderCount) {
-  EXPECT_EQ(ProgressText(1), "Area      1");
-  EXPECT_EQ(ProgressText(123456), "Area 123456");
-  EXPECT_EQ(ProgressText(1234567), "Area %1234567");
+  ProgressBuffer buffer;
+  EXPECT_EQ(ProgressText(1, buffer), "Area      1");
+  EXPECT_EQ(ProgressText(123456, buffer), "Area 123456");
+  EXPECT_EQ(ProgressText(1234567, buffer), "Area %1234567");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "failure_number.h"
 #include "platform/posix_file_system.h"
 #include "scratch_dir.h"
 
@@ -23,16 +24,6 @@ namespace kaldra::testing {
 namespace {
 
 using Operation = MemoryFileSystem::Operation;
-
-template <class Fn>
-int FailureNumber(Fn&& fn) {
-  try {
-    fn();
-  } catch (const StepFailure& failure) {
-    return failure.number;
-  }
-  return 0;
-}
 
 // A set of files to try a file system on: in memory, or in a scratch folder made the current
 // one, so that the same relative names reach either.

@@ -6,21 +6,12 @@
 #include <unistd.h>
 
 #include "base/failure.h"
+#include "failure_number.h"
 #include "scratch_dir.h"
 #include "textio/text_files.h"
 
 namespace kaldra::testing {
 namespace {
-
-template <class Fn>
-int FailureNumber(Fn&& fn) {
-  try {
-    fn();
-  } catch (const StepFailure& failure) {
-    return failure.number;
-  }
-  return 0;
-}
 
 TEST(PosixFileSystem, OpeningForReadingFailsWithTheNumberOfItsCause) {
   ScratchDir dir;
