@@ -28,6 +28,15 @@ SearchKey SearchKeyOf(std::string_view tag_line) {
 }
 
 std::optional<int> FindDescription(const DescriptionTable& table, std::string_view key) {
+  // A key of the shape a Tag line gives (any byte, then bytes above blank, then the one
+  // separator that ends it) is found through the table's index; any other by the search.
+  if (table.Indexed() && key.size() >= 2 && FindSeparator(key, 1) == key.size() - 1) {
+    return table.EntryWithKey(key);
+  }
+  return SearchDescription(table, key);
+}
+
+std::optional<int> SearchDescription(const DescriptionTable& table, std::string_view key) {
   const auto prefix = [&key](const std::string& entry) {
     return std::string_view(entry).substr(0, key.size());
   };
@@ -72,10 +81,7 @@ FoundDescription DescriptionFor(std::string_view tag_line, const DescriptionTabl
   FoundDescription found;
   found.key = SearchKeyOf(tag_line);
   if (found.key.separator_position != 0) {
-    // The key of a Tag line has the shape the table's index is made for.
-    const std::optional<int> entry = table.Indexed() ? table.EntryWithKey(found.key.text)
-                                                     : FindDescription(table, found.key.text);
-    if (entry) {
+    if (const std::optional<int> entry = FindDescription(table, found.key.text)) {
       found.text = DescriptionTextOf(table.Entry(*entry), found.key.separator_position);
     }
   }

@@ -28,6 +28,9 @@ SearchKey SearchKeyOf(std::string_view tag_line);
 // The number of the entry whose first characters are the key; when several are, the one that
 // sorts first. The table must be sorted.
 std::optional<int> FindDescription(const DescriptionTable& table, std::string_view key);
+// The same, by a binary search over the sorted entries, whatever the key and whether or not
+// the table is indexed (FindDescription takes the index for the keys of Tag lines).
+std::optional<int> SearchDescription(const DescriptionTable& table, std::string_view key);
 
 // The description text of a matching entry, taken from position `separator_position` of the entry
 // (four characters after the end of the key); none when nothing above blank stands from there on.

@@ -125,14 +125,14 @@ TEST(TagLookup, TheIndexOfASortedTableFindsWhatTheSearchInOrderFinds) {
     table.Sort();
     ASSERT_TRUE(table.Indexed());
     for (const std::string& key : KeysNear(lines)) {
-      EXPECT_EQ(table.EntryWithKey(key), FindDescription(table, key)) << "key \"" << key << '"';
+      EXPECT_EQ(table.EntryWithKey(key), SearchDescription(table, key)) << "key \"" << key << '"';
     }
   }
   // A full table: every even tag found where the search in order finds it, every odd one not.
   const DescriptionTable full = TableOf(DescriptionTable::kCapacity);
   for (int i = 1; i <= 2 * DescriptionTable::kCapacity + 1; ++i) {
     const std::string key = TagOf(i) + " ";
-    EXPECT_EQ(full.EntryWithKey(key), FindDescription(full, key)) << key;
+    EXPECT_EQ(full.EntryWithKey(key), SearchDescription(full, key)) << key;
   }
 }
 
