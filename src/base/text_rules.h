@@ -13,26 +13,35 @@ namespace kaldra {
 // A separator is a byte from 0 to 32: a blank, a tab or another control character.
 inline bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// The index of the first separator at or after `from`, or npos when there is none.
-inline std::size_t FindSeparator(std::string_view text, std::size_t from) {
+// The index of the first byte below `kLimit` (1 to 128) at or after `from`, or npos when there
+// is none.
+template <unsigned kLimit>
+std::size_t FindByteBelow(std::string_view text, std::size_t from) {
+  static_assert(kLimit >= 1 && kLimit <= 128);
   const char* const data = text.data();
   const std::size_t size = text.size();
   std::size_t i = from;
   if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time. A byte below 33 borrows in the subtraction and so sets its top
-    // bit; bytes of 128 and above are masked out (they are never separators). A borrow can only
-    // flag a byte after a separator, so the lowest flagged byte is the first separator.
+    // Eight bytes at a time. A byte below the limit borrows in the subtraction and so sets its
+    // top bit; bytes of 128 and above are masked out (they are never below it). A borrow can
+    // only flag a byte after a true one, so the lowest flagged byte is the first.
+    constexpr std::uint64_t kEachByte = 0x0101010101010101u;
     for (; i < size && size - i >= 8; i += 8) {
       std::uint64_t word;
       std::memcpy(&word, data + i, sizeof word);
-      const std::uint64_t flagged = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
+      const std::uint64_t flagged = (word - kLimit * kEachByte) & ~word & (0x80 * kEachByte);
       if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged) / 8);
     }
   }
   for (; i < size; ++i) {
-    if (IsSeparator(data[i])) return i;
+    if (static_cast<unsigned char>(data[i]) < kLimit) return i;
   }
   return std::string_view::npos;
+}
+
+// The index of the first separator at or after `from`, or npos when there is none.
+inline std::size_t FindSeparator(std::string_view text, std::size_t from) {
+  return FindByteBelow<33>(text, from);
 }
 
 // Capitals are made from the letters a to z only; accented letters stay as they are.

@@ -4,39 +4,16 @@
 
 #include "base/bytes.h"
 #include "base/failure.h"
+#include "base/text_rules.h"
 
 namespace kaldra {
 namespace {
 // The codes that act instead of being shown: bit c is set for the codes 7, 9 to 13 and 28 to 31.
 constexpr std::uint32_t kActingCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
 constexpr bool Acts(std::uint8_t c) { return c < 32 && ((kActingCodes >> c) & 1u) != 0; }
-// Eight bytes of text as one number, in whatever order the machine keeps them.
-std::uint64_t EightBytes(const char* bytes) {
-  std::uint64_t eight;
-  std::memcpy(&eight, bytes, sizeof eight);
-  return eight;
-}
-// Whether no character of the text is below 32, so that none of them acts. Eight at a time: a
-// byte below 32 is one that borrows when 32 is taken from it and had its top bit clear (a borrow
-// passed on to the next byte only follows a byte that was below 32, so the answer is exact).
+// Whether no character of the text is below 32, so that none of them acts.
 bool IsShownRun(std::string_view text) {
-  constexpr std::uint64_t kEachByte = 0x0101010101010101u;
-  const auto has_byte_below_32 = [](std::uint64_t eight) {
-    return ((eight - 32 * kEachByte) & ~eight & (0x80 * kEachByte)) != 0;
-  };
-  const char* bytes = text.data();
-  std::size_t size = text.size();
-  if (size < 8) {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (static_cast<std::uint8_t>(bytes[i]) < 32) return false;
-    }
-    return true;
-  }
-  for (; size > 8; bytes += 8, size -= 8) {
-    if (has_byte_below_32(EightBytes(bytes))) return false;
-  }
-  // The last eight, overlapping the ones before when the size is not a multiple of eight.
-  return !has_byte_below_32(EightBytes(bytes + size - 8));
+  return FindByteBelow<32>(text, 0) == std::string_view::npos;
 }
 }  // namespace
 
