@@ -158,17 +158,24 @@ void Console::WriteCharacter(std::uint8_t c) {
   }
 }
 
+void Console::FillCells(int row, int col, std::string_view text) {
+  // A text never lies in the cells: the loop need not read each byte again after every cell
+  // it writes.
+  const char* __restrict shown = text.data();
+  ScreenCell* __restrict cell = &cells_[Index(row, col)];
+  const std::uint8_t attribute = attribute_;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    cell[i].character = static_cast<std::uint8_t>(shown[i]);
+    cell[i].attribute = attribute;
+  }
+}
+
 void Console::Write(std::string_view text) {
   const auto space_left = static_cast<std::size_t>(kCols - col_ + 1);
   if (text.size() <= space_left && !text.empty() && IsShownRun(text)) {
     // The common case, a few shown characters that fit the row: what WriteMixed does with
     // them, in one sweep without the per-character tests.
-    ScreenCell* cell = &cells_[Index(row_, col_)];
-    const std::uint8_t attribute = CurrentAttribute();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      cell[i].character = static_cast<std::uint8_t>(text[i]);
-      cell[i].attribute = attribute;
-    }
+    FillCells(row_, col_, text);
     if (output_wants_characters_) Out().Put(row_, col_, text);
     col_ += static_cast<int>(text.size());
     Changed();
@@ -218,15 +225,7 @@ void Console::WriteLineAt(int row, int col, std::string_view text) {
   line_waits_ = true;
   waiting_size_ = text.size();
   CopyBytes(waiting_text_.data(), text);
-  // From the copy, which no cell can overlap: the loop need not read each byte again after
-  // every cell it writes.
-  const char* __restrict shown = waiting_text_.data();
-  ScreenCell* __restrict cell = &cells_[Index(row, col)];
-  const std::uint8_t attribute = attribute_;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    cell[i].character = static_cast<std::uint8_t>(shown[i]);
-    cell[i].attribute = attribute;
-  }
+  FillCells(row, col, text);
   row_ = row + 1;  // where WriteLine's line end leaves the cursor
   col_ = 1;
 }

@@ -127,6 +127,9 @@ class Console final : public CommandConsole {
     return static_cast<std::size_t>((row - 1) * kCols + (col - 1));
   }
   [[noreturn]] static void FailPlacingCursor();
+  // Puts the characters of a text that fits the row into the cells from row, col on, in the
+  // current colour; nothing else changes.
+  void FillCells(int row, int col, std::string_view text);
   // Write for any text: control codes, a text longer than the rest of the row.
   void WriteMixed(std::string_view text);
   void PutCharacter(std::uint8_t c);
