@@ -108,24 +108,10 @@ void TextLineReader::ReadUnixLine(std::string& line) {
   begin_ = position;
 }
 
-void TextLineReader::ReadTextLine(std::string& line) {
+void TextLineReader::ReadLineByBytes(std::string& line) {
   if (!LinesLeft()) throw StepFailure{error::kInputPastEnd, "reading a line"};
   if (ends_ == LineEnds::kUnix) {
     ReadUnixLine(line);
-    // So that the lines after it can be handed back as views (a Ctrl-Z, an ordinary byte here,
-    // only sends them this way).
-    if (begin_ < end_) MarkClean(begin_);
-    return;
-  }
-  // The common line first: wholly held with the byte after its CR, no NUL or Ctrl-Z in it, and
-  // no LF right before the CR (which would make that CR an ordinary byte).
-  const std::size_t line_end = NextDecision(begin_);
-  if (line_end + 1 < end_ && buffer_[line_end] == kCr &&
-      (line_end == begin_ || buffer_[line_end - 1] != kLf)) {
-    line.assign(buffer_.get() + begin_, line_end - begin_);
-    if (!saw_cr_ && line.find(kLf) != std::string::npos) saw_line_feed_ = true;
-    saw_cr_ = true;
-    begin_ = line_end + (buffer_[line_end + 1] == kLf ? 2 : 1);
     return;
   }
   // Built in place: a read can only fail by retrying or ending the run, never by a skip that

@@ -54,7 +54,10 @@ class TextLineReader {
   }
 
   // Reads the next line into `line` (its end not included). Fails with 62 when no line is left.
-  void ReadTextLine(std::string& line);
+  void ReadTextLine(std::string& line) {
+    const std::string_view read = ReadLineView(line);
+    if (read.data() != line.data()) line.assign(read);
+  }
 
   // Reads the next line as ReadTextLine(line) does, and hands it back. A line wholly held with
   // its line end and free of NUL and Ctrl-Z is not copied: the view is of the reader's bytes,
@@ -67,7 +70,10 @@ class TextLineReader {
   // it reads anything, and a read skipped after a failure leaves in `line` the line before it,
   // as ReadTextLine does.
   std::string_view ReadLineView(std::string& line) {
-    if (begin_ >= clean_from_ && begin_ < clean_until_ && (saw_cr_ || ends_ == LineEnds::kUnix)) {
+    if (begin_ >= clean_until_ || begin_ < clean_from_) {
+      if (begin_ < end_) MarkClean(begin_);  // the range may stay empty: a NUL or Ctrl-Z first
+    }
+    if (begin_ < clean_until_) {
       // The bytes from begin_ to clean_until_ are held and clean: the line is one of the common
       // ones when its line end stands among them.
       const char* start = buffer_.get() + begin_;
@@ -80,15 +86,20 @@ class TextLineReader {
           const bool cr_before = length != 0 && start[length - 1] == kCarriageReturn;
           return Handed(line, {start, cr_before ? length - 1 : length});
         }
-        // As ReadTextLine: the byte after the CR is held, and no LF stands right before the CR
-        // (which would make that CR an ordinary byte).
+        // The byte after the CR is held, and no LF stands right before the CR (which would
+        // make that CR an ordinary byte).
         if (line_end + 1 < end_ && (length == 0 || start[length - 1] != kLineFeed)) {
+          if (!saw_cr_) {
+            // The first line end of the file: the lines before it, if any, held line feeds.
+            if (std::memchr(start, kLineFeed, length) != nullptr) saw_line_feed_ = true;
+            saw_cr_ = true;
+          }
           begin_ = line_end + (buffer_[line_end + 1] == kLineFeed ? 2 : 1);
           return Handed(line, {start, length});
         }
       }
     }
-    ReadTextLine(line);
+    ReadLineByBytes(line);
     return line;
   }
 
@@ -97,6 +108,8 @@ class TextLineReader {
   bool ReadLineFeedsOnly() const { return saw_line_feed_ && !saw_cr_; }
 
  private:
+  // Reads the next line into `line` byte by byte, whatever it holds and wherever it ends.
+  void ReadLineByBytes(std::string& line);
   void ReadUnixLine(std::string& line);
   // LinesLeft once every byte held has been read.
   bool LinesLeftAfterRefill();
