@@ -35,26 +35,30 @@ report() {
 
 status=0
 declare -A pids=()
-for target in "${targets[@]}"; do
-  if ((parallel)); then
-    run_one "$target" & pids[$target]=$!
-  elif run_one "$target"; then
+# Reports how a target's run ended: its figures, or its log and where its crashing input is.
+finish() {
+  local target=$1 ran_clean=$2
+  if ((ran_clean)); then
     report "$target"
   else
     echo "$target FAILED; log and crashing input in $work:"
     tail -n 40 "$work/$target.log"
     status=1
   fi
+}
+
+for target in "${targets[@]}"; do
+  if ((parallel)); then
+    run_one "$target" & pids[$target]=$!
+  elif run_one "$target"; then
+    finish "$target" 1
+  else
+    finish "$target" 0
+  fi
 done
 if ((parallel)); then
   for target in "${targets[@]}"; do
-    if wait "${pids[$target]}"; then
-      report "$target"
-    else
-      echo "$target FAILED; log and crashing input in $work:"
-      tail -n 40 "$work/$target.log"
-      status=1
-    fi
+    if wait "${pids[$target]}"; then finish "$target" 1; else finish "$target" 0; fi
   done
 fi
 [[ $status -eq 0 ]] && rm -rf "$work"

@@ -10,6 +10,7 @@
 #include "kaldra_session.h"
 #include "process.h"
 #include "scratch_dir.h"
+#include "terminal_bytes.h"
 #include "terminal_session.h"
 
 namespace kaldra::testing {
@@ -52,15 +53,6 @@ Screen PromptScreen(const std::string& no_color, int row, int col, const std::st
   screen.cursor_col = session.CursorCol();
   screen.raw = session.RawOutput();
   return screen;
-}
-
-bool HasSgr(const std::string& bytes) {
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
-       at = bytes.find("\x1b[", at + 1)) {
-    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
-    if (end != std::string::npos && bytes[end] == 'm') return true;
-  }
-  return false;
 }
 
 bool InTheTerminalsOwnColours(const ScreenCell& cell) {

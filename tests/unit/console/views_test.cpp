@@ -11,6 +11,7 @@
 #include "console/plain_text_view.h"
 #include "console/terminal_view.h"
 #include "fake_console.h"
+#include "terminal_bytes.h"
 
 namespace kaldra::testing {
 namespace {
@@ -167,16 +168,6 @@ TEST(TerminalView, LinuxConsoleBellIsSetTo800HzFor250ms) {
   t.console.Beep();
   EXPECT_EQ(t.bytes.rfind("\x1b[10;800]\x1b[11;250]", 0), 0u);
   EXPECT_EQ(t.bytes.back(), '\a');
-}
-
-// Whether the bytes hold a Select Graphic Rendition sequence (colour, blink, reset): CSI ... m.
-bool HasSgr(const std::string& bytes) {
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
-       at = bytes.find("\x1b[", at + 1)) {
-    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
-    if (end != std::string::npos && bytes[end] == 'm') return true;
-  }
-  return false;
 }
 
 TEST(TerminalView, WithoutColourTheSameScreenIsDrawnWithNoSgrSequence) {
