@@ -21,11 +21,15 @@ constexpr std::chrono::milliseconds kLockPause{100};
 
 FirstPassInput FirstPassInputOf(const Run& run) {
   return {run.settings, run.privilege_names, run.division_list, run.switches.PrefixGroupName,
-          run.mode};
+          run.mode,     run.switches.UseDescriptions};
 }
 
 DescriptionPassInput DescriptionPassInputOf(const Run& run) {
-  return {run.settings, run.privilege_names, run.switches.WriteTitleList, run.mode};
+  DescriptionPassInput input{run.settings, run.privilege_names, run.switches.WriteTitleList,
+                             run.mode};
+  // A Unix board's first pass leaves its file beside the old one for this pass to read.
+  if (!run.area_file.ReplacementName().empty()) input.area_file = run.area_file.ReplacementName();
+  return input;
 }
 
 std::string InputName(const Run& run, std::string_view name) {
@@ -35,7 +39,7 @@ std::string InputName(const Run& run, std::string_view name) {
 void TakeTheFolder(Run& run) {
   FileSystem& files = run.steps.Files();
   // Another run may be at work in the folder: it gets a few seconds to finish.
-  for (int attempt = 0; !files.TryLock("."); ++attempt) {
+  for (int attempt = 0; files.TryLock(".") == FileSystem::Lock::kHeld; ++attempt) {
     if (attempt == kLockAttempts) {
       run.console.MoveCursor(screen::kFolderBusyRow, screen::kFolderBusyCol);
       run.console.WriteLine(screen::kFolderBusy);
@@ -45,22 +49,45 @@ void TakeTheFolder(Run& run) {
     std::this_thread::sleep_for(kLockPause);
   }
   // What a run killed half-way left behind: files that never took the place of their name,
-  // here and beside the file a symbolic link of a written name leads to.
+  // here and beside the file a symbolic link of a written name leads to. Only files of this
+  // user's or the folder owner's: the run deletes nothing of anyone else's.
+  const auto remove_left_over = [&](const std::string& name) {
+    const WrittenName left = files.LookAtWrittenName(name);
+    if (left.through_link || left.foreign != WrittenName::Foreign::kNone ||
+        left.facts.kind != FileKind::kRegular) {
+      return;
+    }
+    run.errors.Step([&] { files.Delete(name); });
+  };
   for (const std::string& name : files.Names(".")) {
     if (name.starts_with('.') && name.find(OutputTextFile::kReplacingMark) != std::string::npos) {
-      run.errors.Step([&] { files.Delete(name); });
+      remove_left_over(name);
     }
   }
   for (const std::string_view written : {kAreaFileName, kTitleListName}) {
-    const std::string target = files.LinkTarget(std::string(written));
-    const std::string folder = FolderOf(target);
+    const WrittenName where = files.LookAtWrittenName(std::string(written));
+    if (where.foreign != WrittenName::Foreign::kNone) continue;  // refused before anything
+    const std::string folder = FolderOf(where.target);
     if (folder == ".") continue;
     std::string mark(1, '.');  // appended: see GCC bug 105329 (-Wrestrict at -O3)
-    mark.append(BaseNameOf(target)).append(OutputTextFile::kReplacingMark);
+    mark.append(BaseNameOf(where.target)).append(OutputTextFile::kReplacingMark);
     for (const std::string& name : files.Names(folder)) {
-      if (name.starts_with(mark)) run.errors.Step([&] { files.Delete(folder + "/" + name); });
+      if (name.starts_with(mark)) remove_left_over(folder + "/" + name);
     }
   }
+}
+
+void RequireTrustedNames(Run& run) {
+  FileSystem& files = run.steps.Files();
+  // Before anything is written: a run that would stop at its last file must not have put the
+  // first one in place.
+  const auto require = [&](std::string_view name, NameUse use) {
+    run.errors.Step([&] { RequireTrustedName(files, std::string(name), use); });
+  };
+  require(kAreaFileName, NameUse::kReplaced);
+  if (!run.switches.UseDescriptions) return;
+  if (run.switches.WriteTitleList) require(kTitleListName, NameUse::kReplaced);
+  if (!run.mode.unix_board) require(kDefinitionFileName, NameUse::kMadeNew);
 }
 
 void RunFirstPass(Run& run) {
@@ -99,7 +126,8 @@ void RunProgram(Run& run, const CommandLine& command_line) {
                   run.mode.Ends());
   run.pass.AreaCounter = 0;
   run.steps.Close(run.control_file);
-  if (run.mode.unix_board) TakeTheFolder(run);
+  TakeTheFolder(run);
+  RequireTrustedNames(run);
   ReadDivisionList(run.steps, run.division_file, run.division_list,
                    InputName(run, kDivisionListName), run.mode.Ends());
   ApplyRunDefaults(run);

@@ -43,12 +43,20 @@ std::unique_ptr<ConsoleOutput> MakeOutput(bool& on_terminal) {
   const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
   const std::string term = platform::Environment("TERM");
   GlyphTable glyphs = LocaleGlyphs();
+  // Plain lines beep without a pause: off a terminal no one waits for the tone to end.
   if (!platform::IsTerminal(kStdout) || term.empty() || term == "dumb") {
+    return std::make_unique<PlainTextView>(write, false, std::move(glyphs));
+  }
+  const platform::TerminalSize size = platform::QueryTerminalSize(kStdout);
+  if (size.rows > 0 && size.cols > 0 &&
+      (size.rows < Console::kRows || size.cols < Console::kCols)) {
+    // The screen's prompts would stand off the terminal while the run waits for a key.
+    write("kaldra: the terminal has " + std::to_string(size.cols) + " columns and " +
+          std::to_string(size.rows) + " rows, fewer than 80 by 25: plain lines instead\n");
     return std::make_unique<PlainTextView>(write, true, std::move(glyphs));
   }
   on_terminal = true;
   TerminalView::Options options;
-  const platform::TerminalSize size = platform::QueryTerminalSize(kStdout);
   if (size.rows > 0 && size.cols > 0) {
     options.rows = size.rows;
     options.cols = size.cols;
@@ -98,6 +106,7 @@ std::string LongHelp() {
 }  // namespace
 
 int KaldraMain(int argc, const char* const* argv) {
+  platform::OpenMissingStandardStreams();
   const CommandLine command_line = ParseCommandLine(argc, argv);
   if (!command_line.unknown.empty()) {
     // Nothing is read or written: the option may have been meant to keep the run from it.
@@ -164,8 +173,7 @@ int KaldraMain(int argc, const char* const* argv) {
   if (exit_code == 0 && !run.files.LineFeedsOnly().empty()) {
     // Read by the DOS rules as one line: the run did not read what the file says.
     exit_code = kExitInputStopped;
-    why = run.files.LineFeedsOnly().front() +
-          ": LF line ends without a CR, read as one line (a Unix board's files want --unix)";
+    why = LineFeedsOnlyReason(run.files.LineFeedsOnly().front());
   }
   // The screen says it all on the terminal it is drawn on; anywhere else (a pipe, a file,
   // cron's mail) one line tells a failed end.

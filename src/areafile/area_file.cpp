@@ -9,6 +9,8 @@
 #include "base/screen_texts.h"
 #include "console/console.h"
 #include "console/file_steps.h"
+#include "base/text_rules.h"
+#include "base/words.h"
 #include "settings/control_file.h"
 
 namespace kaldra {
@@ -114,6 +116,56 @@ void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const SquishLineOu
   steps.WriteLine(out, "End MsgArea");
 }
 
+bool HoldsEchoAreas(std::string_view bytes) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view line = bytes.substr(start, end - start);
+    if (StartsWithInCapitals(line, "MSGAREA") && line.size() > 7 &&
+        static_cast<unsigned char>(line[7]) <= ' ') {
+      const std::vector<Word> words = WordsOf(line);
+      if (words.size() >= 2 && ToCapitals(words[1].text) != "NETMAIL") return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+namespace {
+
+// What must hold before the first pass's file may take the place of the one there: the pass
+// read its inputs as they say, and did not lose the board's areas.
+void RequireSoundInput(const FirstPassInput& input, Console& console, FileSteps& steps,
+                       long echo_areas) {
+  FileSystem& files = steps.Files();
+  const BoardMode& mode = input.mode;
+  if (!steps.Table().LineFeedsOnly().empty()) {
+    steps.EndProgram(kExitInputStopped, LineFeedsOnlyReason(steps.Table().LineFeedsOnly().front()));
+  }
+  if (input.descriptions_follow && !mode.unix_board) {
+    // The echolist is read after this file is in place; one read as one line would leave the
+    // run half done.
+    const std::string echolist = InputNameOf(files, mode, input.settings.DescriptionListFile);
+    if (ReadsAsOneLine(files, echolist)) {
+      steps.EndProgram(kExitInputStopped, LineFeedsOnlyReason(echolist));
+    }
+  }
+  if (mode.read_words && echo_areas == 0) {
+    const LoadedFile previous = LoadFile(files, std::string(kAreaFileName));
+    if (previous.state == FileState::kRead && HoldsEchoAreas(previous.bytes)) {
+      console.MoveCursor(screen::kNoEchoAreasRow, screen::kNoEchoAreasCol);
+      console.WriteLine(screen::kNoEchoAreas);
+      steps.EndProgram(kExitInputStopped,
+                       InputNameOf(files, mode, input.settings.SquishConfigFile) +
+                           ": no echo area, while " + std::string(kAreaFileName) +
+                           " holds some: it is left as it was");
+    }
+  }
+}
+
+}  // namespace
+
 void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
                       Console& console, FileSteps& steps, const FirstPassFiles& files) {
   const BoardMode& mode = input.mode;
@@ -129,23 +181,28 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
     console.WriteLine(screen::kSquishConfigMissing);
     steps.EndProgram(kExitInputStopped, configuration + ": missing or empty");
   }
+  // The new file goes beside the old one, which stays as it is until the pass is complete.
   OutputTextFile& out = files.area_file;
-  if (mode.unix_board) {
-    steps.CreateReplacing(out, std::string(kAreaFileName), mode.Ends());
-  } else {
-    steps.Create(out, std::string(kAreaFileName));
-  }
+  steps.CreateReplacing(out, std::string(kAreaFileName), mode.Ends(),
+                        mode.unix_board ? ReadOnlyFiles::kReplaced : ReadOnlyFiles::kRefused);
 
+  // The files being read, the configuration first; an included file is closed and let go as
+  // soon as it is read, so that following many Include lines costs no more than reading them.
   std::vector<std::unique_ptr<InputTextFile>> included;
   std::vector<Source> sources{
       {&files.squish_config, BaseNameOf(configuration), steps.Files().Facts(configuration), 0}};
   long passthru = 0;
   long left_out = 0;
+  long echo_areas = 0;
+  long files_included = 0;
   std::string line;
   while (!sources.empty()) {
     Source& source = sources.back();
     if (!steps.LinesLeft(*source.file)) {
-      if (sources.size() > 1) steps.Close(*source.file);
+      if (sources.size() > 1) {
+        steps.Close(*source.file);
+        included.pop_back();
+      }
       sources.pop_back();
       continue;
     }
@@ -180,6 +237,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
         } else {
           ShowEchoArea(console, steps, area, source.name, source.line);
           WriteAreaBlock(steps, out, block, pass.GroupPrefix);
+          ++echo_areas;
         }
         break;
       }
@@ -201,10 +259,23 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
           ++left_out;
           break;
         }
+        if (steps.Files().Facts(FolderOf(include.name)).kind != FileKind::kDirectory) {
+          // No such folder: its areas are not there to read, as for a missing file.
+          ShowLeftOut(console, source, std::string(screen::kIncludeMissing) + outcome.include_file);
+          ++left_out;
+          break;
+        }
+        if (++files_included > kMostIncludedFiles) {
+          steps.Errors().Report(StepFailure{
+              error::kRefused, "following " + include.name, include.name, "following",
+              "more than " + std::to_string(kMostIncludedFiles) +
+                  " files included in one run: not followed"});
+        }
         included.push_back(std::make_unique<InputTextFile>(steps.Table()));
         steps.Open(*included.back(), include.name, mode.Ends());
         if (!included.back()->IsOpen()) {
           // Missing: its areas are not there to read, and the screen says so.
+          included.pop_back();
           ShowLeftOut(console, source, std::string(screen::kIncludeMissing) + outcome.include_file);
           ++left_out;
           break;
@@ -221,8 +292,17 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
   }
   if (pass.DivisionOpen) steps.WriteLine(out, "MsgDivisionEnd");
 
-  if (mode.unix_board) steps.Commit(out);
-  steps.CloseAll();
+  // The inputs are closed first: only then is it known whether one was read as one line.
+  steps.Close(files.squish_config);
+  RequireSoundInput(input, console, steps, echo_areas);
+  if (mode.unix_board && input.descriptions_follow) {
+    // Closed, and kept for the description pass, which reads it and puts its own file in place;
+    // a later end of the run drops it.
+    steps.Complete(out);
+  } else {
+    steps.Commit(out);
+    steps.CloseAll();
+  }
   console.Clear();
   if (passthru > 0 || left_out > 0) {
     // On the bottom row, which no later line scrolls away; the cursor goes back to where the

@@ -25,8 +25,19 @@ struct FirstPassFiles {
 
 // The whole first pass. Ends the program when the Squish configuration is missing or empty or
 // an area's path has no end; otherwise returns with every file closed and the screen cleared.
+// The new MSGAREA.PRO goes in place of the old one only once it is complete and the inputs
+// were read as they say: no input of LF lines read by the DOS rules (with -D, the echolist
+// included), and, read by words, not a configuration with no echo area where the old file has
+// some. On a Unix board with -D it is not put in place at all: the description pass reads it
+// (FirstPassFiles::area_file's ReplacementName) and puts its own file in place.
 void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
                       Console& console, FileSteps& steps, const FirstPassFiles& files);
+
+// Whether an area file holds an echo area: a MsgArea line of another name than NETMAIL.
+bool HoldsEchoAreas(std::string_view bytes);
+
+// The most files the first pass opens for Include lines in one run.
+inline constexpr long kMostIncludedFiles = 1000;
 
 // Reads an EchoArea line into the block and shows its progress count, or, for a path without
 // an end, the two lines that say so, and then ends the program.

@@ -64,6 +64,7 @@ struct FirstPassInput {
   const DivisionList& divisions;
   bool prefix_group_name = false;  // -I
   BoardMode mode;
+  bool descriptions_follow = false;  // -D: the description pass reads the first pass's file
 };
 
 // What one line of the configuration does.

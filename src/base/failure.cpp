@@ -40,6 +40,8 @@ const char* ErrorText(int number) {
       return "Path/File access error";
     case error::kPathNotFound:
       return "Path not found";
+    case error::kRefused:
+      return "File refused";
     default:
       return "Unprintable error";
   }
@@ -75,6 +77,8 @@ Branch BranchOf(int number) {
     case error::kPathFileAccess:
     case error::kPathNotFound:
       return Branch::kBusyCycle;
+    case error::kRefused:
+      return Branch::kRefusedFile;
     default:
       return Branch::kNotHandled;
   }

@@ -61,10 +61,17 @@ inline constexpr int kPermissionDenied = 70;
 inline constexpr int kDiskNotReady = 71;
 inline constexpr int kPathFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
+// A file the run will not touch: another user's file or link among those it writes, or an
+// input that is not a plain file or is larger than any file of its kind (kLargestInput).
+inline constexpr int kRefused = 200;
 }  // namespace error
 
 // The English text of an error number, shown only on the fatal path.
 const char* ErrorText(int number);
+
+// The largest input file the run reads: far above any configuration, echolist or list a board
+// has, so that a file that only grows (a log named by mistake) never keeps the run reading.
+inline constexpr unsigned long long kLargestInput = 64ULL * 1024 * 1024;
 
 // What the error facility does with each error number, once it is installed.
 enum class Branch {
@@ -74,6 +81,7 @@ enum class Branch {
   kDevicePrompt,        // 24, 25
   kDiskFullPrompt,      // 61
   kBusyCycle,           // "OCUPADO", retried until Esc: 70, 75, 76
+  kRefusedFile,         // the file named, and the end of the run by its input (status 1): 200
   kNotHandled,          // the message with the number, and the end of the run: all others
 };
 Branch BranchOf(int number);

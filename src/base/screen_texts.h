@@ -31,7 +31,13 @@ inline constexpr int kControlFileMissingRow = 12;
 inline constexpr int kControlFileMissingCol = 25;
 inline constexpr std::string_view kReadingControlFile = "   LEYENDO CONFIGURACION";
 
-// A Unix board's folder held by another run.
+// A file the run will not touch (another user's file or link, an input that is no plain file or
+// is too large), followed by its name; nothing of the run is put in place.
+inline constexpr std::string_view kRefusedFile = "FICHERO RECHAZADO, NO SE ESCRIBE NADA: ";
+inline constexpr int kRefusedFileRow = 14;
+inline constexpr int kRefusedFileCol = 3;
+
+// A board's folder held by another run.
 inline constexpr std::string_view kFolderBusy = "OTRA COPIA DE KALDRA TRABAJA EN ESTA CARPETA";
 inline constexpr int kFolderBusyRow = 12;
 inline constexpr int kFolderBusyCol = 18;
@@ -61,6 +67,12 @@ inline constexpr std::string_view kIncludeTooDeep = "INCLUDE DE MAS DE 8 NIVELES
 inline constexpr std::string_view kLeftOutSummary = "AREAS DE PASO (-0) SIN BLOQUE: ";
 inline constexpr std::string_view kLeftOutLines = "   LINEAS NO USADAS: ";
 
+// Read by words: a configuration with no echo area while the area file in place has some.
+inline constexpr std::string_view kNoEchoAreas =
+    "NINGUN AREA DE ECOS EN LA CONFIGURACION: MSGAREA.PRO SE QUEDA COMO ESTABA";
+inline constexpr int kNoEchoAreasRow = 12;
+inline constexpr int kNoEchoAreasCol = 3;
+
 // The description pass.
 inline constexpr std::string_view kAddingDescriptions =
     "   A\xA5"
@@ -71,6 +83,9 @@ inline constexpr std::string_view kEcholistMissing =
 inline constexpr int kEcholistMissingRow = 12;
 inline constexpr int kEcholistMissingCol = 3;
 inline constexpr std::string_view kSortingEcholist = "   ORDENANDO BASE DE DATOS";
+// The command processor left MSGAREA.DEF in place of MSGAREA.PRO, and kaldra renamed it.
+inline constexpr std::string_view kRenamedByKaldra =
+    "EL REN NO RENOMBRO MSGAREA.DEF: KALDRA LO HA RENOMBRADO A MSGAREA.PRO";
 
 // The error facility's prompts and messages.
 inline constexpr std::string_view kDiskNotReadyPrompt = "CERRAR PALANCA DISCO Y PULSAR TECLA";

@@ -31,6 +31,9 @@ std::string WhatAFailureDoes(int error_number, std::string_view action) {
     case Branch::kBusyCycle:
       return cause + ": the run shows " + std::string(screen::kBusy) +
              " and tries again until Esc is pressed";
+    case Branch::kRefusedFile:
+      return cause + ": the run shows " + std::string(screen::kRefusedFile) +
+             " and ends with status 1, writing nothing";
     case Branch::kNotHandled:
       break;
   }

@@ -112,6 +112,14 @@ Recovery ErrorRecovery::RunBranch(const StepFailure& failure) {
       return Recovery::kRetry;
     }
 
+    case Branch::kRefusedFile:
+      // Nothing of the run is put in place: the input stops it, as a missing file would.
+      console_->MoveCursor(screen::kRefusedFileRow, screen::kRefusedFileCol);
+      console_->Write(screen::kRefusedFile);
+      console_->WriteLine(failure.file);
+      console_->Note(FailureInWords(failure));
+      EndRun(kExitInputStopped, failure);
+
     case Branch::kNotHandled:
       break;
   }

@@ -26,11 +26,18 @@ class FileSteps {
   void Create(OutputTextFile& file, const std::string& name, LineEnds ends = LineEnds::kDos) {
     errors_->Step([&] { file.Create(name, ends); });
   }
-  void CreateReplacing(OutputTextFile& file, const std::string& name, LineEnds ends) {
-    errors_->Step([&] { file.CreateReplacing(name, ends); });
+  void CreateNew(OutputTextFile& file, const std::string& name, LineEnds ends = LineEnds::kDos) {
+    errors_->Step([&] { file.CreateNew(name, ends); });
+  }
+  void CreateReplacing(OutputTextFile& file, const std::string& name, LineEnds ends,
+                       ReadOnlyFiles read_only = ReadOnlyFiles::kReplaced) {
+    errors_->Step([&] { file.CreateReplacing(name, ends, read_only); });
   }
   void Commit(OutputTextFile& file) {
     errors_->Step([&] { file.Commit(); });
+  }
+  void Complete(OutputTextFile& file) {
+    errors_->Step([&] { file.Complete(); });
   }
   // The test "the file holds no line at all" of a conditional.
   bool HoldsNoLine(InputTextFile& file) {

@@ -71,11 +71,9 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   const LineEnds ends = mode.Ends();
   if (input.write_title_list) {
     console.WriteLine(screen::kWritingTitleList);
-    if (mode.unix_board) {
-      steps.CreateReplacing(files.title_list, std::string(kTitleListName), ends);
-    } else {
-      steps.Create(files.title_list, std::string(kTitleListName));
-    }
+    // Put in place only once it is written whole; until then the old one stays.
+    steps.CreateReplacing(files.title_list, std::string(kTitleListName), ends,
+                          mode.unix_board ? ReadOnlyFiles::kReplaced : ReadOnlyFiles::kRefused);
     files.title_list.WriteBehind();
   }
   const std::string list_name =
@@ -88,12 +86,18 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
     LoadDescriptionTable(console, steps, files.description_list, list_name, tables.by_columns);
     SortDescriptionTable(console, tables.by_columns);
   }
-  steps.Open(files.area_file_in, std::string(kAreaFileName), ends);
+  steps.Open(files.area_file_in, input.area_file, ends);
+  if (!files.area_file_in.IsOpen()) {
+    // Gone since the first pass (another program took it away): an empty file must not take
+    // the place of whatever stands there now.
+    steps.EndProgram(kExitInputStopped,
+                     std::string(kAreaFileName) + ": gone before the description pass read it");
+  }
   // On a Unix board the new area file takes the place of the old one in one rename.
   if (mode.unix_board) {
     steps.CreateReplacing(files.definition_file, std::string(kAreaFileName), ends);
   } else {
-    steps.Create(files.definition_file, std::string(kDefinitionFileName));
+    steps.CreateNew(files.definition_file, std::string(kDefinitionFileName));
   }
   // Both are forced to the disk at the end: their bytes start on their way as they go.
   files.definition_file.WriteBehind();
@@ -123,15 +127,17 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
     }
   }
   if (mode.unix_board) {
+    // The title list first: a run stopped between the two leaves the old area file, whose
+    // titles are then newer than it, never an area file without its titles.
     if (input.write_title_list) steps.Commit(files.title_list);
     steps.Commit(files.definition_file);
-    steps.CloseAll();
+    steps.CloseAll();  // the first pass's file, read, goes with them
     steps.EndProgram();
   }
   // MSGAREA.PRO goes before its replacement is in place: the replacement must be on the
   // disk by then, or a power cut between the delete and the rename loses the area file.
   steps.SyncToDisk(files.definition_file);
-  if (input.write_title_list) steps.SyncToDisk(files.title_list);
+  if (input.write_title_list) steps.Commit(files.title_list);
   steps.CloseAll();
   ErrorRecovery& errors = steps.Errors();
   FileSystem& file_system = steps.Files();
@@ -150,9 +156,22 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   const FileFacts area_file = file_system.Facts(std::string(kAreaFileName));
   if (definition.kind != FileKind::kNone || area_file.kind != FileKind::kRegular ||
       area_file.size != new_size) {
-    steps.EndProgram(kExitNotRecovered, std::string(kAreaFileName) +
-                                            ": rename: the command processor did not put " +
-                                            std::string(kDefinitionFileName) + " in its place");
+    std::string why = std::string(kAreaFileName) + ": rename: the command processor did not put " +
+                      std::string(kDefinitionFileName) + " in its place";
+    if (definition.kind == FileKind::kRegular && definition.size == new_size &&
+        area_file.kind != FileKind::kDirectory) {
+      // The new file is complete: the board gets it all the same, and the run still says that
+      // the command did not do its work.
+      const platform::HeldSignals held;
+      if (errors.Step([&] {
+            file_system.Replace(std::string(kDefinitionFileName), std::string(kAreaFileName));
+            file_system.SyncDirectory(".");
+          })) {
+        console.WriteLine(screen::kRenamedByKaldra);
+        why += "; kaldra renamed it itself";
+      }
+    }
+    steps.EndProgram(kExitNotRecovered, why);
   }
   steps.EndProgram();
 }

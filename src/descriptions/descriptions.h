@@ -28,6 +28,9 @@ struct DescriptionPassInput {
   const PrivilegeNames& names;
   bool write_title_list = false;  // -F
   BoardMode mode;
+  // The first pass's file to read: MSGAREA.PRO, or on a Unix board the new file the first pass
+  // left beside it.
+  std::string area_file = "MSGAREA.PRO";
 };
 
 // The echolist as each reading keeps it.

@@ -19,6 +19,7 @@ enum class FileKind { kNone, kRegular, kDirectory, kDevice, kPipeOrSocket };
 struct FileFacts {
   FileKind kind = FileKind::kNone;
   bool symbolic_link = false;  // the name is a symbolic link; the rest tells of its target
+  unsigned link_owner = 0;     // the owner of that link
   unsigned mode = 0;           // the permission bits
   unsigned owner = 0;
   unsigned group = 0;
@@ -26,6 +27,28 @@ struct FileFacts {
   // Which file it is, whatever name leads to it: equal for two names of the same file.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+};
+
+// Whom the run trusts with a file it writes, or with a symbolic link it follows to one: the user
+// running kaldra, the owner of the folder the name stands in, and root. It is the rule the
+// kernel applies to links in a sticky folder, applied in every folder: anyone else who may
+// write the folder could have planted the name to make the run write where they may not.
+inline bool TrustedOwner(unsigned owner, unsigned user, unsigned folder_owner) {
+  return owner == user || owner == folder_owner || owner == 0;
+}
+
+// What stands under a name the run writes, and whether the run may write there.
+struct WrittenName {
+  enum class Foreign { kNone, kLink, kFile };
+  std::string target;  // where the name leads: the name itself, or the end of its links
+  FileFacts facts;     // of the target; kind kNone when nothing is there
+  bool through_link = false;
+  // The first link on the way, or the file at its end, that belongs to a user the run does not
+  // trust; the run then writes nothing there.
+  Foreign foreign = Foreign::kNone;
+  std::string foreign_name;  // that link or file
+  unsigned foreign_owner = 0;
+  std::string foreign_owner_name;  // the owner's login name, when the system knows it
 };
 
 // Every operation that fails throws StepFailure with the error facility's number and the
@@ -58,18 +81,26 @@ class FileSystem {
 
   // 53 when there is no such file (or it cannot be deleted for another reason), 75 refused.
   virtual void Delete(const std::string& name) = 0;
+  // Creates a file that must not exist yet, never through a symbolic link of the name; as
+  // CreateForWriting otherwise, and 75 when something stands under the name.
+  virtual FileHandle CreateNew(const std::string& name) = 0;
   // Creates a new file whose name is `pattern` with its last six characters (XXXXXX) made
   // unique, and gives its name; as CreateForWriting otherwise.
   virtual FileHandle CreateUnique(const std::string& pattern, std::string& name) = 0;
-  // Gives the open file the permission bits, owner and group of the file `from` (as far as this
-  // process may: an owner it cannot give is left as it is).
-  virtual void CopyAttributes(const std::string& from, FileHandle file,
-                              const std::string& name) = 0;
+  // Gives the open file the permission bits, owner and group of `from`, facts of the file it
+  // takes the place of (as far as this process may: an owner it cannot give is left as it is).
+  virtual void CopyAttributes(const FileFacts& from, FileHandle file, const std::string& name) = 0;
   // The file a symbolic link leads to, following every link; the name itself when it is none.
   virtual std::string LinkTarget(const std::string& name) = 0;
+  // Where a name the run writes leads, link by link, and whom each link and the file belong to.
+  virtual WrittenName LookAtWrittenName(const std::string& name) = 0;
   // Takes the folder for this process alone while the file system object lives, so that two
-  // runs in one folder never mix their files; false when another process holds it.
-  virtual bool TryLock(const std::string& directory) = 0;
+  // runs in one folder never mix their files: by a lock file in the folder that only the
+  // folder's owner, this user and root can take (kLockFileName). kHeld when another run holds
+  // it; kUnavailable when no lock can be made there (a folder this user may not write in, where
+  // the run's own files then fail as they would).
+  enum class Lock { kTaken, kHeld, kUnavailable };
+  virtual Lock TryLock(const std::string& directory) = 0;
 
   // Never replaces an existing target; false, changing nothing, when it cannot rename.
   virtual bool RenameWithoutReplacing(const std::string& from, const std::string& to) = 0;
@@ -89,6 +120,9 @@ class FileSystem {
   // The names in a folder, "." and ".." left out; empty when it cannot be read.
   virtual std::vector<std::string> Names(const std::string& directory) = 0;
 };
+
+// The lock file of a board folder.
+inline constexpr const char* kLockFileName = "KALDRA.LCK";
 
 // The name of an input file as it is found: as written, or, when nothing has that name, the
 // name in its folder that differs from it only in the case of its letters a to z (the first in

@@ -150,8 +150,14 @@ FileHandle MemoryFileSystem::OpenForReading(const std::string& name) {
     Fail(FolderExists(Parent(Normal(name))) ? error::kFileNotFound : error::kPathNotFound,
          "opening", name);
   }
-  if (found->second.kind == FileKind::kDirectory || found->second.kind == FileKind::kPipeOrSocket) {
-    Fail(error::kPathFileAccess, "opening", name);
+  if (found->second.kind == FileKind::kDirectory) Fail(error::kPathFileAccess, "opening", name);
+  if (found->second.kind != FileKind::kRegular) {
+    throw StepFailure{error::kRefused, "opening " + name, name, "opening",
+                      "a device, pipe or socket, not a plain file: not read"};
+  }
+  if (found->second.bytes.size() > kLargestInput) {
+    throw StepFailure{error::kRefused, "opening " + name, name, "opening",
+                      "larger than 64 MiB, more than any input: not read"};
   }
   const FileHandle handle = next_handle_++;
   open_[handle] = Open{Normal(name), false, 0};
@@ -243,11 +249,37 @@ FileHandle MemoryFileSystem::CreateUnique(const std::string& pattern, std::strin
   return CreateForWriting(name);
 }
 
-void MemoryFileSystem::CopyAttributes(const std::string&, FileHandle file, const std::string&) {
+FileHandle MemoryFileSystem::CreateNew(const std::string& name) {
+  if (nodes_.contains(Normal(name))) {
+    Consider(Operation::kCreate, name, "creating");
+    Fail(error::kPathFileAccess, "creating", name);
+  }
+  return CreateForWriting(name);
+}
+
+void MemoryFileSystem::CopyAttributes(const FileFacts&, FileHandle file, const std::string&) {
   Handle(file);
 }
 
 std::string MemoryFileSystem::LinkTarget(const std::string& name) { return name; }
+
+void MemoryFileSystem::SetOwner(const std::string& name, unsigned owner) {
+  nodes_.at(Normal(name)).owner = owner;
+}
+
+WrittenName MemoryFileSystem::LookAtWrittenName(const std::string& name) {
+  WrittenName written;
+  written.target = name;
+  written.facts = Facts(name);
+  const auto found = nodes_.find(Normal(name));
+  // The folders belong to this user.
+  if (found != nodes_.end() && !TrustedOwner(found->second.owner, user_, user_)) {
+    written.foreign = WrittenName::Foreign::kFile;
+    written.foreign_name = name;
+    written.foreign_owner = found->second.owner;
+  }
+  return written;
+}
 
 void MemoryFileSystem::HoldLock(const std::string& directory, bool held) {
   const std::string folder = Normal(directory);
@@ -255,12 +287,12 @@ void MemoryFileSystem::HoldLock(const std::string& directory, bool held) {
   if (held) locks_.push_back(folder);
 }
 
-bool MemoryFileSystem::TryLock(const std::string& directory) {
+FileSystem::Lock MemoryFileSystem::TryLock(const std::string& directory) {
   const std::string folder = Normal(directory);
-  if (!FolderExists(folder)) return false;  // no folder to take
-  if (std::find(locks_.begin(), locks_.end(), folder) != locks_.end()) return false;
+  if (!FolderExists(folder)) return Lock::kUnavailable;  // no folder to take
+  if (std::find(locks_.begin(), locks_.end(), folder) != locks_.end()) return Lock::kHeld;
   locks_.push_back(folder);
-  return true;
+  return Lock::kTaken;
 }
 
 void MemoryFileSystem::Delete(const std::string& name) {
@@ -319,6 +351,7 @@ FileFacts MemoryFileSystem::Facts(const std::string& name) {
   const auto found = nodes_.find(normal);
   if (found == nodes_.end()) return facts;
   facts.kind = found->second.kind;
+  facts.owner = found->second.owner;
   const bool folder = found->second.kind == FileKind::kDirectory;
   facts.mode = read_only_ ? (folder ? 0555 : 0444) : (folder ? 0755 : 0644);
   facts.size = found->second.bytes.size();

@@ -40,6 +40,8 @@ class MemoryFileSystem : public FileSystem {
   void SetReadOnly(bool read_only) { read_only_ = read_only; }
   // Another process holds the folder (TryLock then fails), or lets it go.
   void HoldLock(const std::string& directory, bool held);
+  // The file belongs to the user (a file put there belongs to this process's user, 0).
+  void SetOwner(const std::string& name, unsigned owner);
   // How many operations of the kind ran (failed ones included).
   int Count(Operation operation) const;
 
@@ -51,10 +53,12 @@ class MemoryFileSystem : public FileSystem {
              const std::string& name) override;
   void Sync(FileHandle file, const std::string& name) override;
   void Close(FileHandle file, const std::string& name) override;
+  FileHandle CreateNew(const std::string& name) override;
   FileHandle CreateUnique(const std::string& pattern, std::string& name) override;
-  void CopyAttributes(const std::string& from, FileHandle file, const std::string& name) override;
+  void CopyAttributes(const FileFacts& from, FileHandle file, const std::string& name) override;
   std::string LinkTarget(const std::string& name) override;
-  bool TryLock(const std::string& directory) override;
+  WrittenName LookAtWrittenName(const std::string& name) override;
+  Lock TryLock(const std::string& directory) override;
   void Delete(const std::string& name) override;
   bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;
@@ -69,6 +73,7 @@ class MemoryFileSystem : public FileSystem {
   struct Node {
     FileKind kind = FileKind::kRegular;
     std::string bytes;
+    unsigned owner = 0;
   };
   struct Open {
     std::string name;
@@ -98,6 +103,7 @@ class MemoryFileSystem : public FileSystem {
   bool read_only_ = false;
   std::vector<std::string> locks_;
   int unique_ = 0;
+  unsigned user_ = 0;
   FileHandle next_handle_ = 3;
 };
 

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -53,12 +54,36 @@ int Usable(int fd, const char* what, const std::string& name) {
   return fd;
 }
 
+// An input the program reads: a plain file, no larger than any file of its kind. A folder is
+// refused as a busy name is (the operator may move it away); a device, pipe or socket, which
+// could give bytes for ever or never, and a file of excessive size are refused for good.
+int Readable(int fd, const std::string& name) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    Fail(error::kPathFileAccess, "opening", name, std::strerror(EISDIR));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    Fail(error::kRefused, "opening", name,
+         S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)
+             ? "a pipe or socket, not a plain file: not read"
+             : "a device, not a plain file: not read");
+  }
+  if (static_cast<unsigned long long>(info.st_size) > kLargestInput) {
+    ::close(fd);
+    Fail(error::kRefused, "opening", name, "larger than 64 MiB, more than any input: not read");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 FileHandle PosixFileSystem::OpenForReading(const std::string& name) {
   for (;;) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd >= 0) return Usable(fd, "opening", name);
+    if (fd >= 0) return Readable(fd, name);
     const int err = errno;
     if (err == EINTR) {
       ThrowIfInterrupted();
@@ -185,6 +210,7 @@ FileFacts PosixFileSystem::Facts(const std::string& name) {
   if (::lstat(name.c_str(), &info) != 0) return facts;
   if (S_ISLNK(info.st_mode)) {
     facts.symbolic_link = true;
+    facts.link_owner = info.st_uid;
     if (::stat(name.c_str(), &info) != 0) return facts;  // a link to nothing
   }
   if (S_ISREG(info.st_mode)) {
@@ -262,16 +288,15 @@ FileHandle PosixFileSystem::CreateUnique(const std::string& pattern, std::string
   Fail(error::kTooManyFiles, "creating", pattern, EEXIST);
 }
 
-void PosixFileSystem::CopyAttributes(const std::string& from, FileHandle file,
+void PosixFileSystem::CopyAttributes(const FileFacts& from, FileHandle file,
                                      const std::string& name) {
-  struct stat info {};
-  if (::stat(from.c_str(), &info) != 0) return;  // nothing to keep: a new file
+  if (from.kind == FileKind::kNone) return;  // nothing to keep: a new file
   // Owner and group first: changing them may clear the set-id bits that the mode then restores.
-  if (::fchown(file, info.st_uid, info.st_gid) != 0 &&
-      ::fchown(file, static_cast<uid_t>(-1), info.st_gid) != 0) {
+  if (::fchown(file, from.owner, from.group) != 0 &&
+      ::fchown(file, static_cast<uid_t>(-1), from.group) != 0) {
     // Another owner is not ours to give; the file stays this process's.
   }
-  if (::fchmod(file, info.st_mode & 07777) != 0)
+  if (::fchmod(file, from.mode & 07777) != 0)
     Fail(error::kPathFileAccess, "setting the mode of", name, errno);
 }
 
@@ -291,15 +316,121 @@ std::string PosixFileSystem::LinkTarget(const std::string& name) {
   return target;
 }
 
-bool PosixFileSystem::TryLock(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return false;
+WrittenName PosixFileSystem::LookAtWrittenName(const std::string& name) {
+  WrittenName written;
+  const unsigned user = ::geteuid();
+  const auto owner_of_folder = [](const std::string& entry) -> unsigned {
+    struct stat folder {};
+    return ::stat(FolderOf(entry).c_str(), &folder) == 0 ? folder.st_uid : 0U;
+  };
+  const auto foreign = [&](WrittenName::Foreign kind, const std::string& entry, unsigned owner) {
+    written.foreign = kind;
+    written.foreign_name = entry;
+    written.foreign_owner = owner;
+    if (const passwd* account = ::getpwuid(owner)) written.foreign_owner_name = account->pw_name;
+  };
+  // Files are judged by the folder the name stands in: a link may lead elsewhere only to a file
+  // of this user or of that folder's owner.
+  const unsigned board_owner = owner_of_folder(name);
+  std::string entry = name;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info {};
+    if (::lstat(entry.c_str(), &info) != 0) break;  // nothing there: a new file
+    if (!S_ISLNK(info.st_mode)) {
+      if (!TrustedOwner(info.st_uid, user, board_owner)) {
+        foreign(WrittenName::Foreign::kFile, entry, info.st_uid);
+      }
+      break;
+    }
+    if (!TrustedOwner(info.st_uid, user, owner_of_folder(entry))) {
+      foreign(WrittenName::Foreign::kLink, entry, info.st_uid);
+      break;
+    }
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(entry.c_str(), buffer, sizeof buffer - 1);
+    if (length < 0) break;
+    const std::string link(buffer, static_cast<std::size_t>(length));
+    entry = link.starts_with('/') || entry.find('/') == std::string::npos
+                ? link
+                : entry.substr(0, entry.find_last_of('/') + 1) + link;
+    written.through_link = true;
   }
-  locks_.push_back(fd);
-  return true;
+  written.target = entry;
+  written.facts = Facts(entry);
+  return written;
+}
+
+FileHandle PosixFileSystem::CreateNew(const std::string& name) {
+  for (;;) {
+    const int fd =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) return fd;
+    const int err = errno;
+    if (err == EINTR) {
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name, err);
+    if (err == EACCES || err == EPERM || err == EISDIR || err == EEXIST || err == ELOOP)
+      Fail(error::kPathFileAccess, "creating", name, err);
+    if (err == EROFS) Fail(error::kPermissionDenied, "creating", name, err);
+    Fail(error::kTooManyFiles, "creating", name, err);
+  }
+}
+
+FileSystem::Lock PosixFileSystem::TryLock(const std::string& directory) {
+  const std::string name = (directory == "." ? std::string() : directory + "/") + kLockFileName;
+  struct stat folder {};
+  if (::stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return Lock::kUnavailable;
+  const unsigned user = ::geteuid();
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT) {
+      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  0600);
+      if (fd < 0 && errno == EEXIST) continue;  // another run made it first
+      // The lock belongs to the folder's owner, so that the owner's own runs can take it too.
+      if (fd >= 0 && user == 0 && folder.st_uid != 0 &&
+          ::fchown(fd, folder.st_uid, folder.st_gid) != 0) {
+        // Root's own lock file then: the owner's runs cannot open it, but no stranger can either.
+      }
+    }
+    if (fd < 0) {
+      struct stat planted {};
+      const bool there = ::lstat(name.c_str(), &planted) == 0;
+      // A link, or another user's file of that name: planted, it goes, and a lock of the
+      // folder's own takes its place.
+      if (there && (S_ISLNK(planted.st_mode) || !TrustedOwner(planted.st_uid, user, folder.st_uid)) &&
+          ::unlink(name.c_str()) == 0) {
+        continue;
+      }
+      // The owner's lock that this user may not open, or a folder this user may not write in:
+      // no lock to take, and the run's own files then fail as they would.
+      return Lock::kUnavailable;
+    }
+    struct stat info {};
+    const bool fits = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                      TrustedOwner(info.st_uid, user, folder.st_uid);
+    if (!fits) {
+      // Planted by another user (who could then hold every run off): it goes, and a lock of
+      // the folder's own takes its place.
+      ::close(fd);
+      if (::unlink(name.c_str()) != 0) return Lock::kUnavailable;
+      continue;
+    }
+    // Nobody else may open it, so nobody else can hold it.
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+      ::close(fd);
+      return Lock::kUnavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return Lock::kHeld;
+    }
+    locks_.push_back(fd);
+    return Lock::kTaken;
+  }
+  return Lock::kHeld;
 }
 
 }  // namespace kaldra::platform

@@ -23,9 +23,11 @@ class PosixFileSystem : public FileSystem {
   void StartWriteBack(FileHandle file, std::uint64_t offset, std::uint64_t length) override;
   void Close(FileHandle file, const std::string& name) override;
   FileHandle CreateUnique(const std::string& pattern, std::string& name) override;
-  void CopyAttributes(const std::string& from, FileHandle file, const std::string& name) override;
+  FileHandle CreateNew(const std::string& name) override;
+  void CopyAttributes(const FileFacts& from, FileHandle file, const std::string& name) override;
   std::string LinkTarget(const std::string& name) override;
-  bool TryLock(const std::string& directory) override;
+  WrittenName LookAtWrittenName(const std::string& name) override;
+  Lock TryLock(const std::string& directory) override;
   void Delete(const std::string& name) override;
   bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;
@@ -37,7 +39,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::string> Names(const std::string& directory) override;
 
  private:
-  std::vector<int> locks_;  // folders held by TryLock
+  std::vector<int> locks_;  // lock files held by TryLock
 };
 
 }  // namespace kaldra::platform

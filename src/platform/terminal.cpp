@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -41,21 +42,44 @@ TerminalSize QueryTerminalSize(int fd) {
 void WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
+    if (PendingSignal() != 0) {
+      // The run is ending by a signal: a terminal that takes nothing (stopped by Ctrl-S, a
+      // pipe no one reads) must not keep it from ending.
+      struct pollfd poll_fd {
+        fd, POLLOUT, 0
+      };
+      if (::poll(&poll_fd, 1, 0) != 1 || (poll_fd.revents & POLLOUT) == 0) {
+        throw StepFailure{error::kDeviceIoError, "writing to the screen"};
+      }
+    }
     const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (count > 0) {
       done += static_cast<std::size_t>(count);
       continue;
     }
-    if (count < 0 && errno == EINTR) continue;  // the signal is honoured at the next step
+    if (count < 0 && errno == EINTR) {
+      ThrowIfInterrupted();  // SIGINT, SIGTERM or SIGHUP: the run ends
+      continue;
+    }
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Another program left the terminal non-blocking: wait until it takes more.
       struct pollfd poll_fd {
         fd, POLLOUT, 0
       };
       ::poll(&poll_fd, 1, 1000);
+      ThrowIfInterrupted();
       continue;
     }
     throw StepFailure{error::kDeviceIoError, "writing to the screen"};
+  }
+}
+
+void OpenMissingStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one: no file of the run can take it later.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);
   }
 }
 

@@ -38,6 +38,7 @@ void InputTextFile::Open(const std::string& name, LineEnds ends) {
   if (IsOpen()) Close();
   fd_ = Files().OpenForReading(name);
   name_ = name;
+  bytes_read_ = 0;
   reader_ = std::make_unique<TextLineReader>(static_cast<ByteSource&>(*this), ends);
 }
 
@@ -46,7 +47,13 @@ void InputTextFile::RequireOpen() const {
 }
 
 std::size_t InputTextFile::ReadSome(char* buffer, std::size_t capacity) {
-  return Files().Read(fd_, buffer, capacity, name_);
+  const std::size_t count = Files().Read(fd_, buffer, capacity, name_);
+  bytes_read_ += count;
+  // A file that grows while it is read never keeps the run reading.
+  if (bytes_read_ > kLargestInput)
+    throw StepFailure{error::kRefused, "reading " + name_, name_, "reading",
+                      "larger than 64 MiB, more than any input: not read"};
+  return count;
 }
 
 void InputTextFile::Close() {
@@ -71,15 +78,76 @@ void OutputTextFile::Create(const std::string& name, LineEnds ends) {
   file_size_ = 0;
 }
 
-void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends) {
+void RequireTrusted(const WrittenName& written, const std::string& name) {
+  if (written.foreign == WrittenName::Foreign::kNone) return;
+  std::string owner = "user " + std::to_string(written.foreign_owner);
+  if (!written.foreign_owner_name.empty()) owner += " (" + written.foreign_owner_name + ")";
+  std::string reason =
+      written.foreign == WrittenName::Foreign::kLink
+          ? "a symbolic link " + (written.foreign_name == name ? std::string() : written.foreign_name + " ") +
+                "that belongs to " + owner +
+                ", not to this user or the folder's owner: not followed, nothing written"
+          : "leads to " + written.foreign_name + ", which belongs to " + owner +
+                ", not to this user or the folder's owner: not written, nothing written";
+  if (written.foreign == WrittenName::Foreign::kFile && written.foreign_name == name)
+    reason = "belongs to " + owner +
+             ", not to this user or the folder's owner: not replaced, nothing written";
+  throw StepFailure{error::kRefused, "writing " + name, name, "writing", reason};
+}
+
+void RequireTrustedName(FileSystem& files, const std::string& name, NameUse use) {
+  WrittenName written = files.LookAtWrittenName(name);
+  if (use == NameUse::kMadeNew && written.through_link &&
+      written.foreign == WrittenName::Foreign::kFile) {
+    written.foreign = WrittenName::Foreign::kNone;  // the link goes; its target is not touched
+  }
+  RequireTrusted(written, name);
+}
+
+void OutputTextFile::CreateNew(const std::string& name, LineEnds ends) {
   if (IsOpen()) Close();
-  const std::string target = Files().LinkTarget(name);
+  const FileFacts facts = Files().Facts(name);
+  if (facts.kind != FileKind::kNone || facts.symbolic_link) {
+    // Never written through: what a run left there goes, if it is this user's or the folder
+    // owner's; a folder of the name fails the creation below, as the system refuses it.
+    RequireTrustedName(Files(), name, NameUse::kMadeNew);
+    if (facts.kind != FileKind::kDirectory) Files().Delete(name);
+  }
+  fd_ = Files().CreateNew(name);
+  name_ = name;
+  replacement_.clear();
+  end_size_ = ends == LineEnds::kUnix ? 1 : 2;
+  used_ = 0;
+  write_behind_ = false;
+  file_size_ = 0;
+}
+
+void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends,
+                                     ReadOnlyFiles read_only) {
+  if (IsOpen()) Close();
+  const WrittenName written = Files().LookAtWrittenName(name);
+  RequireTrusted(written, name);
+  const std::string& target = written.target;
+  const FileKind kind = written.facts.kind;
+  if (kind == FileKind::kDirectory)
+    throw StepFailure{error::kPathFileAccess, "creating " + name, name, "creating",
+                      "Is a directory"};
+  if (kind == FileKind::kDevice || kind == FileKind::kPipeOrSocket ||
+      (kind == FileKind::kRegular && read_only == ReadOnlyFiles::kRefused &&
+       !Files().CanWrite(target))) {
+    // A device takes the lines itself; a pipe and a read-only file are refused as the system
+    // refuses them.
+    Create(target, ends);
+    return;
+  }
   const std::string folder = FolderOf(target);
-  const std::string pattern = (folder == "." ? std::string() : folder + "/") + "." +
-                              BaseNameOf(target) + std::string(kReplacingMark) + "XXXXXX";
+  // appended: see GCC bug 105329 (-Wrestrict at -O3)
+  std::string pattern = folder == "." ? std::string() : folder + "/";
+  pattern.append(".").append(BaseNameOf(target)).append(kReplacingMark).append("XXXXXX");
   std::string replacement;
   fd_ = Files().CreateUnique(pattern, replacement);
   replacement_ = replacement;
+  replaced_ = written.facts;
   lost_ = false;
   name_ = target;
   end_size_ = ends == LineEnds::kUnix ? 1 : 2;
@@ -88,13 +156,27 @@ void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends) {
   file_size_ = 0;
 }
 
+void OutputTextFile::Complete() {
+  if (fd_ < 0) RequireOpen();
+  FlushBuffer();
+  const int fd = fd_;
+  fd_ = -1;
+  try {
+    Files().Close(fd, name_);
+  } catch (...) {
+    DropReplacement();  // a late write error: the new file may be short
+    lost_ = true;
+    throw;
+  }
+}
+
 void OutputTextFile::Commit() {
   // Retried after a failure, it goes on where it stopped: a new file that is whole and closed
   // waits for its rename.
   if (fd_ >= 0) {
     FlushBuffer();
     Files().Sync(fd_, name_);
-    if (!replacement_.empty()) Files().CopyAttributes(name_, fd_, name_);
+    if (!replacement_.empty()) Files().CopyAttributes(replaced_, fd_, name_);
     const int fd = fd_;
     fd_ = -1;
     try {
@@ -238,6 +320,46 @@ LoadedFile LoadFile(FileSystem& files, const std::string& name) {
     }
   }
   return loaded;
+}
+
+bool ReadsAsOneLine(FileSystem& files, const std::string& name) {
+  FileHandle fd = -1;
+  bool line_feed = false;
+  try {
+    fd = files.OpenForReading(name);
+    std::vector<char> buffer(16 * 1024);
+    bool ended = false;
+    for (std::uint64_t total = 0; !ended && total <= kLargestInput;) {
+      const std::size_t count = files.Read(fd, buffer.data(), buffer.size(), name);
+      if (count == 0) break;
+      total += count;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (buffer[i] == '\r') {
+          line_feed = false;  // a line ends at a CR: the file is read by lines
+          ended = true;
+          break;
+        }
+        if (buffer[i] == 26) {  // Ctrl-Z: nothing after it is read
+          ended = true;
+          break;
+        }
+        if (buffer[i] == '\n') line_feed = true;
+      }
+    }
+  } catch (const StepFailure&) {
+    line_feed = false;
+  }
+  if (fd >= 0) {
+    try {
+      files.Close(fd, name);
+    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): read only, nothing is lost
+    }
+  }
+  return line_feed;
+}
+
+std::string LineFeedsOnlyReason(const std::string& name) {
+  return name + ": LF line ends without a CR, read as one line (a Unix board's files want --unix)";
 }
 
 }  // namespace kaldra

@@ -95,7 +95,20 @@ class InputTextFile : public Channel, private ByteSource {
   int fd_ = -1;
   std::string name_;
   std::unique_ptr<TextLineReader> reader_;
+  std::uint64_t bytes_read_ = 0;
 };
+
+// Whether the run may replace a file that this user may not write into: on a DOS board a
+// read-only file stops the run as the system refuses it; a Unix board's files are replaced by a
+// rename, which a read-only file does not prevent.
+enum class ReadOnlyFiles { kRefused, kReplaced };
+
+// Throws the refusal of a name the run writes when another user's link or file stands under it.
+void RequireTrusted(const WrittenName& written, const std::string& name);
+// The same for a name as the run will use it: a file it replaces or writes into, or one it
+// makes anew (a link of the name is then removed, never followed, so only the link counts).
+enum class NameUse { kReplaced, kMadeNew };
+void RequireTrustedName(FileSystem& files, const std::string& name, NameUse use);
 
 // A file created (or emptied) for writing; every line ends with CR LF (LF only for a Unix file).
 // Output is buffered; a line is appended only once, so a write retried after a failure never
@@ -106,13 +119,25 @@ class OutputTextFile : public Channel {
   ~OutputTextFile() override;
 
   void Create(const std::string& name, LineEnds ends = LineEnds::kDos);
+  // Creates a file under a name that nothing may stand under when it is made: a file of this
+  // user's or the folder owner's left there before goes first, another user's file or link
+  // stops the run (RequireTrusted). Never opened through an existing name.
+  void CreateNew(const std::string& name, LineEnds ends = LineEnds::kDos);
   // Creates a file that takes the place of `name` only when committed: its lines go into a new
   // file beside it (beside the file a symbolic link of the name leads to). Closed or abandoned
-  // without Commit, the new file is deleted and `name` stays as it was.
-  void CreateReplacing(const std::string& name, LineEnds ends);
+  // without Commit, the new file is deleted and `name` stays as it was. Another user's link or
+  // file under the name stops the run (RequireTrusted); a device is written in place, as it
+  // cannot be replaced.
+  void CreateReplacing(const std::string& name, LineEnds ends,
+                       ReadOnlyFiles read_only = ReadOnlyFiles::kReplaced);
   // Writes out what is buffered, forces the new file to the disk, gives it the old file's mode,
   // owner and group, and renames it over the old one in one step.
   void Commit();
+  // Writes out what is buffered and closes the new file without putting it in place, so that
+  // it can be read back (ReplacementName) before a later file takes its place; dropped at Close.
+  void Complete();
+  // The new file of CreateReplacing, until it is committed or dropped.
+  const std::string& ReplacementName() const { return replacement_; }
   // The prefix of the new files that CreateReplacing makes: "." and the file's name before it.
   static constexpr std::string_view kReplacingMark = ".kaldra-";
   // Open, or a new file that waits for the rename of its Commit.
@@ -196,6 +221,7 @@ class OutputTextFile : public Channel {
   bool write_behind_ = false;
   std::uint64_t file_size_ = 0;     // bytes written out so far
   std::string replacement_;         // the new file that takes the place of name_ at Commit
+  FileFacts replaced_;              // the file it takes the place of, as it was found
   bool lost_ = false;               // the new file was dropped half-way through its Commit
   std::unique_ptr<char[]> buffer_;  // bytes 0 to used_ wait to be written
   std::size_t capacity_ = 0;
@@ -215,5 +241,12 @@ struct LoadedFile {
 
 // Opens the file for reading only and takes all its bytes; a failure is told, never thrown.
 LoadedFile LoadFile(FileSystem& files, const std::string& name);
+
+// Whether the DOS rules read the file as one line: it has LF line ends and no CR before its
+// end or a Ctrl-Z. Reads only up to the first CR; a file that cannot be read is not.
+bool ReadsAsOneLine(FileSystem& files, const std::string& name);
+
+// Why a run stops that read such a file, for the line on standard error.
+std::string LineFeedsOnlyReason(const std::string& name);
 
 }  // namespace kaldra

@@ -66,10 +66,13 @@ struct TestRun {
       body(run);
     } catch (const ProgramEnd& end) {
       run.files.CloseAllQuietly();
+      why = end.why;
       return end.exit_code;
     }
     return -1;
   }
+  // Why the run ended, as the line on standard error would say it.
+  std::string why;
   // A row of the screen without its trailing blanks.
   std::string Row(int row) const;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,15 @@ std::string ScratchDir::Read(std::string_view name) const {
 bool ScratchDir::Exists(std::string_view name) const {
   struct stat info {};
   return ::lstat(PathOf(name).c_str(), &info) == 0;
+}
+
+std::vector<std::string> ScratchDir::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void ScratchDir::MakeDir(std::string_view name) const {

@@ -21,6 +21,8 @@ class ScratchDir {
   void Write(std::string_view name, std::string_view bytes) const;
   std::string Read(std::string_view name) const;
   bool Exists(std::string_view name) const;
+  // Every name in the folder, hidden ones included, in byte order.
+  std::vector<std::string> Names() const;
   void MakeDir(std::string_view name) const;
 
  private:

@@ -156,23 +156,35 @@ TEST(GenerateAreaFile, AConfigurationWithoutAreasGivesAnEmptyAreaFile) {
   EXPECT_EQ(pass.t.Row(1), "");  // the screen is cleared at the end
 }
 
-TEST(GenerateAreaFile, LineFeedsAloneMakeOneLineAndCtrlZEndsTheInput) {
+TEST(GenerateAreaFile, LineFeedsAloneStopTheRunWithNothingWrittenAndCtrlZEndsTheInput) {
+  // Read by the DOS rules, LF lines make one line: the run would not write what the file says,
+  // so it stops with the previous area file in place.
   const struct {
     const char* bytes;
-    std::vector<std::string> tags;
+    int status;
+    std::vector<std::string> tags;  // of the new area file; none: the previous file stays
   } cases[] = {
-      {"EchoArea  A  D:\\MSG\\A  -$m500\nEchoArea  B  D:\\MSG\\B  -$m500\n", {"Tag A "}},
-      {"; comentario\nEchoArea  B  D:\\MSG\\B  -$m500\n", {}},
+      {"EchoArea  A  D:\\MSG\\A  -$m500\nEchoArea  B  D:\\MSG\\B  -$m500\n", kExitInputStopped, {}},
+      {"; comentario\nEchoArea  B  D:\\MSG\\B  -$m500\n", kExitInputStopped, {}},
       {"EchoArea  A  D:\\MSG\\A  -$m500\r\n\x1a"
        "EchoArea  B  D:\\MSG\\B  -$m500\r\n",
+       0,
        {"Tag A "}},
-      {"EchoArea  A  D:\\MSG\\A  -$m500\x1a\r\nEchoArea  B  D:\\MSG\\B  -$m500\r\n", {"Tag A "}},
-      {"EchoArea  A  D:\\MSG\\A  -$m500\r\nEchoArea  B  D:\\MSG\\B  -$m500", {"Tag A ", "Tag B "}},
+      {"EchoArea  A  D:\\MSG\\A  -$m500\x1a\r\nEchoArea  B  D:\\MSG\\B  -$m500\r\n", 0, {"Tag A "}},
+      {"EchoArea  A  D:\\MSG\\A  -$m500\r\nEchoArea  B  D:\\MSG\\B  -$m500", 0, {"Tag A ", "Tag B "}},
   };
   for (const auto& c : cases) {
     FirstPass pass;
-    EXPECT_EQ(pass.Scan(c.bytes), 0);
-    EXPECT_EQ(pass.LinesStarting("Tag"), c.tags) << c.bytes;
+    pass.dir.Write("MSGAREA.PRO", "anterior\r\n");
+    EXPECT_EQ(pass.Scan(c.bytes), c.status) << c.bytes;
+    if (c.status == 0) {
+      EXPECT_EQ(pass.LinesStarting("Tag"), c.tags) << c.bytes;
+    } else {
+      EXPECT_EQ(pass.AreaFile(), "anterior\r\n") << c.bytes;
+      EXPECT_EQ(pass.t.why, "SQUISH.CFG: LF line ends without a CR, read as one line (a Unix "
+                            "board's files want --unix)");
+    }
+    EXPECT_EQ(pass.dir.Names(), (std::vector<std::string>{"MSGAREA.PRO", "SQUISH.CFG"}));
   }
 }
 
@@ -209,14 +221,9 @@ TEST(GenerateAreaFile, APathWithoutAnEndStopsThePassWithTheCountOfTheDivisionSho
   EXPECT_EQ(pass.t.Row(18), "    FALLO ALGO EN EL PATH DE D:\\MSG\\F 22");
   EXPECT_EQ(pass.t.Row(19), "EchoArea  F  D:\\MSG\\F 21");
   EXPECT_EQ(pass.t.Row(22), std::string(59, ' ') + "Area      2");
-  // The file keeps what came before the area, without a closing division line.
-  EXPECT_TRUE(
-      pass.AreaFile().ends_with("MsgArea 000002\r\nTag E \r\nDesc E \r\nACS Worthy\r\n"
-                                "Override MESSAGE Msg_Enter Privil\r\n"
-                                "Override MESSAGE Msg_Upload Favored\r\n"
-                                "Override MESSAGE Msg_Reply Worthy\r\nPath D:\\MSG\\E\r\n"
-                                "Style Squish Echo\r\nOrigin 9:999/1 9:999/1 Nodo Ejemplo\r\n"
-                                "Renum Max 500\r\nEnd MsgArea\r\n"));
+  // The half-written file never takes the place of the one there: none was, and none is.
+  EXPECT_FALSE(pass.dir.Exists("MSGAREA.PRO"));
+  EXPECT_EQ(pass.dir.Names(), std::vector<std::string>{"SQUISH.CFG"});
 }
 
 TEST(GenerateAreaFile, WithPrefixGroupNameTheDescLinesCarryTheFramedDivisionName) {

@@ -58,8 +58,10 @@ const std::string kList = DosLines({
 });
 
 // The recording command processor renames nothing, so the run ends finding that MSGAREA.PRO is
-// not the new file.
+// not the new file, renames the complete MSGAREA.DEF itself and says so.
 constexpr int kRecordedRename = kExitNotRecovered;
+constexpr const char* kRenamedByKaldra =
+    "EL REN NO RENOMBRO MSGAREA.DEF: KALDRA LO HA RENOMBRADO A MSGAREA.PRO";
 
 struct Pass {
   ScratchDir dir;
@@ -83,18 +85,18 @@ TEST(DescriptionPass, WorkedExampleWithTheIberiaPrefix) {
   pass.dir.Write("MSGAREA.PRO", DosLines(kNetMail + Lines{kIberia} + Area("000001", "AREA.ONE") +
                                          Area("000002", "AREA.TWO") + Lines{"MsgDivisionEnd"}));
   EXPECT_EQ(pass.Run(), kRecordedRename);
-  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
+  EXPECT_EQ(pass.dir.Read("MSGAREA.PRO"),
             DosLines(kNetMail + Lines{kIberia} +
                      Area("000001", "AREA.ONE", "Desc [Iberia] Charla general") +
                      Area("000002", "AREA.TWO") + Lines{"MsgDivisionEnd"}));
   EXPECT_EQ(pass.dir.Read("TITULOS.NA"),
             DosLines({"       Style           Net RealName HiBit Pvt *.MSG",
                       "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "}));
-  EXPECT_FALSE(pass.dir.Exists("MSGAREA.PRO"));
+  EXPECT_FALSE(pass.dir.Exists("MSGAREA.DEF"));
   EXPECT_EQ(pass.t.command_processor.commands, Lines{"REN MSGAREA.DEF MSGAREA.PRO"});
   EXPECT_EQ(pass.t.Row(1), "   GENERANDO FICHERO TITULOS.NA");
   EXPECT_EQ(pass.t.Row(2), "   ORDENANDO BASE DE DATOS");
-  EXPECT_EQ(pass.t.Row(3), "");
+  EXPECT_EQ(pass.t.Row(3), kRenamedByKaldra);
 }
 
 TEST(DescriptionPass, WithoutTitleListTitulosIsNotTouched) {
@@ -105,7 +107,7 @@ TEST(DescriptionPass, WithoutTitleListTitulosIsNotTouched) {
   pass.dir.Write("MSGAREA.PRO", DosLines(Area("000001", "AREA.ONE")));
   EXPECT_EQ(pass.Run(), kRecordedRename);
   EXPECT_EQ(pass.dir.Read("TITULOS.NA"), "anterior\r\n");
-  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
+  EXPECT_EQ(pass.dir.Read("MSGAREA.PRO"),
             DosLines(Area("000001", "AREA.ONE", "Desc Charla general")));  // no division line yet
   EXPECT_EQ(pass.t.Row(1), "   ORDENANDO BASE DE DATOS");
 }
@@ -126,7 +128,7 @@ TEST(DescriptionPass, TagAndDivisionLinesInAnyCaseAndTheirOrderOnOneLine) {
                            "siguiente"}));
   EXPECT_EQ(pass.Run(), kRecordedRename);
   EXPECT_EQ(
-      pass.dir.Read("MSGAREA.DEF"),
+      pass.dir.Read("MSGAREA.PRO"),
       DosLines({"tAG AREA.ONE ", "Desc [primera] Charla general",
                 "; msgdivisionbegin iberia normal: a division line, and copied", "TAG AREA.ONE ",
                 "Desc [in] Charla general", "Tag AREA.ONE MsgDivisionBegin Normal",
@@ -164,7 +166,7 @@ TEST(DescriptionPass, TagLinesWithoutKeyOrWithoutFollowingLine) {
     pass.dir.Write("BACKBONE.NA", kList + DosLines({"      Correo de la red local"}));
     pass.dir.Write("MSGAREA.PRO", DosLines(c.area_file));
     EXPECT_EQ(pass.Run(), kRecordedRename) << c.name;
-    EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), DosLines(c.definition)) << c.name;
+    EXPECT_EQ(pass.dir.Read("MSGAREA.PRO"), DosLines(c.definition)) << c.name;
     EXPECT_EQ(pass.dir.Read("TITULOS.NA"), DosLines(c.titles)) << c.name;
   }
 }
@@ -199,23 +201,26 @@ TEST(DescriptionPass, TagLinesAnywhereAroundTheReadersRefillsKeepTheirKeys) {
     pass.dir.Write("BACKBONE.NA", kList);
     pass.dir.Write("MSGAREA.PRO", DosLines(area_file));
     EXPECT_EQ(pass.Run(), kRecordedRename) << shift;
-    EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), DosLines(definition)) << shift;
+    EXPECT_EQ(pass.dir.Read("MSGAREA.PRO"), DosLines(definition)) << shift;
     EXPECT_EQ(pass.dir.Read("TITULOS.NA"), DosLines(titles)) << shift;
   }
 }
 
-TEST(DescriptionPass, AnAreaFileThatIsMissingLeavesAnEmptyDefinitionFileAndStillRenames) {
+TEST(DescriptionPass, AnAreaFileGoneBeforeThePassStopsItAndWritesNothing) {
   Pass pass;
   pass.t.run.switches.WriteTitleList = true;
   pass.dir.Write("BACKBONE.NA", kList);
   pass.dir.Write("MSGAREA.DEF", "anterior\r\n");
-  EXPECT_EQ(pass.Run(), kRecordedRename);
-  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), "");
-  EXPECT_EQ(pass.dir.Read("TITULOS.NA"), "");
-  EXPECT_EQ(pass.t.command_processor.commands, Lines{"REN MSGAREA.DEF MSGAREA.PRO"});
+  pass.dir.Write("TITULOS.NA", "anterior\r\n");
+  EXPECT_EQ(pass.Run(), kExitInputStopped);
+  EXPECT_FALSE(pass.dir.Exists("MSGAREA.PRO"));  // no empty file in its place
+  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), "anterior\r\n");
+  EXPECT_EQ(pass.dir.Read("TITULOS.NA"), "anterior\r\n");
+  EXPECT_TRUE(pass.t.command_processor.commands.empty());
+  EXPECT_EQ(pass.t.why, "MSGAREA.PRO: gone before the description pass read it");
 }
 
-TEST(DescriptionPass, AMissingEmptyOrCtrlZListLeavesEveryFileButAnEmptyTitleList) {
+TEST(DescriptionPass, AMissingEmptyOrCtrlZListLeavesEveryFileAsItWas) {
   for (const char* list : {static_cast<const char*>(nullptr), "",
                            "\x1a"
                            "AREA.ONE            Charla general\r\n"}) {
@@ -229,7 +234,7 @@ TEST(DescriptionPass, AMissingEmptyOrCtrlZListLeavesEveryFileButAnEmptyTitleList
     EXPECT_EQ(pass.Run(), kExitInputStopped);
     EXPECT_EQ(pass.dir.Read("MSGAREA.PRO"), area_file);
     EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), "anterior\r\n");
-    EXPECT_EQ(pass.dir.Read("TITULOS.NA"), "");
+    EXPECT_EQ(pass.dir.Read("TITULOS.NA"), "anterior\r\n");  // the new one was never complete
     EXPECT_TRUE(pass.t.command_processor.commands.empty());
     EXPECT_EQ(pass.t.Row(1), "   GENERANDO FICHERO TITULOS.NA");
     EXPECT_EQ(pass.t.Row(2), "");
@@ -285,14 +290,15 @@ int RunAsOrdinaryUser(Body&& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(DescriptionPass, ARefusedDeleteCyclesUntilEscAndLeavesTheAreaFile) {
+TEST(DescriptionPass, AFolderThatRefusesNewFilesCyclesUntilEscAndLeavesEveryFile) {
   Pass pass;
   pass.t.run.switches.WriteTitleList = true;
   pass.t.keyboard.keys = {'x', KeyboardInput::kEsc};
   const std::string area_file = DosLines(Area("000001", "AREA.ONE"));
   pass.dir.Write("BACKBONE.NA", kList);
   pass.dir.Write("MSGAREA.PRO", area_file);
-  // Files that already exist can be emptied and written in a directory that refuses deletes.
+  // Files that already exist could be emptied and written in a directory that refuses deletes;
+  // the pass writes its files beside them, which the folder refuses before anything is lost.
   pass.dir.Write("MSGAREA.DEF", "");
   pass.dir.Write("TITULOS.NA", "");
   for (const char* name : {"MSGAREA.DEF", "TITULOS.NA"})
@@ -312,9 +318,8 @@ TEST(DescriptionPass, ARefusedDeleteCyclesUntilEscAndLeavesTheAreaFile) {
   if (result == kCannotDrop) GTEST_SKIP() << "root cannot become an ordinary user here";
   EXPECT_EQ(result, 0) << "1 exit code, 2 busy cycles, 3 screen, 4 command";
   EXPECT_EQ(pass.dir.Read("MSGAREA.PRO"), area_file);
-  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"),
-            DosLines(Area("000001", "AREA.ONE", "Desc Charla general")));
-  EXPECT_EQ(pass.dir.Read("TITULOS.NA"), DosLines({"AREA.ONE      Charla general"}));
+  EXPECT_EQ(pass.dir.Read("MSGAREA.DEF"), "");
+  EXPECT_EQ(pass.dir.Read("TITULOS.NA"), "");
 }
 
 }  // namespace

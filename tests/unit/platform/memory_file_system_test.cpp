@@ -379,10 +379,11 @@ TEST_P(BothFileSystems, AUniqueFileIsNewEachTimeAndAFolderIsTakenOnce) {
   EXPECT_EQ(FailureNumber([&] { files.CreateUnique("NODIR/.X.XXXXXX", name); }), 76);
 
   EXPECT_EQ(files.LinkTarget("FILE"), "FILE");  // a name that is no link is its own target
-  EXPECT_FALSE(files.TryLock("NODIR"));
-  EXPECT_TRUE(files.TryLock("."));
-  EXPECT_FALSE(files.TryLock("."));  // taken already
-  EXPECT_TRUE(files.TryLock("DIR"));
+  using Lock = FileSystem::Lock;
+  EXPECT_EQ(files.TryLock("NODIR"), Lock::kUnavailable);
+  EXPECT_EQ(files.TryLock("."), Lock::kTaken);
+  EXPECT_EQ(files.TryLock("."), Lock::kHeld);  // taken already
+  EXPECT_EQ(files.TryLock("DIR"), Lock::kTaken);
 }
 
 // What the memory alone can do.
