@@ -147,7 +147,9 @@ void RequireSoundInput(const FirstPassInput& input, Console& console, FileSteps&
     // The echolist is read after this file is in place; one read as one line would leave the
     // run half done.
     const std::string echolist = InputNameOf(files, mode, input.settings.DescriptionListFile);
-    if (ReadsAsOneLine(files, echolist)) {
+    bool one_line = false;
+    steps.Errors().Step([&] { one_line = ReadsAsOneLine(files, echolist); });
+    if (one_line) {
       steps.EndProgram(kExitInputStopped, LineFeedsOnlyReason(echolist));
     }
   }

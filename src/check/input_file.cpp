@@ -76,10 +76,10 @@ void LineWalk::NoteLineFeeds(const std::string& line) {
         file_, number_, Severity::kError,
         "the line ends are LF only (as Unix editors write them): the run reads the whole file, " +
             Counted(line.back() == '\n' ? feeds : feeds + 1, "line", "lines") +
-            ", as this one line, so only its start counts, and ends with status 1; a Unix board's "
-            "files want --unix (or Unix_Board Yes in KALDRA.CTL): without it MSGAREA.PRO gets CR "
-            "LF line ends, and Maximus for Unix (SILT) keeps the CR in the last word of every "
-            "line");
+            ", as this one line, so it writes nothing and ends with status 1, the files in place "
+            "kept as they are; a Unix board's files want --unix (or Unix_Board Yes in "
+            "KALDRA.CTL): without it MSGAREA.PRO gets CR LF line ends, and Maximus for Unix "
+            "(SILT) keeps the CR in the last word of every line");
     return;
   }
   report_->Add(file_, number_, Severity::kWarning,

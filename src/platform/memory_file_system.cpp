@@ -123,8 +123,16 @@ int MemoryFileSystem::Count(Operation operation) const {
 void MemoryFileSystem::Consider(Operation operation, const std::string& name, const char* what) {
   ++counts_[operation];
   const std::string normal = Normal(name);
+  // A failure asked for on a name also meets the new file made beside it to take its place
+  // (".NAME." and a unique end), as the operation on the file itself would have.
+  const auto meets = [&](const std::string& asked) {
+    if (asked == normal) return true;
+    if (Parent(asked) != Parent(normal)) return false;
+    const std::string beside = "." + asked.substr(asked.find_last_of('/') + 1) + ".";
+    return normal.substr(normal.find_last_of('/') + 1).starts_with(beside);
+  };
   for (Injected& injected : injected_) {
-    if (injected.operation != operation || injected.name != normal || injected.times == 0) continue;
+    if (injected.operation != operation || !meets(injected.name) || injected.times == 0) continue;
     if (injected.times > 0) --injected.times;
     Fail(injected.number, what, name);
   }

@@ -31,7 +31,8 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> AllNames() const;
 
   // The next `times` operations of the kind on the name fail with `number`; a negative count
-  // fails them all until Heal.
+  // fails them all until Heal. They also fail on a new file made beside it to take its place
+  // (".NAME." followed by a unique end).
   void FailOn(Operation operation, const std::string& name, int number, int times = -1);
   void Heal();
   // Writes past this many bytes in all fail with 61 (a full disk); none: no limit.

@@ -78,6 +78,19 @@ void OutputTextFile::Create(const std::string& name, LineEnds ends) {
   file_size_ = 0;
 }
 
+namespace {
+
+// A failure of the new file beside a file, told of the file itself: the new file's name is of
+// no use to the operator, and differs from run to run.
+StepFailure NamedFor(StepFailure failure, const std::string& name, const char* operation) {
+  failure.place = std::string(operation) + " " + name;
+  failure.file = name;
+  failure.operation = operation;
+  return failure;
+}
+
+}  // namespace
+
 void RequireTrusted(const WrittenName& written, const std::string& name) {
   if (written.foreign == WrittenName::Foreign::kNone) return;
   std::string owner = "user " + std::to_string(written.foreign_owner);
@@ -129,15 +142,17 @@ void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends,
   RequireTrusted(written, name);
   const std::string& target = written.target;
   const FileKind kind = written.facts.kind;
-  if (kind == FileKind::kDirectory)
-    throw StepFailure{error::kPathFileAccess, "creating " + name, name, "creating",
-                      "Is a directory"};
-  if (kind == FileKind::kDevice || kind == FileKind::kPipeOrSocket ||
+  if (kind == FileKind::kDirectory || kind == FileKind::kDevice || kind == FileKind::kPipeOrSocket ||
       (kind == FileKind::kRegular && read_only == ReadOnlyFiles::kRefused &&
        !Files().CanWrite(target))) {
-    // A device takes the lines itself; a pipe and a read-only file are refused as the system
-    // refuses them.
-    Create(target, ends);
+    // A device takes the lines itself; a folder, a pipe and a read-only file are refused as the
+    // system refuses them. Opened where the name was found to lead, told by the name.
+    try {
+      Create(target, ends);
+    } catch (StepFailure& failure) {
+      throw NamedFor(std::move(failure), name, "creating");
+    }
+    name_ = name;
     return;
   }
   const std::string folder = FolderOf(target);
@@ -145,7 +160,11 @@ void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends,
   std::string pattern = folder == "." ? std::string() : folder + "/";
   pattern.append(".").append(BaseNameOf(target)).append(kReplacingMark).append("XXXXXX");
   std::string replacement;
-  fd_ = Files().CreateUnique(pattern, replacement);
+  try {
+    fd_ = Files().CreateUnique(pattern, replacement);
+  } catch (StepFailure& failure) {
+    throw NamedFor(std::move(failure), target, "creating its new file");
+  }
   replacement_ = replacement;
   replaced_ = written.facts;
   lost_ = false;
@@ -195,7 +214,11 @@ void OutputTextFile::Commit() {
     RequireOpen();
   }
   if (replacement_.empty()) return;
-  Files().Replace(replacement_, name_);
+  try {
+    Files().Replace(replacement_, name_);
+  } catch (StepFailure& failure) {
+    throw NamedFor(std::move(failure), name_, "putting its new file in place");
+  }
   replacement_.clear();
   Files().SyncDirectory(FolderOf(name_));
 }
@@ -347,14 +370,15 @@ bool ReadsAsOneLine(FileSystem& files, const std::string& name) {
       }
     }
   } catch (const StepFailure&) {
-    line_feed = false;
-  }
-  if (fd >= 0) {
-    try {
-      files.Close(fd, name);
-    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): read only, nothing is lost
+    if (fd >= 0) {
+      try {
+        files.Close(fd, name);
+      } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): the first failure counts
+      }
     }
+    throw;
   }
+  files.Close(fd, name);
   return line_feed;
 }
 

@@ -243,7 +243,7 @@ struct LoadedFile {
 LoadedFile LoadFile(FileSystem& files, const std::string& name);
 
 // Whether the DOS rules read the file as one line: it has LF line ends and no CR before its
-// end or a Ctrl-Z. Reads only up to the first CR; a file that cannot be read is not.
+// end or a Ctrl-Z. Reads only up to the first CR; a failure throws, the file closed.
 bool ReadsAsOneLine(FileSystem& files, const std::string& name);
 
 // Why a run stops that read such a file, for the line on standard error.

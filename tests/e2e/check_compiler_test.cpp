@@ -51,7 +51,7 @@ struct CompilerCase {
   std::vector<std::string> switches;
   std::string finding;  // what --check says, with its place
   const char* reading;  // silt-check's: "dos" or "raw"
-  std::string silt;     // what silt-check says of the file the run writes
+  std::string silt;     // what silt-check says of the file the run writes; empty: it writes none
 };
 
 void PrintTo(const CompilerCase& c, std::ostream* out) { *out << c.name; }
@@ -80,6 +80,10 @@ TEST_P(CheckKnowsTheCompiler, AndSiltSaysSoOfTheFileTheRunWrites) {
 
   const ProcessResult run =
       RunKaldra({.args = c.switches, .cwd = board.Path(), .env = {{"COMSPEC", "\x01unset"}}});
+  if (c.silt.empty()) {
+    EXPECT_FALSE(board.Exists("MSGAREA.PRO")) << run.out << run.err;
+    return;
+  }
   ASSERT_TRUE(board.Exists("MSGAREA.PRO")) << run.out << run.err;
   if (!std::filesystem::exists(SiltCheck())) {
     GTEST_SKIP() << "no Maximus compiler at " << SiltCheck() << ": the SILT check is skipped";
@@ -212,15 +216,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "compiler (SILT) reads only \"Days 60\" of it and ignores the rest",
                      "dos",
                      "Renum reads only 'Days' '60' (atoi of the 3rd word); 'dias' is ignored"},
-        // A Unix board's files read without --unix: CR LF lines, which its SILT misreads.
+        // A Unix board's files read without --unix: read as one line, so the run writes none.
         CompilerCase{
             "UnixConfigurationReadWithoutUnix",
             {{"SQUISH.CFG", UnixLines({"%&", "EchoArea PRUEBAS /var/spool/ftn/pruebas -$"})}},
             {"--words"},
             "SQUISH.CFG:1: error: the line ends are LF only (as Unix editors write them): "
-            "the run reads the whole file, 2 lines, as this one line",
+            "the run reads the whole file, 2 lines, as this one line, so it writes nothing",
             "raw",
-            "raw mode: the file has CR LF line ends"},
+            ""},
         CompilerCase{
             "UnixPathsWithoutUnix",
             {{"SQUISH.CFG", DosLines({"%&", "EchoArea PRUEBAS /var/spool/ftn/pruebas -$"})}},

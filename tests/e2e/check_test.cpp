@@ -164,12 +164,21 @@ TEST(Check, LfOnlyFilesAreSaidToBeOneLineAndTheRunReadsThemSo) {
   EXPECT_NE(check.out.find("summary: 1 echo area and 0 netmail areas"), std::string::npos)
       << check.out;
 
-  // The run reads them so too, and says with its status that it did.
+  // The run reads them so too, and so writes nothing: the area file in place stays as it is.
+  dir.Write("MSGAREA.PRO", "anterior\r\n");
   const ProcessResult run = RunKaldra({.args = {"-D"}, .cwd = dir.Path()});
   ASSERT_EQ(run.ExitCode(), 1);
-  const std::string area_file = dir.Read("MSGAREA.PRO");
-  EXPECT_NE(area_file.find("\r\nRenum Max 500\n\r\n"), std::string::npos) << area_file;
-  EXPECT_EQ(area_file.find("Tag OTRA"), std::string::npos) << area_file;
+  EXPECT_EQ(dir.Read("MSGAREA.PRO"), "anterior\r\n");
+  EXPECT_FALSE(dir.Exists("MSGAREA.DEF"));
+  EXPECT_EQ(run.err,
+            "kaldra: SQUISH.CFG: LF line ends without a CR, read as one line (a Unix board's files "
+            "want --unix)\n");
+  // An echolist of LF lines stops the run as well, before the first pass's file is in place.
+  dir.Write("SQUISH.CFG", "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS -$m500\r\n");
+  const ProcessResult echolist = RunKaldra({.args = {"-D"}, .cwd = dir.Path()});
+  ASSERT_EQ(echolist.ExitCode(), 1);
+  EXPECT_EQ(dir.Read("MSGAREA.PRO"), "anterior\r\n");
+  EXPECT_NE(echolist.err.find("BACKBONE.NA: LF line ends"), std::string::npos) << echolist.err;
 }
 
 // Every file of a folder with its bytes, its permissions and its modification time.

@@ -165,8 +165,7 @@ TEST(DescriptionPassRun, AMissingEmptyOrCtrlZListKeepsTheFirstPassFile) {
     EXPECT_EQ(result.err, "kaldra: BACKBONE.NA: missing or empty\n");
     EXPECT_EQ(dir.Read("MSGAREA.PRO"), kFirstPassFile);
     EXPECT_EQ(dir.Read("MSGAREA.DEF"), "anterior\r\n");
-    EXPECT_TRUE(dir.Exists("TITULOS.NA"));
-    EXPECT_EQ(dir.Read("TITULOS.NA"), "");
+    EXPECT_FALSE(dir.Exists("TITULOS.NA"));  // never complete, so never put in place
     EXPECT_TRUE(
         EndsWith(result.out, std::string("   GENERANDO FICHERO TITULOS.NA\n") + kMissingList))
         << result.out;
@@ -206,13 +205,14 @@ int RunAsOrdinaryUser(const std::string& kaldra, const ScratchDir& dir,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(DescriptionPassRun, ARefusedDeleteCyclesUntilEscAndKeepsTheFirstPassFile) {
+TEST(DescriptionPassRun, AFolderThatRefusesNewFilesCyclesUntilEscAndKeepsEveryFile) {
   const FolderForEveryone reachable;
   ScratchDir dir(reachable.Path());
   WriteBoard(dir);
-  // Files that exist can be emptied and rewritten in a directory that refuses deletes.
+  // Files that exist could be emptied and rewritten in a directory that refuses deletes; the
+  // run writes its files beside them, which the folder refuses before anything is lost.
   for (const char* name : {"MSGAREA.PRO", "MSGAREA.DEF", "TITULOS.NA"}) {
-    dir.Write(name, "");
+    dir.Write(name, "anterior\r\n");
     ::chmod(dir.PathOf(name).c_str(), 0666);
   }
   ::chmod(dir.Path().c_str(), 0555);
@@ -221,15 +221,13 @@ TEST(DescriptionPassRun, ARefusedDeleteCyclesUntilEscAndKeepsTheFirstPassFile) {
   ::chmod(dir.Path().c_str(), 0755);
   if (exit_code == kCannotDrop) GTEST_SKIP() << "root cannot become an ordinary user here";
   EXPECT_EQ(exit_code, kExitGaveUp);
-  EXPECT_TRUE(EndsWith(out, std::string(kPassLines) +
-                                "OCUPADO\n  (MSGAREA.PRO: deleting: Permission denied)\n"
-                                "OCUPADO\n  (MSGAREA.PRO: deleting: Permission denied)\n"))
+  EXPECT_TRUE(EndsWith(out, "   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
+                            "OCUPADO\n  (MSGAREA.PRO: creating its new file: Permission denied)\n"
+                            "OCUPADO\n  (MSGAREA.PRO: creating its new file: Permission denied)\n"))
       << out;
-  EXPECT_EQ(dir.Read("MSGAREA.PRO"), kFirstPassFile);
-  EXPECT_EQ(dir.Read("MSGAREA.DEF"), AreaFile("Desc [Iberia] Charla general", "Desc AREA.TWO "));
-  EXPECT_EQ(dir.Read("TITULOS.NA"),
-            DosLines({"       Style           Net RealName HiBit Pvt *.MSG",
-                      "AREA.ONE      [Iberia] Charla general", "AREA.TWO      Desc AREA.TWO "}));
+  for (const char* name : {"MSGAREA.PRO", "MSGAREA.DEF", "TITULOS.NA"}) {
+    EXPECT_EQ(dir.Read(name), "anterior\r\n") << name;
+  }
 }
 
 }  // namespace

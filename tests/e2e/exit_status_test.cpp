@@ -68,7 +68,7 @@ TEST(ExitStatus, EachEndOfARunHasItsStatusItsLineAndItsFiles) {
        "",
        kExitInputStopped,
        "kaldra: SQUISH.CFG:2: the path has no end\n",
-       true},  // the first pass has begun it
+       false},  // the first pass's file never takes its place
       {"the echolist missing under -D",
        [](const ScratchDir& dir) { std::filesystem::remove(dir.PathOf("BACKBONE.NA")); },
        {"-D"},
@@ -87,7 +87,7 @@ TEST(ExitStatus, EachEndOfARunHasItsStatusItsLineAndItsFiles) {
        kExitInputStopped,
        "kaldra: SQUISH.CFG: LF line ends without a CR, read as one line (a Unix board's files "
        "want --unix)\n",
-       true},
+       false},
       {"Esc at the busy prompt",
        [](const ScratchDir& dir) {
          std::filesystem::remove(dir.PathOf("MSGAREA.PRO"));
@@ -127,8 +127,9 @@ TEST(ExitStatus, EachEndOfARunHasItsStatusItsLineAndItsFiles) {
        "",
        "CMD.SH",
        kExitNotRecovered,
-       "kaldra: MSGAREA.PRO: rename: the command processor did not put MSGAREA.DEF in its place\n",
-       false},
+       "kaldra: MSGAREA.PRO: rename: the command processor did not put MSGAREA.DEF in its place; "
+       "kaldra renamed it itself\n",
+       true},
       {"an unknown long option",
        nullptr,
        {"-D", "--chek"},

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/failure.h"
+#include "board_files.h"
 #include "process.h"
 #include "scratch_dir.h"
 
@@ -105,9 +106,10 @@ TEST(FirstPass, WithSwitchIAndBlqIdTheDescLinesCarryTheFramedDivisionName) {
   }
 }
 
-TEST(FirstPass, APathWithoutAnEndShowsItsTwoLinesAndKeepsWhatWasWritten) {
+TEST(FirstPass, APathWithoutAnEndShowsItsTwoLinesAndLeavesThePreviousFile) {
   ScratchDir dir;
   WriteExample(dir);
+  dir.Write("MSGAREA.PRO", "anterior\r\n");
   dir.Write(
       "SQUISH.CFG",
       DosLines({"; configuracion de Squish", "NetArea   NETMAIL  D:\\MSG\\NET\\", "%&",
@@ -120,9 +122,10 @@ TEST(FirstPass, APathWithoutAnEndShowsItsTwoLinesAndKeepsWhatWasWritten) {
             "FALLO ALGO EN EL PATH DE D:\\MSG\\PRUEBAS 34\n"
             "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS 33\n");
   EXPECT_EQ(result.err, "kaldra: SQUISH.CFG:4: the path has no end\n");
-  // No closing division line, and no description pass.
-  EXPECT_EQ(dir.Read("MSGAREA.PRO"),
-            kNetMailBlock + DosLines({"MsgDivisionBegin ecos Normal Areas de ecos"}));
+  // The half-written file never takes the place of the board's, and no description pass runs.
+  EXPECT_EQ(dir.Read("MSGAREA.PRO"), "anterior\r\n");
+  EXPECT_TRUE(LeftoverNewFiles(dir.Path()).empty());
+  EXPECT_FALSE(dir.Exists("MSGAREA.DEF"));
 }
 
 TEST(FirstPass, AMissingOrEmptySquishConfigurationLeavesMsgAreaProUntouched) {

@@ -69,9 +69,12 @@ TEST(Startup, APipeNamedLikeTheControlFileIsRefusedInsteadOfWaitedOn) {
   ASSERT_EQ(::mkfifo(dir.PathOf("KALDRA.CTL").c_str(), 0666), 0);
   const ProcessResult result =
       RunKaldra({.cwd = dir.Path(), .stdin_bytes = "\x1b", .timeout_seconds = 10});
-  EXPECT_EQ(result.ExitCode(), kExitGaveUp);
-  EXPECT_EQ(result.out, "OCUPADO\n  (KALDRA.CTL: opening: a pipe or socket, not a file)\n");
-  EXPECT_EQ(result.err, "kaldra: KALDRA.CTL: opening: a pipe or socket, not a file\n");
+  // Refused at once, without the busy cycle: no key makes a pipe a file.
+  EXPECT_EQ(result.ExitCode(), kExitInputStopped);
+  EXPECT_EQ(result.out,
+            "FICHERO RECHAZADO, NO SE ESCRIBE NADA: KALDRA.CTL\n"
+            "  (KALDRA.CTL: opening: a pipe or socket, not a plain file: not read)\n");
+  EXPECT_EQ(result.err, "kaldra: KALDRA.CTL: opening: a pipe or socket, not a plain file: not read\n");
 }
 
 TEST(Startup, ASquishConfigurationInAMissingDirectoryStartsTheBusyCycle) {

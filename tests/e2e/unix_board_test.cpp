@@ -92,8 +92,9 @@ TEST(UnixBoardFiles, EachWrittenFileIsANewFileWithTheOldOnesModeOwnerAndGroup) {
     SmallUnixBoard::Write(dir);
     WriteWithMode(dir, "MSGAREA.PRO", "MsgArea anterior\n", 0640);
     WriteWithMode(dir, "TITULOS.NA", "titulos anteriores\n", 0604);
-    const bool odd_owner =
-        GiveOddOwner(dir.PathOf("MSGAREA.PRO")) && GiveOddOwner(dir.PathOf("TITULOS.NA"));
+    // Files of the folder's owner, another user than the one who runs kaldra (root here).
+    const bool odd_owner = GiveOddOwner(dir.Path()) && GiveOddOwner(dir.PathOf("MSGAREA.PRO")) &&
+                           GiveOddOwner(dir.PathOf("TITULOS.NA"));
     dir.Write(".MSGAREA.PRO.bak", "copia del sysop\n");
     const HeldOpen old_area_file(dir.PathOf("MSGAREA.PRO"));
     const HeldOpen old_title_list(dir.PathOf("TITULOS.NA"));
@@ -350,8 +351,9 @@ TEST(UnixBoardFiles, EscAtAPromptLeavesThePreviousFilesAndNoNewFile) {
     const ProcessResult result = RunUnix(dir, {"-D", "-F"}, "\x1b");
     EXPECT_EQ(result.ExitCode(), kExitGaveUp);
     EXPECT_NE(result.out.find("\nOCUPADO\n"), std::string::npos) << result.out;
-    // The first pass's file is whole and in place; the title list was never replaced.
-    EXPECT_EQ(dir.Read("MSGAREA.PRO"), SmallUnixBoard::AreaFile(false));
+    // The first pass's file never takes the place of the old one before the description pass
+    // has put its own file in place: both old files stay.
+    EXPECT_EQ(dir.Read("MSGAREA.PRO"), "MsgArea anterior\n");
     EXPECT_EQ(dir.Read("TITULOS.NA"), "titulos anteriores\n");
     EXPECT_EQ(LeftoverNewFiles(dir.Path()), std::vector<std::string>{});
   }
@@ -390,10 +392,10 @@ TEST(UnixBoardFiles, ARunWaitsForAFolderThatAnotherProcessHoldsAndThenWorks) {
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t holder = ::fork();
   if (holder == 0) {
-    // Another run's hold on the folder, let go after a second.
+    // Another run's hold on the folder's lock, let go after a second.
     ::close(ready[0]);
-    const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder < 0 || ::flock(folder, LOCK_EX) != 0) ::_exit(1);
+    const int lock = ::open(dir.PathOf("KALDRA.LCK").c_str(), O_RDWR | O_CREAT, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) ::_exit(1);
     if (::write(ready[1], "x", 1) != 1) ::_exit(1);
     ::sleep(1);
     ::_exit(0);

@@ -75,9 +75,12 @@ struct FolderEntry {
   bool operator==(const FolderEntry&) const = default;
 };
 
+// The lock file that a run makes in the board folder, and leaves there for the next run, is
+// not listed.
 inline std::map<std::string, FolderEntry> ListFolder(const std::string& path) {
   std::map<std::string, FolderEntry> listing;
   for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    if (entry.path().filename() == "KALDRA.LCK") continue;
     struct stat info {};
     if (::lstat(entry.path().c_str(), &info) != 0) continue;
     FolderEntry facts{

@@ -1,5 +1,5 @@
-// A run interrupted in the middle of writing MSGAREA.PRO: the terminal is given back, the file
-// holds whole lines of what was written, and the exit status tells the signal.
+// A run interrupted in the middle of writing MSGAREA.PRO: the terminal is given back, the old
+// file stays as it was, and the exit status tells the signal.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "board_files.h"
 #include "process.h"
 #include "scratch_dir.h"
 #include "terminal_session.h"
@@ -30,24 +31,11 @@ void WriteBigConfiguration(const ScratchDir& dir) {
   }
 }
 
-std::string ReadRange(const std::string& path, std::size_t from, std::size_t length) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(from));
-  std::string bytes(length, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(length));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
-TEST(Interruption, ASignalWhileWritingClosesTheFileWithWholeLinesAndRestoresTheTerminal) {
-  ScratchDir full;
-  WriteBigConfiguration(full);
-  ASSERT_EQ(RunKaldra({.cwd = full.Path(), .timeout_seconds = 120}).ExitCode(), 0);
-  const auto full_size = std::filesystem::file_size(full.PathOf("MSGAREA.PRO"));
-
+TEST(Interruption, ASignalWhileWritingLeavesThePreviousFileAndRestoresTheTerminal) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     ScratchDir dir;
     WriteBigConfiguration(dir);
+    dir.Write("MSGAREA.PRO", "anterior\r\n");
     SessionOptions options;
     options.program = KaldraBinary();
     options.cwd = dir.Path();
@@ -59,15 +47,9 @@ TEST(Interruption, ASignalWhileWritingClosesTheFileWithWholeLinesAndRestoresTheT
     EXPECT_EQ(WTERMSIG(session.ExitStatus()), signal_number);
     EXPECT_EQ(session.MasterTermios().c_lflag & (ECHO | ICANON),
               static_cast<tcflag_t>(ECHO | ICANON));
-
-    const auto size = std::filesystem::file_size(dir.PathOf("MSGAREA.PRO"));
-    EXPECT_LT(size, full_size) << "stopped early";
-    ASSERT_GT(size, 2u);
-    const std::size_t tail = size < 4096 ? size : 4096;
-    // What was written is exactly the beginning of the full file, ending with a whole line.
-    EXPECT_EQ(ReadRange(dir.PathOf("MSGAREA.PRO"), size - tail, tail),
-              ReadRange(full.PathOf("MSGAREA.PRO"), size - tail, tail));
-    EXPECT_EQ(ReadRange(dir.PathOf("MSGAREA.PRO"), size - 2, 2), "\r\n");
+    // The new file was being written beside the old one, which stays whole; the new one goes.
+    EXPECT_EQ(dir.Read("MSGAREA.PRO"), "anterior\r\n");
+    EXPECT_EQ(LeftoverNewFiles(dir.Path()), std::vector<std::string>{});
   }
 }
 

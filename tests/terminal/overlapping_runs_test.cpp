@@ -29,9 +29,10 @@ TEST(OverlappingRuns, TheSecondRunWaitsThenEndsWithItsMessageAndTheFilesAreNotMi
   TerminalSession first(KaldraIn(dir, {"--unix", "-D", "-F"}));
   ASSERT_TRUE(first.WaitUntil([](const TerminalSession& s) { return s.BellCount() >= 3; }, 10s))
       << first.ScreenDump();
-  // Its first pass is done; its new title list waits beside the old one.
-  ASSERT_EQ(dir.Read("MSGAREA.PRO"), SmallUnixBoard::AreaFile(false));
-  ASSERT_EQ(LeftoverNewFiles(dir.Path()).size(), 1u);
+  // Its first pass is done: its file and its new title list wait beside their names, where
+  // nothing of the run stands yet.
+  ASSERT_FALSE(dir.Exists("MSGAREA.PRO"));
+  ASSERT_EQ(LeftoverNewFiles(dir.Path()).size(), 2u);
   const auto held = ListFolder(dir.Path());
 
   const ProcessResult second = RunKaldra({.args = {"--unix", "-D", "-F"}, .cwd = dir.Path()});

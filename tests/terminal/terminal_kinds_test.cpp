@@ -65,7 +65,9 @@ TEST(TerminalKinds, ALargerTerminalGetsTheScreenInItsTopLeftCorner) {
   EXPECT_EQ(session.CursorRow(), 12);
 }
 
-TEST(TerminalKinds, ASmallerTerminalShowsTheTopLeftAndTheRunStillCompletes) {
+// A terminal smaller than the 80 by 25 screen would leave a prompt off its edge while the run
+// waits for a key: it gets plain lines, as a pipe does, and a first line that says why.
+TEST(TerminalKinds, ASmallerTerminalGetsPlainLinesAndIsToldWhy) {
   ScratchDir dir;
   dir.Write("KALDRA.CTL", DosLines({"Address 2:341/5", "BBS_Name Nodo"}));
   dir.Write("SQUISH.CFG", DosLines({"EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500 2:341/1",
@@ -78,8 +80,11 @@ TEST(TerminalKinds, ASmallerTerminalShowsTheTopLeftAndTheRunStillCompletes) {
   TerminalSession session(options);
   ASSERT_TRUE(session.WaitForExit(10s));
   EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
-  // The run ends on a cleared screen; nothing spilled over or wrapped into the small window.
-  for (int row = 1; row <= 10; ++row) EXPECT_EQ(session.RowText(row), std::string(30, ' ')) << row;
+  const std::string& raw = session.RawOutput();
+  EXPECT_TRUE(raw.starts_with("kaldra: the terminal has 30 columns and 10 rows, fewer than 80 by "
+                              "25: plain lines instead\r\n   LEYENDO CONFIGURACION\r\n"))
+      << raw;
+  EXPECT_EQ(raw.find('\x1b'), std::string::npos) << raw;  // no cursor moves, no colour
   // The files are exactly those of a run through a pipe.
   ScratchDir piped_dir;
   piped_dir.Write("KALDRA.CTL", dir.Read("KALDRA.CTL"));
@@ -89,16 +94,19 @@ TEST(TerminalKinds, ASmallerTerminalShowsTheTopLeftAndTheRunStillCompletes) {
   EXPECT_NE(dir.Read("MSGAREA.PRO").find("Tag CHARLA \r\n"), std::string::npos);
 }
 
-TEST(TerminalKinds, ASmallerTerminalClipsTheHelpInsteadOfWrappingIt) {
+TEST(TerminalKinds, ASmallerTerminalGetsTheHelpAsPlainLines) {
   ScratchDir dir;
   SessionOptions options = Help(dir);
   options.rows = 8;
   options.cols = 40;
   TerminalSession session(options);
   ASSERT_TRUE(session.WaitForExit(10s));
-  EXPECT_EQ(session.RowText(3), "-I  Añade al comienzo de la denominación");
-  EXPECT_EQ(session.RowText(4), "    por defecto no lo pone.             ");
-  EXPECT_EQ(session.RowText(8), std::string(40, ' '));  // row 8 of the help is empty
+  const std::string& raw = session.RawOutput();
+  EXPECT_NE(raw.find("\r\n-I  Añade al comienzo de la denominación el nombre del grupo\r\n"
+                     "    por defecto no lo pone.\r\n"),
+            std::string::npos)
+      << raw;
+  EXPECT_EQ(raw.find('\x1b'), std::string::npos) << raw;
 }
 
 // Compiles a Latin-1 Spanish locale into a folder of the test's own; empty when the machine

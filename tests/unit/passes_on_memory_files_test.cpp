@@ -138,6 +138,14 @@ Files LongInputs() {
   return inputs;
 }
 
+// The new MSGAREA.PRO as far as it is written: it goes beside the old one until it is complete.
+std::string AreaFileBeingWritten(const MemoryFileSystem& files) {
+  for (const std::string& name : files.AllNames()) {
+    if (name.starts_with(".MSGAREA.PRO.kaldra-")) return files.Contents(name).value_or("");
+  }
+  return files.Contents("MSGAREA.PRO").value_or("");
+}
+
 // A prompt of the error facility: where it stands and what it says.
 struct Prompt {
   int row, col;
@@ -193,7 +201,7 @@ TEST(PassesOnMemoryFiles, APromptedFailureIsRetriedAfterAKeyAndTheRunLeavesWhatI
     std::vector<std::size_t> reached;  // the size of MSGAREA.PRO at each prompt
     run.t.keyboard.on_wait = [&] {
       shown.push_back(run.t.Row(c.prompt.row));
-      reached.push_back(run.files.Contents("MSGAREA.PRO").value_or("").size());
+      reached.push_back(AreaFileBeingWritten(run.files).size());
       give_room(shown.size() == 1 ? c.room_on_the_next_disk : 0);
     };
 
@@ -268,8 +276,8 @@ TEST(PassesOnMemoryFiles, EscDuringTheBusyCycleEndsTheRunWithTheFilesAsTheyStood
 
 TEST(PassesOnMemoryFiles, AnUnhandledFailureShowsItsNumberOnRow22AndEndsTheRun) {
   const Files inputs = ExampleInputs();
-  Files def_left = Undisturbed(inputs, "");
-  def_left["TITULOS.NA"] = "";  // created before MSGAREA.DEF, nothing written yet
+  // TITULOS.NA is made before MSGAREA.DEF, beside its own place, and dropped unfinished.
+  const Files def_left = Undisturbed(inputs, "");
   const struct {
     const char* name;
     const Files& left;
@@ -294,7 +302,6 @@ TEST(PassesOnMemoryFiles, AnUnhandledFailureShowsItsNumberOnRow22AndEndsTheRun) 
 // failure is handled, which is fatal, and the run ends as one whose operator gave up.
 TEST(PassesOnMemoryFiles, AFailureWithNoKeyLeftToAnswerItIsFatalAndTheRunGivesUp) {
   const Files inputs = ExampleInputs();
-  const std::string undisturbed = Undisturbed(inputs, "").at("MSGAREA.PRO");
   const struct {
     const char* what;
     std::function<void(MemoryFileSystem&)> arrange;
@@ -307,11 +314,10 @@ TEST(PassesOnMemoryFiles, AFailureWithNoKeyLeftToAnswerItIsFatalAndTheRunGivesUp
       {"MSGAREA.PRO busy",
        [](MemoryFileSystem& f) { f.FailOn(Operation::kCreate, "MSGAREA.PRO", 75); },
        "Input past end of file in looking for a key (input has ended)", "anterior\r\n"},
-      // Emptied at its create: it keeps what reached the disk.
+      // The new file, written beside it, never takes its place: the old one stays whole.
       {"a full disk at MSGAREA.PRO",
        [&](MemoryFileSystem& f) { f.SetFreeSpace(SizeOf(inputs) + 1000); },
-       "Input past end of file in waiting for a key (input has ended)",
-       undisturbed.substr(0, 1000)},
+       "Input past end of file in waiting for a key (input has ended)", "anterior\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

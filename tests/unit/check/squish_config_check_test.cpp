@@ -218,8 +218,8 @@ TEST(CheckSquishConfig, LineEndsAndEndOfFileMarksFollowTheLineReader) {
   } cases[] = {
       {"%&\n" + std::string(kCleanArea) + "\n" + std::string(kCleanArea) + "\n", 1,
        "the line ends are LF only (as Unix editors write them): the run reads the whole file, 3 "
-       "lines, as this one line, so only its start counts, and ends with status 1; a Unix board's "
-       "files want --unix"},
+       "lines, as this one line, so it writes nothing and ends with status 1, the files in place "
+       "kept as they are; a Unix board's files want --unix"},
       {DosLines({"%&", "; uno\ndos"}), 2,
        "holds 1 bare line feed (LF without CR): the run reads 2 lines up to the next CR as this "
        "one line"},

@@ -4,6 +4,8 @@
 // follows.
 #include "platform/memory_file_system.h"
 
+#include "base/failure.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,7 +117,7 @@ TEST_P(BothFileSystems, OpeningAndCreatingFailWithTheNumberOfTheirCause) {
       {"NODIR/SQUISH.CFG", 76, 76},
       {"FILE/SQUISH.CFG", 76, 76},  // a file where a folder should be
       {"DIR", 75, 75},              // a folder where a file should be
-      {"FIFO", 75, 75},             // a pipe could keep the run waiting for ever
+      {"FIFO", 200, 75},            // a pipe could keep the run waiting for ever
       {"FILE", 0, 0},
       {"./FILE", 0, 0},
       {"DIR/INSIDE", 0, 0},
@@ -195,7 +197,7 @@ TEST_P(BothFileSystems, AHandleServesOnlyTheWayItWasOpened) {
   EXPECT_EQ(machine->Contents("FILE"), "contenido\r\n");
 }
 
-TEST_P(BothFileSystems, ANullDeviceReadsAsEmptyTakesEveryWriteAndStaysADevice) {
+TEST_P(BothFileSystems, ANullDeviceTakesEveryWriteStaysADeviceAndIsNoInput) {
   const auto machine = Make();
   machine->MakeNullDevice("NUL");
   FileSystem& files = machine->Files();
@@ -205,10 +207,8 @@ TEST_P(BothFileSystems, ANullDeviceReadsAsEmptyTakesEveryWriteAndStaysADevice) {
   EXPECT_EQ(written, 16U);
   files.Close(out, "NUL");
   EXPECT_EQ(files.Facts("NUL").kind, FileKind::kDevice);
-  const FileHandle in = files.OpenForReading("NUL");
-  char buffer[16];
-  EXPECT_EQ(files.Read(in, buffer, sizeof buffer, "NUL"), 0U);
-  files.Close(in, "NUL");
+  // Read, a device could give bytes for ever: only plain files are inputs.
+  EXPECT_EQ(FailureNumber([&] { files.OpenForReading("NUL"); }), error::kRefused);
 }
 
 TEST_P(BothFileSystems, DeletingAndReplacingAnswerAsTheDiskDoes) {

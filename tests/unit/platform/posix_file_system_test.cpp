@@ -26,7 +26,8 @@ TEST(PosixFileSystem, OpeningForReadingFailsWithTheNumberOfItsCause) {
       {dir.PathOf("NODIR/SQUISH.CFG"), 76},
       {dir.PathOf("FILE/SQUISH.CFG"), 76},  // a file where a directory should be
       {dir.PathOf("DIR"), 75},              // a directory where a file should be
-      {dir.PathOf("FIFO"), 75},             // a pipe could keep the run waiting for ever
+      {dir.PathOf("FIFO"), 200},            // a pipe could keep the run waiting for ever
+      {"/dev/zero", 200},                   // a device could give bytes for ever
       {dir.PathOf("FILE"), 0},
   };
   for (const auto& c : cases) {
