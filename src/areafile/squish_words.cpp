@@ -67,11 +67,12 @@ AreaWords ReadAreaWords(std::string_view line, bool unix_board) {
     area.written_path = words[next++].text;
     area.path = StoredPath(area.written_path, unix_board);
   }
-  // The first and the last option of each kind that sets a value, and the last option of the
-  // other format before the one that wins.
+  // The first and the last option of each kind that sets a value; the option that last changed
+  // the format, and the one of the other format it replaced.
   Repeated max;
   Repeated days;
   Repeated origin;
+  std::string_view format_change;
   std::string_view replaced_format;
   for (std::size_t i = next; i < words.size(); ++i) {
     const std::string_view word = words[i].text;
@@ -83,6 +84,7 @@ AreaWords ReadAreaWords(std::string_view line, bool unix_board) {
     } else if (letter == 'F' || letter == '$') {
       const bool squish = letter == '$';
       if (!area.format_option.empty() && squish != area.squish) {
+        format_change = word;
         replaced_format = area.format_option;
       }
       area.squish = squish;
@@ -119,7 +121,7 @@ AreaWords ReadAreaWords(std::string_view line, bool unix_board) {
     if (word[0] == '/') area.findings.push_back({WordsRule::kSlashOption, word, {}});
   }
   if (!replaced_format.empty()) {
-    area.findings.push_back({WordsRule::kFormatReplaced, area.format_option, replaced_format});
+    area.findings.push_back({WordsRule::kFormatReplaced, format_change, replaced_format});
   }
   for (const Repeated* kind : {&max, &days, &origin}) {
     if (kind->last.data() != kind->first.data()) {

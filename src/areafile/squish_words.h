@@ -16,7 +16,7 @@ struct Settings;
 // expect: the check words each one.
 enum class WordsRule {
   kSlashOption,     // `word`, an option that starts with "/" (as one with "-")
-  kFormatReplaced,  // `word`, a -f or -$, wins over `other`, an earlier one of the other kind
+  kFormatReplaced,  // `word`, the -f or -$ that last changed the format, replaced `other`
   kOptionRepeated,  // `word`, the last -p, -$m or -$d with a value, wins over `other`, the first
   kUnknownAfterDollar,  // `word`: -$ and a letter Squish does not know, which it warns of
   kEditorOption,        // `word`: -$g or -$n, the group or description of GoldED and ParToss

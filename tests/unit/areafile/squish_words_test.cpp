@@ -98,6 +98,9 @@ const WordsCase kCases[] = {
      "EchoArea A D:\\M -f -$m50",
      {.squish = true, .max = "50", .findings = "format -$m50 over -f"}},
     {"-$ -f -$", "EchoArea A D:\\M -$ -f -$", {.squish = true, .findings = "format -$ over -f"}},
+    {"the option that changed the format",
+     "EchoArea A D:\\M -f -$ -$m5",
+     {.squish = true, .max = "5", .findings = "format -$ over -f"}},
     // -0 and /0: a passthru area.
     {"-0", "EchoArea A passthru -0", {.path = "passthru", .passthru = true}},
     {"/0",
