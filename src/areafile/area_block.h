@@ -17,6 +17,9 @@ struct AreaBlock : AccessLines {
   std::string StyleLine;
   std::string OriginLine;
   std::string RenumLine;
+  // Read by words, an area with both -$m and -$d: the Renum Days line after the Renum Max one.
+  // Empty otherwise, and then not written.
+  std::string RenumDaysLine;
   // Read by words: the description written after the group prefix (the area's -$n text or its
   // tag). Empty in the default reading, where the Desc line repeats the Tag line's tag.
   std::string DescText;

@@ -18,12 +18,19 @@ namespace kaldra {
 void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& block,
                     std::string_view group_prefix) {
   // One step for the whole block: a write retried after a failure writes it once.
-  steps.WriteLines(out, std::string_view(block.MsgAreaLine), std::string_view(block.TagLine),
-                   OutputTextFile::Pieces{"Desc ", group_prefix, DescTextOf(block)}, block.AcsLine,
-                   block.EnterLine, block.UploadLine, block.ReplyLine,
-                   std::string_view(block.PathLine), std::string_view(block.StyleLine),
-                   std::string_view(block.OriginLine), std::string_view(block.RenumLine),
-                   std::string_view("End MsgArea"));
+  const auto write = [&](const auto&... renum_lines) {
+    steps.WriteLines(out, std::string_view(block.MsgAreaLine), std::string_view(block.TagLine),
+                     OutputTextFile::Pieces{"Desc ", group_prefix, DescTextOf(block)},
+                     block.AcsLine, block.EnterLine, block.UploadLine, block.ReplyLine,
+                     std::string_view(block.PathLine), std::string_view(block.StyleLine),
+                     std::string_view(block.OriginLine), renum_lines...,
+                     std::string_view("End MsgArea"));
+  };
+  if (block.RenumDaysLine.empty()) {
+    write(std::string_view(block.RenumLine));
+  } else {
+    write(std::string_view(block.RenumLine), std::string_view(block.RenumDaysLine));
+  }
 }
 
 void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view entry,

@@ -206,7 +206,7 @@ EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_boa
                                 const Settings& settings, const PrivilegeNames& names,
                                 PassState& pass, AreaBlock& block) {
   EchoAreaReading reading;
-  const AreaWords area = ReadAreaWords(line);
+  const AreaWords area = ReadAreaWords(line, unix_board);
   reading.dropped = area.dropped;
   if (area.tag.empty() || area.path.empty()) {
     reading.written = false;
@@ -230,7 +230,16 @@ EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_boa
       block.OriginLine,
       area.origin_address.empty() ? std::string_view(settings.Address) : area.origin_address,
       settings.BBS_Name);
-  block.RenumLine = area.renum ? *area.renum : settings.Renum;
+  // Both limits, as Squish keeps them: a Renum Max line and a Renum Days line after it.
+  block.RenumDaysLine.clear();
+  if (!area.max_messages.empty()) {
+    block.RenumLine.assign("Renum Max ").append(area.max_messages);
+    if (!area.keep_days.empty()) block.RenumDaysLine.assign("Renum Days ").append(area.keep_days);
+  } else if (!area.keep_days.empty()) {
+    block.RenumLine.assign("Renum Days ").append(area.keep_days);
+  } else {
+    block.RenumLine.assign(settings.Renum);
+  }
   return reading;
 }
 

@@ -135,7 +135,7 @@ SquishLineOutcome SquishConfigReader::ReadByWords(std::string_view line) {
     }
     case WordsLineKind::kNetArea: {
       outcome.kind = SquishLineKind::kNetArea;
-      const AreaWords area = ReadAreaWords(line);
+      const AreaWords area = ReadAreaWords(line, input_.mode.unix_board);
       outcome.netmail_path_line = NetMailPathLineOfWords(area.path);
       outcome.netmail_style_line = NetMailStyleLine(area.squish);
       break;

@@ -27,6 +27,26 @@ bool IsWord(std::string_view word, std::string_view capital_keyword) {
   return word.size() == capital_keyword.size() && StartsWithInCapitals(word, capital_keyword);
 }
 
+// The path as Squish stores it: one closing backslash dropped, except from a DOS drive's root;
+// the Unix Squish then drops one closing slash too.
+std::string_view StoredPath(std::string_view path, bool unix_board) {
+  const bool drive_root =
+      !unix_board && path.size() == 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  if (!drive_root && path.ends_with('\\')) path.remove_suffix(1);
+  if (unix_board && path.ends_with('/')) path.remove_suffix(1);
+  return path;
+}
+
+// The first and the last of the options of one kind on a line.
+struct Repeated {
+  std::string_view first;
+  std::string_view last;
+  void Take(std::string_view word) {
+    if (first.empty()) first = word;
+    last = word;
+  }
+};
+
 bool IsFormatWord(std::string_view word) {
   return IsWord(word, "SQUISH") || IsWord(word, "*.MSG") || IsWord(word, "FIDO") ||
          IsWord(word, "SDM");
@@ -34,57 +54,86 @@ bool IsFormatWord(std::string_view word) {
 
 }  // namespace
 
-AreaWords ReadAreaWords(std::string_view line) {
+std::string_view SquishStatement(std::string_view line) { return line.substr(0, line.find(';')); }
+
+AreaWords ReadAreaWords(std::string_view line, bool unix_board) {
   AreaWords area;
-  const std::vector<Word> words = QuotedWordsOf(line);
+  const std::string_view statement = SquishStatement(line);
+  if (statement.size() < line.size()) area.comment = line.substr(statement.size());
+  const std::vector<Word> words = QuotedWordsOf(statement);
   std::size_t next = 1;
   if (next < words.size()) area.tag = words[next++].text;
-  if (next < words.size() && !words[next].text.starts_with('-')) area.path = words[next++].text;
-  std::optional<std::string> max;
-  std::optional<std::string> days;
+  if (next < words.size() && !words[next].text.starts_with('-')) {
+    area.written_path = words[next++].text;
+    area.path = StoredPath(area.written_path, unix_board);
+  }
+  // The first and the last option of each kind that sets a value; the option that last changed
+  // the format, and the one of the other format it replaced.
+  Repeated max;
+  Repeated days;
+  Repeated origin;
+  std::string_view format_change;
+  std::string_view replaced_format;
   for (std::size_t i = next; i < words.size(); ++i) {
     const std::string_view word = words[i].text;
-    if (!word.starts_with('-')) continue;  // a node the area is fed to
-    if (word == "-0") {
+    if (word.size() < 2 || (word[0] != '-' && word[0] != '/')) continue;  // a node it is fed to
+    const char letter = ToCapital(word[1]);
+    if (letter == '0') {
       area.passthru = true;
-    } else if (word.starts_with("-$")) {
-      area.squish = true;
-      if (word.size() < 3) continue;
-      const char letter = ToCapital(word[2]);
-      const std::string_view value = word.substr(3);
-      if (letter == 'M' || letter == 'D') {
-        const std::string_view digits = LeadingDigits(value);
-        if (digits.empty()) {
-          area.dropped.push_back(word);
-        } else if (letter == 'M') {
-          if (!max) max = "Renum Max " + std::string(digits);
-        } else if (!days) {
-          days = "Renum Days " + std::string(digits);
-        }
-      } else if (letter == 'N') {
-        const std::string_view text = Unquoted(value);
-        if (!text.empty()) area.description = std::string(text);
+      area.passthru_option = word;
+    } else if (letter == 'F' || letter == '$') {
+      const bool squish = letter == '$';
+      if (!area.format_option.empty() && squish != area.squish) {
+        format_change = word;
+        replaced_format = area.format_option;
       }
-    } else if (word.size() >= 2 && ToCapital(word[1]) == 'P') {
+      area.squish = squish;
+      area.format_option = word;
+      if (squish && word.size() > 2) {
+        const char kind = ToCapital(word[2]);
+        const std::string_view value = word.substr(3);
+        if (kind == 'M' || kind == 'D') {
+          const std::string_view digits = LeadingDigits(value);
+          if (digits.empty()) {
+            area.dropped.push_back(word);
+          } else {
+            (kind == 'M' ? area.max_messages : area.keep_days) = digits;
+            (kind == 'M' ? max : days).Take(word);
+          }
+        } else if (kind == 'N' || kind == 'G') {
+          area.findings.push_back({WordsRule::kEditorOption, word, {}});
+          const std::string_view text = Unquoted(value);
+          if (kind == 'N' && !text.empty()) area.description = std::string(text);
+        } else if (kind != 'S') {
+          area.findings.push_back({WordsRule::kUnknownAfterDollar, word, {}});
+        }
+      }
+    } else if (letter == 'P') {
       if (word.size() == 2) {
         area.dropped.push_back(word);
-      } else if (area.origin_address.empty()) {
+      } else {
         area.origin_address = word.substr(2);
+        origin.Take(word);
       }
+    } else {
+      continue;  // an option that sets nothing the area file holds
     }
+    if (word[0] == '/') area.findings.push_back({WordsRule::kSlashOption, word, {}});
   }
-  // -$m wins over -$d, as in the default reading.
-  if (max) {
-    area.renum = std::move(max);
-  } else if (days) {
-    area.renum = std::move(days);
+  if (!replaced_format.empty()) {
+    area.findings.push_back({WordsRule::kFormatReplaced, format_change, replaced_format});
+  }
+  for (const Repeated* kind : {&max, &days, &origin}) {
+    if (kind->last.data() != kind->first.data()) {
+      area.findings.push_back({WordsRule::kOptionRepeated, kind->last, kind->first});
+    }
   }
   return area;
 }
 
 WordsLineKind KindOfWordsLine(std::string_view line) {
-  const std::vector<Word> words = WordsOf(line);
-  if (words.empty() || words[0].text.starts_with(';')) return WordsLineKind::kComment;
+  const std::vector<Word> words = WordsOf(SquishStatement(line));
+  if (words.empty()) return WordsLineKind::kComment;
   const std::string_view first = words[0].text;
   if (first.starts_with("%&")) return WordsLineKind::kDivisionMarker;
   if (first.starts_with("%*")) return WordsLineKind::kLevelMarker;
@@ -96,7 +145,7 @@ WordsLineKind KindOfWordsLine(std::string_view line) {
 }
 
 std::string IncludedFile(std::string_view line) {
-  const std::vector<Word> words = QuotedWordsOf(line);
+  const std::vector<Word> words = QuotedWordsOf(SquishStatement(line));
   if (words.size() < 2) return {};
   return std::string(Unquoted(words[1].text));
 }
@@ -149,7 +198,6 @@ std::string NetMailStyleLine(bool squish) {
 }
 
 std::string NetMailPathLineOfWords(std::string_view path) {
-  if (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
   std::string line = "Path   ";
   line.append(path);
   return line;

@@ -1,5 +1,6 @@
-// A Squish configuration read by words, as the tosser reads it: the keyword is the first word
-// in any case, the tag and the path the words after it, options the words that start with "-".
+// A Squish configuration read by words, as the tosser reads it: a line ends at its first ";",
+// the keyword is the first word in any case, the tag and the path the words after it, options
+// the words that start with "-" or "/".
 #pragma once
 
 #include <optional>
@@ -11,23 +12,52 @@ namespace kaldra {
 
 struct Settings;
 
-// An EchoArea, LocalArea or NetArea line, read by words.
-struct AreaWords {
-  std::string_view tag;              // empty: the line has none
-  std::string_view path;             // empty: the line has none
-  bool squish = false;               // a word starts with "-$": a Squish message base, else *.MSG
-  bool passthru = false;             // -0: no message base at all
-  std::optional<std::string> renum;  // "Renum Max N" (-$mN) or "Renum Days N" (-$dN)
-  std::string_view origin_address;   // after -p; empty when the line has no -p
-  std::optional<std::string> description;  // -$n"text" or -$ntext
-  std::vector<std::string_view> dropped;   // options left out: a -$m, -$d or -p without its value
+// What the word reading met on an area line that gives the line a meaning its writer may not
+// expect: the check words each one.
+enum class WordsRule {
+  kSlashOption,     // `word`, an option that starts with "/" (as one with "-")
+  kFormatReplaced,  // `word`, the -f or -$ that last changed the format, replaced `other`
+  kOptionRepeated,  // `word`, the last -p, -$m or -$d with a value, wins over `other`, the first
+  kUnknownAfterDollar,  // `word`: -$ and a letter Squish does not know, which it warns of
+  kEditorOption,        // `word`: -$g or -$n, the group or description of GoldED and ParToss
+};
+struct WordsFinding {
+  WordsRule rule;
+  std::string_view word;
+  std::string_view other;
 };
 
-AreaWords ReadAreaWords(std::string_view line);
+// An EchoArea, LocalArea or NetArea line, read by words as Squish reads it: the line ends at its
+// first ";", the tag and the path are the words after the keyword, and an option is a word that
+// starts with "-" or "/", in any case; every option is read in turn, and a later one wins.
+struct AreaWords {
+  std::string_view tag;           // empty: the line has none
+  std::string_view written_path;  // the path as the line writes it; empty: the line has none
+  // The path as Squish stores it: without one closing backslash (a DOS drive's "D:\" keeps
+  // it), and on a Unix board then without one closing slash.
+  std::string_view path;
+  std::string_view comment;        // the line from its first ";" after the keyword on; empty: none
+  bool squish = false;             // the last -$ or -f is a -$: a Squish message base; else *.MSG
+  std::string_view format_option;  // that last -$ or -f; empty: none, *.MSG
+  bool passthru = false;           // -0 or /0: no message base at all
+  std::string_view passthru_option;
+  std::string_view max_messages;           // the number of the last -$m with one; empty: none
+  std::string_view keep_days;              // the number of the last -$d with one; empty: none
+  std::string_view origin_address;         // after the last -p with one; empty when none
+  std::optional<std::string> description;  // -$n"text" or -$ntext
+  std::vector<std::string_view> dropped;   // options left out: a -$m, -$d or -p without its value
+  std::vector<WordsFinding> findings;
+};
+
+// `unix_board`: the Unix Squish, which also drops a closing slash from the path.
+AreaWords ReadAreaWords(std::string_view line, bool unix_board);
+
+// The line as Squish reads it: up to, not including, its first ";".
+std::string_view SquishStatement(std::string_view line);
 
 // The kinds of line a configuration read by words has for the first pass.
 enum class WordsLineKind {
-  kComment,  // empty, or the first word starts with ";"
+  kComment,  // nothing before the first ";"
   kDivisionMarker,
   kLevelMarker,
   kEchoArea,
@@ -38,7 +68,8 @@ enum class WordsLineKind {
 };
 WordsLineKind KindOfWordsLine(std::string_view line);
 
-// The file an Include line names (its second word, quotes removed); empty when none.
+// The file an Include line names (its second word before any ";", quotes removed); empty when
+// none.
 std::string IncludedFile(std::string_view line);
 
 // The Style line of an area: the Style setting with its message-base format word (Squish or
@@ -50,8 +81,7 @@ std::string StyleLineFor(const Settings& settings, bool squish, bool local);
 // The NETMAIL block's Style line, for a NetArea line with or without a Squish base.
 std::string NetMailStyleLine(bool squish);
 
-// The NETMAIL block's Path line for a NetArea line read by words: its path, without a closing
-// backslash or slash.
+// The NETMAIL block's Path line for a NetArea line read by words: its path as Squish stores it.
 std::string NetMailPathLineOfWords(std::string_view path);
 
 }  // namespace kaldra

@@ -58,6 +58,7 @@ class CompilerCheck {
     Line(block.OriginLine, OriginPart(item));
     Line(block.RenumLine, item.renum_from,
          item.renum_from.file == state_.control_file ? Severity::kNote : Severity::kWarning);
+    if (!block.RenumDaysLine.empty()) Line(block.RenumDaysLine, item.renum_from);
     Origin(item);
     Renum(item);
     if (!NamesAnAreaKind(block.StyleLine) && !IsUnset(block.StyleLine)) {

@@ -300,7 +300,8 @@ class SquishScan {
                  const SquishLineOutcome& outcome) {
     const EchoAreaReading& reading = outcome.echo_area;
     const bool local = outcome.kind == SquishLineKind::kLocalArea;
-    const AreaWords area = ReadAreaWords(line);
+    const AreaWords area = ReadAreaWords(line, state_.mode.unix_board);
+    WordsComment(line, area);
     for (const std::string_view option : reading.dropped) {
       Add(Severity::kWarning,
           Quoted(option) + " has no value: the run leaves the option out, shows " +
@@ -310,8 +311,9 @@ class SquishScan {
     }
     if (reading.passthru) {
       Add(Severity::kNote,
-          "a passthru area (-0): Squish keeps no messages for it, so the run writes no block for "
-          "it and gives it no number");
+          "a passthru area (" + std::string(area.passthru_option.substr(0, 2)) +
+              "): Squish keeps no messages for it, so the run writes no block for it and gives "
+              "it no number");
       ++state_.passthru_areas;
       return;
     }
@@ -325,11 +327,19 @@ class SquishScan {
       return;
     }
     const AreaBlock& block = run_.area_block;
-    if (!area.squish) {
+    if (area.format_option.empty()) {
       Add(Severity::kNote,
           "no option starts with -$, so Squish keeps the area as *.MSG and the "
           "run declares it so: " +
               Quoted(block.StyleLine));
+    }
+    WordsOptions(area, block);
+    WordsPath(area, block.PathLine);
+    if (!block.RenumDaysLine.empty()) {
+      Add(Severity::kNote, "-$m and -$d both: the run writes " + Quoted(block.RenumLine) + " and " +
+                               Quoted(block.RenumDaysLine) +
+                               " after it, two lines that Maximus' compiler (SILT) keeps side by "
+                               "side, as Squish keeps both limits");
     }
     Duplicate(area.tag);
     ++(local ? state_.local_areas : state_.echo_areas);
@@ -339,12 +349,93 @@ class SquishScan {
     } else {
       ++state_.areas_origin_from_settings;
     }
-    if (area.renum) {
+    if (!area.max_messages.empty() || !area.keep_days.empty()) {
       item.renum_from = where_;
     } else {
       ++state_.areas_renum_from_settings;
     }
     if (area.description) item.desc_from = where_;
+  }
+
+  // A ";" ends the line for Squish, and for the run, wherever it stands.
+  void WordsComment(std::string_view line, const AreaWords& area) {
+    if (area.comment.empty()) return;
+    const std::size_t at = line.size() - area.comment.size();
+    const std::string_view rest = TrimSeparators(area.comment.substr(1));
+    if (rest.empty()) return;
+    const std::string where = "the \";\" in column " + std::to_string(at + 1);
+    const std::vector<Word> words = WordsOf(line);
+    const Word* holder = WordAt(words, at);
+    if (holder != nullptr && holder->column != at + 1) {
+      const std::string_view kept = line.substr(holder->column - 1, at + 1 - holder->column);
+      Add(Severity::kWarning, where + " ends the line inside " + Quoted(holder->text) +
+                                  ", as Squish reads it: the run reads " + Quoted(kept) +
+                                  " and takes nothing of " + Quoted(area.comment) +
+                                  "; a \";\" cannot stand inside a word of a Squish line");
+      return;
+    }
+    Add(Severity::kNote, where +
+                             " starts a comment, as Squish reads it: the run takes nothing of " +
+                             Quoted(rest) + " after it");
+  }
+
+  // What a later option, a "/" option or one of -$ that Squish does not know makes of the area.
+  void WordsOptions(const AreaWords& area, const AreaBlock& block) {
+    for (const WordsFinding& finding : area.findings) {
+      const std::string word = Quoted(finding.word);
+      switch (finding.rule) {
+        case WordsRule::kSlashOption:
+          Add(Severity::kNote, word +
+                                   " is an option, as Squish reads a word that starts with "
+                                   "\"/\": the run reads it as " +
+                                   Quoted("-" + std::string(finding.word.substr(1))));
+          break;
+        case WordsRule::kFormatReplaced:
+          Add(Severity::kWarning,
+              Quoted(finding.other) + " and " + word +
+                  " after it both set the message base format, and the later one wins, as in "
+                  "Squish: the run declares the area " +
+                  (area.squish ? "Squish" : "*.MSG") + ", " + Quoted(block.StyleLine));
+          break;
+        case WordsRule::kOptionRepeated: {
+          const bool origin = ToCapital(finding.word[1]) == 'P';
+          const bool days = !origin && ToCapital(finding.word[2]) == 'D';
+          const std::string& written = origin                                 ? block.OriginLine
+                                       : days && !block.RenumDaysLine.empty() ? block.RenumDaysLine
+                                                                              : block.RenumLine;
+          Add(Severity::kWarning, Quoted(finding.other) + " and " + word + " after it both set " +
+                                      (origin ? "the area's address"
+                                       : days ? "the days a message is kept"
+                                              : "the most messages kept") +
+                                      ", and Squish takes the last: the run writes " +
+                                      Quoted(written));
+          break;
+        }
+        case WordsRule::kUnknownAfterDollar:
+          Add(Severity::kWarning,
+              "Squish knows only -$m, -$s and -$d after -$, and warns of " + word +
+                  " as an unknown flag; the run, like Squish, makes the area a Squish one and "
+                  "takes nothing else from it");
+          break;
+        case WordsRule::kEditorOption: {
+          const bool description = ToCapital(finding.word[2]) == 'N';
+          Add(Severity::kNote,
+              word + " is the area's " + (description ? "description" : "group") +
+                  " for GoldED and ParToss: Squish warns of it as an unknown flag and keeps the "
+                  "area a Squish one" +
+                  (description ? "; the run writes the text in the Desc line"
+                               : "; the run takes nothing else from it"));
+          break;
+        }
+      }
+    }
+  }
+
+  void WordsPath(const AreaWords& area, std::string_view path_line) {
+    if (area.path.size() == area.written_path.size()) return;
+    Add(Severity::kNote, "Squish stores the path without its closing " +
+                             Quoted(area.written_path.substr(area.path.size())) +
+                             ", and the run writes it so: " + Quoted(path_line));
   }
 
   // The tag the run reads, without its separator.
@@ -632,9 +723,13 @@ class SquishScan {
   }
 
   void WordsNetArea(const std::string& line, const SquishLineOutcome& outcome) {
-    if (ReadAreaWords(line).path.empty()) {
+    const AreaWords area = ReadAreaWords(line, state_.mode.unix_board);
+    WordsComment(line, area);
+    if (area.path.empty()) {
       Add(Severity::kError,
           "no path after the tag: the run writes " + Quoted(outcome.netmail_path_line));
+    } else {
+      WordsPath(area, outcome.netmail_path_line);
     }
     NetMailWritten(outcome);
   }

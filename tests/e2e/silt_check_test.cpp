@@ -1,4 +1,4 @@
-// The area files of the example sets, and of the Unix node fixture, compiled by the Maximus 3.03
+// The area files of the example sets, and of the Unix fixtures, compiled by the Maximus 3.03
 // compiler for Unix (SILT) through ../shared/maximus/silt-check, where a checkout has it beside
 // it: no error and no warning; on a Unix board every line also stored as it says. Skipped where
 // the compiler is not there, or cannot run (it needs root for its chroot).
@@ -77,9 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
         SiltCase{"DosSetOnUnixFirstPass", "examples", {"--unix"}, "raw", kStoredAsItSays},
         SiltCase{"UnixSet", "examples/unix", {"--unix", "-D", "-F"}, "raw", kStoredAsItSays},
         SiltCase{"UnixSetFirstPass", "examples/unix", {"--unix"}, "raw", kStoredAsItSays},
-        SiltCase{"UnixNode",
-                 "tests/fixtures/unix_node",
-                 {"--unix", "-D", "-F"},
+        SiltCase{
+            "UnixNode", "tests/fixtures/unix_node", {"--unix", "-D", "-F"}, "raw", kStoredAsItSays},
+        // Blocks with a Renum Max and a Renum Days line, both stored.
+        SiltCase{"SquishWordsSet",
+                 "tests/fixtures/squish_words",
+                 {"--unix", "-D"},
                  "raw",
                  kStoredAsItSays}),
     [](const ::testing::TestParamInfo<SiltCase>& param) { return std::string(param.param.name); });

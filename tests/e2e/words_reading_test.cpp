@@ -30,6 +30,7 @@ struct Area {
   std::string desc = "";  // empty: the tag
   std::string origin = "2:341/27";
   std::string renum = "Renum Days 90";
+  std::string days = "";  // a second Renum line, after the first; empty: none
   std::string level = "Normal";
 };
 
@@ -37,18 +38,20 @@ Lines BlockLines(Board board, const Area& area, int number) {
   const std::string end = board == Board::kUnix ? "" : " ";
   char msg_area[32];
   std::snprintf(msg_area, sizeof msg_area, "MsgArea %06d", number);
-  return {msg_area,
-          "Tag " + area.tag + end,
-          "Desc " + (area.desc.empty() ? area.tag : area.desc) + end,
-          "ACS " + area.level,
-          "Override MESSAGE Msg_Enter " + area.level,
-          "Override MESSAGE Msg_Upload " + area.level,
-          "Override MESSAGE Msg_Reply " + area.level,
-          "Path " + area.path,
-          area.style,
-          "Origin " + area.origin + " " + area.origin + " Nodo Boreal",
-          area.renum,
-          "End MsgArea"};
+  Lines lines = {msg_area,
+                 "Tag " + area.tag + end,
+                 "Desc " + (area.desc.empty() ? area.tag : area.desc) + end,
+                 "ACS " + area.level,
+                 "Override MESSAGE Msg_Enter " + area.level,
+                 "Override MESSAGE Msg_Upload " + area.level,
+                 "Override MESSAGE Msg_Reply " + area.level,
+                 "Path " + area.path,
+                 area.style,
+                 "Origin " + area.origin + " " + area.origin + " Nodo Boreal",
+                 area.renum};
+  if (!area.days.empty()) lines.push_back(area.days);
+  lines.push_back("End MsgArea");
+  return lines;
 }
 
 // MSGAREA.PRO of one division holding the areas, numbered from 1, after the given lines.
@@ -138,12 +141,38 @@ const ReadingCase kReadingCases[] = {
     {"only the digits of the number",
      {"%& Ecos", "EchoArea sufijo /msg/sufijo -$m500x9 2:341/1"},
      {{.tag = "sufijo", .path = "/msg/sufijo", .renum = "Renum Max 500"}}},
-    {"-$m wins over a -$d before it",
+    {"-$m and a -$d before it: both Renum lines, Max first",
      {"%& Ecos", "EchoArea ambos /msg/ambos -$d60 -$m200"},
-     {{.tag = "ambos", .path = "/msg/ambos", .renum = "Renum Max 200"}}},
-    {"-$m wins over a -$d after it",
+     {{.tag = "ambos", .path = "/msg/ambos", .renum = "Renum Max 200", .days = "Renum Days 60"}}},
+    {"-$m and a -$d after it: both Renum lines",
      {"%& Ecos", "EchoArea ambos /msg/ambos -$m200 -$d60"},
-     {{.tag = "ambos", .path = "/msg/ambos", .renum = "Renum Max 200"}}},
+     {{.tag = "ambos", .path = "/msg/ambos", .renum = "Renum Max 200", .days = "Renum Days 60"}}},
+    {"a ; ends the line wherever it stands",
+     {"%& Ecos", "EchoArea corte /msg/corte -$ ; -$m100 -p2:341/30",
+      "EchoArea pegado /msg/pegado -$d30;-$m100"},
+     {{.tag = "corte", .path = "/msg/corte"},
+      {.tag = "pegado", .path = "/msg/pegado", .renum = "Renum Days 30"}}},
+    {"options that start with /, in any case",
+     {"%& Ecos", "EchoArea barra /msg/barra /$M300 /P2:341/32", "EchoArea paso passthrough /0"},
+     {{.tag = "barra", .path = "/msg/barra", .origin = "2:341/32", .renum = "Renum Max 300"}},
+     "",
+     1,
+     0},
+    {"one closing backslash of the path is dropped",
+     {"%& Ecos", "EchoArea cerrada D:\\MSG\\CERRADA\\ -$", "EchoArea doble D:\\MSG\\DOBLE\\\\ -$"},
+     {{.tag = "cerrada", .path = "D:\\MSG\\CERRADA"},
+      {.tag = "doble", .path = "D:\\MSG\\DOBLE\\"}}},
+    {"the later of -f and -$ gives the format",
+     {"%& Ecos", "EchoArea fmsg /msg/fmsg -$ -F", "EchoArea fsq /msg/fsq -f /$"},
+     {{.tag = "fmsg", .path = "/msg/fmsg", .style = "Style *.MSG Echo"},
+      {.tag = "fsq", .path = "/msg/fsq"}}},
+    {"the last -p, -$m and -$d win",
+     {"%& Ecos", "EchoArea ultimo /msg/ultimo -$m10 -p2:341/30 -$d5 -p2:341/31 -$m20 -$d6"},
+     {{.tag = "ultimo",
+       .path = "/msg/ultimo",
+       .origin = "2:341/31",
+       .renum = "Renum Max 20",
+       .days = "Renum Days 6"}}},
     {"four digits as written",
      {"%& Ecos", "EchoArea cuatro /msg/cuatro -$ -$m0500 2:341/1"},
      {{.tag = "cuatro", .path = "/msg/cuatro", .renum = "Renum Max 0500"}}},
@@ -323,13 +352,19 @@ TEST(WordsReading, TheFormatOfEachAreaGoesIntoTheStyleSetting) {
 }
 
 TEST(WordsReading, TheNetMailBlockTakesItsPathAndFormatFromTheNetAreaLine) {
+  // The path as Squish stores it: a DOS Squish drops one closing backslash, the Unix one a
+  // closing slash as well.
   const struct {
     std::string line;
-    std::string path, format;
+    std::string dos_path, unix_path, format;
   } cases[] = {
-      {"NetArea NETMAIL /var/spool/ftn/netmail -p2:341/27", "/var/spool/ftn/netmail", "*.MSG"},
-      {"netarea\tNETMAIL\t/var/spool/ftn/netmail/\t-$", "/var/spool/ftn/netmail", "Squish"},
-      {"NETAREA   NETMAIL   D:\\MSG\\NET\\   -$ -p2:341/27", "D:\\MSG\\NET", "Squish"},
+      {"NetArea NETMAIL /var/spool/ftn/netmail -p2:341/27", "/var/spool/ftn/netmail",
+       "/var/spool/ftn/netmail", "*.MSG"},
+      {"netarea\tNETMAIL\t/var/spool/ftn/netmail/\t-$", "/var/spool/ftn/netmail/",
+       "/var/spool/ftn/netmail", "Squish"},
+      {"NETAREA   NETMAIL   D:\\MSG\\NET\\   -$ -p2:341/27", "D:\\MSG\\NET", "D:\\MSG\\NET",
+       "Squish"},
+      {"NetArea NETMAIL D:\\ -$", "D:\\", "D:", "Squish"},
   };
   for (const Board board : kBoards) {
     for (const auto& c : cases) {
@@ -337,8 +372,9 @@ TEST(WordsReading, TheNetMailBlockTakesItsPathAndFormatFromTheNetAreaLine) {
       ScratchDir dir;
       WriteBoard(dir, board, {c.line, "%& Ecos", "EchoArea uno /msg/uno -$"});
       RunBoard(dir, board);
-      EXPECT_EQ(dir.Read("MSGAREA.PRO"), AreaFile(board, {{.tag = "uno", .path = "/msg/uno"}},
-                                                  NetMailBlock(c.path, c.format)));
+      EXPECT_EQ(dir.Read("MSGAREA.PRO"),
+                AreaFile(board, {{.tag = "uno", .path = "/msg/uno"}},
+                         NetMailBlock(board == Board::kUnix ? c.unix_path : c.dos_path, c.format)));
     }
   }
 }

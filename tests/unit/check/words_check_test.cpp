@@ -46,7 +46,6 @@ TEST(CheckByWords, EachLineGetsWhatTheWordReadingMakesOfIt) {
       {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$m500"}, 2, "", kCheckClean},
       {{"  echoarea\tPRUEBAS\td:\\msg\\pruebas  -$M50 2:341/1 -P2:341/7"}, 2, "", kCheckClean},
       {{"EchoArea   PRUEBAS  D:\\MSG\\PRUEBAS  -$m500"}, 2, "", kCheckClean},
-      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$ -$n\"Pruebas de la red\""}, 2, "", kCheckClean},
       {{"LocalArea AVISOS D:\\MSG\\AVISOS -$"}, 2, "", kCheckClean},
       {{"NetArea NETMAIL D:\\MSG\\NET -$"}, 2, "", kCheckClean},
       {{"BadArea BAD D:\\MSG\\BAD", "; EchoArea VIEJA D:\\MSG\\VIEJA"}, 2, "", kCheckClean},
@@ -91,6 +90,74 @@ TEST(CheckByWords, EachLineGetsWhatTheWordReadingMakesOfIt) {
        "warning: \"SQUISH.CFG\" is already being read (an Include loop): the run does not follow "
        "it and shows \"INCLUDE EN BUCLE, NO SE SIGUE: SQUISH.CFG\"",
        kCheckWarnings},
+      // Squish's own reading, where it gives the line a meaning its writer may not expect.
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$ ; -$m100"},
+       2,
+       "note: the \";\" in column 36 starts a comment, as Squish reads it: the run takes nothing "
+       "of \"-$m100\" after it",
+       kCheckClean},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$d30;-$m100"},
+       2,
+       "warning: the \";\" in column 38 ends the line inside \"-$d30;-$m100\", as Squish reads "
+       "it: the run reads \"-$d30\" and takes nothing of \";-$m100\"",
+       kCheckWarnings},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS /$m100"},
+       2,
+       "note: \"/$m100\" is an option, as Squish reads a word that starts with \"/\": the run "
+       "reads it as \"-$m100\"",
+       kCheckClean},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$ -f"},
+       2,
+       "warning: \"-$\" and \"-f\" after it both set the message base format, and the later one "
+       "wins, as in Squish: the run declares the area *.MSG, \"Style *.MSG Echo\"",
+       kCheckWarnings},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$ -p2:341/1 -p2:341/2"},
+       2,
+       "warning: \"-p2:341/1\" and \"-p2:341/2\" after it both set the area's address, and "
+       "Squish takes the last: the run writes \"Origin 2:341/2 2:341/2 ",
+       kCheckWarnings},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$d5 -$m100 -$d7"},
+       2,
+       "warning: \"-$d5\" and \"-$d7\" after it both set the days a message is kept, and Squish "
+       "takes the last: the run writes \"Renum Days 7\"",
+       kCheckWarnings},
+      {{"EchoArea PRUEBAS passthrough /0"},
+       2,
+       "note: a passthru area (/0): Squish keeps no messages for it",
+       kCheckClean},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS\\ -$"},
+       2,
+       "note: Squish stores the path without its closing \"\\\", and the run writes it so: "
+       "\"Path D:\\MSG\\PRUEBAS\"",
+       kCheckClean},
+      {{"NetArea NETMAIL D:\\MSG\\NET\\ -$"},
+       2,
+       "note: Squish stores the path without its closing \"\\\", and the run writes it so: "
+       "\"Path   D:\\MSG\\NET\"",
+       kCheckClean},
+      {{"EchoArea PRUEBAS D:\\ -$"}, 2, "", kCheckClean},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$m500 -$d30"},
+       2,
+       "note: -$m and -$d both: the run writes \"Renum Max 500\" and \"Renum Days 30\" after it, "
+       "two lines that Maximus' compiler (SILT) keeps side by side",
+       kCheckClean},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$x5"},
+       2,
+       "warning: Squish knows only -$m, -$s and -$d after -$, and warns of \"-$x5\" as an unknown "
+       "flag; the run, like Squish, makes the area a Squish one",
+       kCheckWarnings},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$s10"}, 2, "", kCheckClean},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$gB"},
+       2,
+       "note: \"-$gB\" is the area's group for GoldED and ParToss: Squish warns of it as an "
+       "unknown flag and keeps the area a Squish one",
+       kCheckClean},
+      {{"EchoArea PRUEBAS D:\\MSG\\PRUEBAS -$ -$n\"Pruebas de la red\""},
+       2,
+       "note: \"-$n\"Pruebas de la red\"\" is the area's description for GoldED and ParToss: "
+       "Squish warns of it as an unknown flag and keeps the area a Squish one; the run writes the "
+       "text in the Desc line",
+       kCheckClean},
       // A Unix path on a board that is not said to be a Unix one.
       {{"EchoArea LINUX /var/spool/ftn/linux -$"},
        2,
