@@ -4,6 +4,7 @@
 
 #include "areafile/area_block.h"
 #include "areafile/area_file.h"
+#include "base/failure.h"
 #include "base/screen_texts.h"
 #include "check/area_file_diff.h"
 #include "check/check_state.h"
@@ -12,6 +13,7 @@
 #include "check/disk_check.h"
 #include "check/division_list_check.h"
 #include "check/echolist_check.h"
+#include "check/input_file.h"
 #include "check/report.h"
 #include "check/squish_config_check.h"
 #include "descriptions/descriptions.h"
@@ -67,10 +69,41 @@ void SettleTheBoard(CheckState& state, const CommandLine& command_line) {
   state.words_from_command_line = command_line.read_words;
 }
 
+// Whether the run will write under the name: not when another user's link or file stands
+// there, which the run refuses (and the check then never reads, so never shows).
+bool WritesUnder(FileSystem& files, std::string_view name) {
+  const NameUse use = name == kDefinitionFileName ? NameUse::kMadeNew : NameUse::kReplaced;
+  try {
+    RequireTrustedName(files, std::string(name), use);
+  } catch (const StepFailure&) {
+    return false;
+  }
+  return true;
+}
+
+// The run's outputs that stand under another user's link or file: each an error, since the run
+// stops before it writes anything.
+void CheckTheOutputsOwners(CheckState& state) {
+  std::vector<std::string_view> names = {kAreaFileName};
+  if (state.switches.UseDescriptions) {
+    if (state.switches.WriteTitleList) names.push_back(kTitleListName);
+    if (!state.mode.unix_board) names.push_back(kDefinitionFileName);
+  }
+  for (const std::string_view name : names) {
+    const NameUse use = name == kDefinitionFileName ? NameUse::kMadeNew : NameUse::kReplaced;
+    try {
+      RequireTrustedName(state.files, std::string(name), use);
+    } catch (const StepFailure& refused) {
+      state.report.Add(state.report.FileNamed(name), 0, Severity::kError,
+                       refused.reason + ": " + WhatAFailureDoes(refused.number, "written"));
+    }
+  }
+}
+
 // The files the run finds on disk before it writes, for the run in memory.
 void CopyTheOutputs(CheckState& state) {
   for (const std::string_view name : {kAreaFileName, kDefinitionFileName, kTitleListName}) {
-    state.Load(std::string(name));
+    if (WritesUnder(state.files, name)) state.Load(std::string(name));
   }
 }
 
@@ -105,7 +138,21 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
       CheckAreasForCompiler(state);
     }
   }
-  const LoadedFile area_file = LoadFile(files, std::string(kAreaFileName));
+  CheckTheOutputsOwners(state);
+  const LoadedFile area_file = WritesUnder(files, kAreaFileName)
+                                   ? LoadFile(files, std::string(kAreaFileName))
+                                   : LoadedFile{};
+  if (state.first_pass_writes && state.echo_areas + state.local_areas == 0 &&
+      area_file.state == FileState::kRead && HoldsEchoAreas(area_file.bytes)) {
+    state.report.Add(
+        state.squish_file, 0,
+        Severity::kError,
+        std::string("no echo area, while MSGAREA.PRO holds some: ") +
+            (state.mode.read_words
+                 ? "the run keeps MSGAREA.PRO as it is and ends with status 1"
+                 : "the run replaces MSGAREA.PRO with a file without them, and the board loses "
+                   "every echo area"));
+  }
   std::optional<PreviewedRun> preview;
   if (machine.preview) {
     CopyTheOutputs(state);

@@ -1,5 +1,6 @@
 #include "check/disk_check.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,22 @@ class DiskCheck {
     }
   }
 
+  // A board folder that others may write: they could plant a link or a file of theirs under a
+  // name the run writes, which the run then refuses.
+  void Folder() {
+    const FileFacts folder = files_.Facts(".");
+    if (folder.kind != FileKind::kDirectory || (folder.mode & 022) == 0) return;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", folder.mode & 07777);
+    state_.report.Add(
+        state_.report.FileNamed(kAreaFileName), 0, Severity::kWarning,
+        std::string("the board folder (mode ") + mode +
+            ") may be written by users other than its owner and this one: the run writes "
+            "through no symbolic link and into no file of theirs, and stops with status 1, "
+            "writing nothing, when one stands under a name it writes; give the folder to the "
+            "board's user alone (chmod g-w,o-w)");
+  }
+
   // The end of the description pass on a DOS board: MSGAREA.PRO deleted, MSGAREA.DEF renamed.
   void Rename() {
     if (files_.CanWriteIn(".")) return;
@@ -154,6 +171,7 @@ class DiskCheck {
 void PredictTheDisk(CheckState& state, const PreviewedRun* preview) {
   if (!state.first_pass_writes) return;  // the run stops before it writes anything
   DiskCheck check(state);
+  check.Folder();
   const bool descriptions = state.switches.UseDescriptions && !state.stop && state.echolist_read;
   check.Output(kAreaFileName);
   if (descriptions && !state.mode.unix_board) check.Output(kDefinitionFileName);

@@ -83,7 +83,10 @@ TEST(CheckForeseesTheDisk, AReadOnlyAreaFileStopsADosRunAndIsReplacedOnAUnixBoar
     CopyExample(unix_board ? "examples/unix" : "examples", dir);
     dir.Write("MSGAREA.PRO", "anterior\r\n");
     ::chmod(dir.PathOf("MSGAREA.PRO").c_str(), 0444);
-    ::chmod(dir.Path().c_str(), 0777);  // the folder takes new files, the area file none
+    // The folder takes new files, the area file none: the folder is the ordinary user's.
+    if (::geteuid() == 0 && ::chown(dir.Path().c_str(), 65534, 65534) != 0) {
+      GTEST_SKIP() << "root cannot give the folder to nobody here";
+    }
     std::vector<std::string> args = {"-D", "-F"};
     if (unix_board) args.insert(args.begin(), "--unix");
     std::vector<std::string> check_args = args;
@@ -235,7 +238,7 @@ TEST(CheckForeseesTheDisk, ADiskWithoutRoomForTheFilesOfTheRunFillsUpInTheRun) {
   // Room for the four input files (a 4 KiB page each) and one page more: MSGAREA.PRO fits,
   // the files of the description pass do not.
   const SmallDisk disk = OnASmallDisk(
-      "mount -t tmpfs -o size=20k tmpfs \"$D\"\ncp \"$SRC\"/* \"$D\"/\n", {"-D", "-F"});
+      "mount -t tmpfs -o size=20k,mode=755 tmpfs \"$D\"\ncp \"$SRC\"/* \"$D\"/\n", {"-D", "-F"});
   ASSERT_EQ(disk.shell.ExitCode(), 0) << disk.shell.out << disk.shell.err;
   EXPECT_EQ(disk.check_status, 2) << disk.check;
   EXPECT_TRUE(Holds(disk.check, "MSGAREA.PRO: error: the run's files need about ")) << disk.check;
@@ -249,7 +252,7 @@ TEST(CheckForeseesTheDisk, ADiskWithoutRoomForTheFilesOfTheRunFillsUpInTheRun) {
 
   // With room enough the same files give no such finding.
   const SmallDisk roomy = OnASmallDisk(
-      "mount -t tmpfs -o size=256k tmpfs \"$D\"\ncp \"$SRC\"/* \"$D\"/\n", {"-D", "-F"});
+      "mount -t tmpfs -o size=256k,mode=755 tmpfs \"$D\"\ncp \"$SRC\"/* \"$D\"/\n", {"-D", "-F"});
   EXPECT_EQ(roomy.check_status, 0) << roomy.check;
   EXPECT_EQ(roomy.run_status, 0) << roomy.run;
 }
