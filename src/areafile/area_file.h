@@ -37,7 +37,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
 bool HoldsEchoAreas(std::string_view bytes);
 
 // The most files the first pass opens for Include lines in one run.
-inline constexpr long kMostIncludedFiles = 1000;
+inline constexpr long kMostIncludedFiles = 1000000;
 
 // Reads an EchoArea line into the block and shows its progress count, or, for a path without
 // an end, the two lines that say so, and then ends the program.
