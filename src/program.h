@@ -29,8 +29,7 @@ void ApplyRunDefaults(Run& run);
 // ends the program.
 [[noreturn]] void RunPasses(Run& run);
 
-// The name under which an input file of the current folder is opened: as written, or on a
-// Unix board in any case.
+// The name under which an input file of the current folder is opened (InputNameOf).
 std::string InputName(const Run& run, std::string_view name);
 
 // On a Unix board: waits a few seconds for another run in the folder to let it go (and ends

@@ -76,7 +76,7 @@ std::string LongHelp() {
   text +=
       "\n"
       "Long options (anywhere on the command line; they never count as -I, -D or -F):\n"
-      "  --unix        a board on Unix: LF lines, names in any case, no MSGAREA.DEF, no command\n"
+      "  --unix        a board on Unix: LF lines, no trailing blanks, no MSGAREA.DEF, no command\n"
       "                processor; implies --words\n"
       "                (KALDRA.CTL: Unix_Board Yes)\n"
       "  --words       read SQUISH.CFG and the echolist by words, as the tosser reads them\n"

@@ -60,7 +60,7 @@ void WriteHelp(const std::function<void(std::string_view)>& write) {
 }
 
 // The mode the run settles on, from the command line and the control file's keys, and the
-// name of the control file: found in any case only with --unix on the command line.
+// name of the control file, found as the run finds it.
 void SettleTheBoard(CheckState& state, const CommandLine& command_line) {
   const SettledBoard board = SettleBoard(state.files, command_line);
   state.control_name = board.control_file;

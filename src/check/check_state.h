@@ -111,7 +111,7 @@ struct CheckState {
   bool echolist_read = false;
   long descriptions_found = 0;
 
-  // The name a file of the board is opened by: as written, or on a Unix board in any case.
+  // The name a file of the board is opened by: the run's own (InputNameOf).
   std::string InputName(const std::string& name) const;
   // Loads a file and keeps its copy for the run in memory.
   LoadedFile Load(const std::string& name);

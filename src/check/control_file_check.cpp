@@ -146,9 +146,8 @@ class ControlLineCheck {
     }
     if (unix_key) {
       Add(Severity::kNote,
-          value ? "a Unix board: the run reads LF lines, finds the names in any case, reads the "
-                  "Squish configuration and the echolist by words and replaces every file it "
-                  "writes whole by a rename"
+          value ? "a Unix board: the run reads LF lines, reads the Squish configuration and "
+                  "the echolist by words and replaces every file it writes whole by a rename"
                 : "not a Unix board: the run reads and writes DOS text files");
     } else if (!state_.mode.unix_board) {
       Add(Severity::kNote, value

@@ -37,16 +37,15 @@ BoardMode SettleBoardMode(const CommandLine& command_line, const BoardModeKeys& 
 
 SettledBoard SettleBoard(FileSystem& files, const CommandLine& command_line) {
   SettledBoard board;
-  const std::string control(kControlFileName);
-  board.control_file =
-      command_line.unix_board.value_or(false) ? FindInAnyCase(files, control) : control;
+  // Found as every input file is, before its keys settle the mode.
+  board.control_file = InputNameOf(files, BoardMode{}, std::string(kControlFileName));
   board.mode =
       SettleBoardMode(command_line, ScanBoardModeKeys(LoadFile(files, board.control_file).bytes));
   return board;
 }
 
-std::string InputNameOf(FileSystem& files, const BoardMode& mode, const std::string& name) {
-  return mode.unix_board ? FindInAnyCase(files, name) : name;
+std::string InputNameOf(FileSystem& files, const BoardMode& /*mode*/, const std::string& name) {
+  return FindInAnyCase(files, name);
 }
 
 }  // namespace kaldra

@@ -17,8 +17,8 @@ struct CommandLine;
 struct BoardMode {
   // The Squish configuration and the echolist are read by words, not by columns.
   bool read_words = false;
-  // Squish and Maximus for Unix: LF lines, names looked up in any case, every written file put
-  // in place whole by a rename, one run at a time in a folder. Implies read_words.
+  // Squish and Maximus for Unix: LF lines, every written file put in place whole by a rename,
+  // one run at a time in a folder. Implies read_words.
   bool unix_board = false;
 
   LineEnds Ends() const { return unix_board ? LineEnds::kUnix : LineEnds::kDos; }
@@ -45,16 +45,18 @@ BoardModeKeys ScanBoardModeKeys(std::string_view bytes);
 // The command line wins over the control file; Unix implies reading by words.
 BoardMode SettleBoardMode(const CommandLine& command_line, const BoardModeKeys& keys);
 
-// The control file and the mode a run settles on: KALDRA.CTL, found in any case only when the
-// command line says Unix (the file itself cannot say so before it is found), and the mode from
-// the command line and that file's keys.
+// The control file and the mode a run settles on: KALDRA.CTL as an input name (InputNameOf), so
+// that a Unix board's kaldra.ctl can say Unix_Board itself, and the mode from the command line
+// and that file's keys.
 struct SettledBoard {
   std::string control_file;
   BoardMode mode;
 };
 SettledBoard SettleBoard(FileSystem& files, const CommandLine& command_line);
 
-// The name under which an input file is opened: as written, or on a Unix board in any case.
+// The name under which an input file is opened, in every reading: as written, or when nothing
+// has that name, the name in its folder in any case (FindInAnyCase). The run and --check both
+// ask this, so they open the same files. The mode does not change it.
 std::string InputNameOf(FileSystem& files, const BoardMode& mode, const std::string& name);
 
 }  // namespace kaldra

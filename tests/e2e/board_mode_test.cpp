@@ -1,10 +1,12 @@
 // How a run is told the board's layout, through the real binary: the long options taken out
 // before the switch search (an unknown one ends the run before anything is read), the
 // Unix_Board and Read_Words keys of KALDRA.CTL in a file of either line ends, the command line
-// winning, a control file in small letters found only with --unix, the names of a Unix board
-// found in any case; and --check reading as the run with the same options would.
+// winning, input names found in any case in every reading (a control file in small letters and
+// its Unix_Board line among them) while written files keep their names; and --check reading as
+// the run with the same options would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,16 +111,92 @@ TEST(BoardMode, TheControlFileKeysWhateverItsLineEndsAndTheCommandLineWinning) {
   }
 }
 
-TEST(BoardMode, AControlFileInSmallLettersIsFoundOnlyWithUnixOnTheCommandLine) {
+// A Unix board's kaldra.ctl says Unix_Board itself: the run and --check find it in small
+// letters with no --unix on the command line and read the board as a Unix board's; --no-unix
+// still wins over the line.
+TEST(BoardMode, AControlFileInSmallLettersIsFoundAndItsUnixBoardLineTakesEffect) {
   ScratchDir dir;
   SmallUnixBoard::Write(dir);
-  dir.Write("kaldra.ctl", dir.Read("kaldra.ctl") + "Unix_Board Yes\n");
-  const ProcessResult without = RunKaldra({.cwd = dir.Path()});
-  EXPECT_EQ(without.out, "FALTA EL FICHERO DE CONFIGURACION\n");
-  EXPECT_FALSE(dir.Exists("MSGAREA.PRO"));
-  const ProcessResult with = RunKaldra({.args = {"--unix", "-D", "-F"}, .cwd = dir.Path()});
-  EXPECT_EQ(with.ExitCode(), 0);
+  dir.Write("kaldra.ctl", UnixLines({"Unix_Board Yes"}) + dir.Read("kaldra.ctl"));
+  const ProcessResult check = RunKaldra({.args = {"--check", "-D", "-F"}, .cwd = dir.Path()});
+  EXPECT_EQ(check.out.find("missing"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("summary: 2 echo areas and 1 netmail area, 0 local areas, 1 passthru "
+                           "area and 0 lines left out, 1 division used (1 in division.lst)"),
+            std::string::npos)
+      << check.out;
+  const ProcessResult first_pass = RunKaldra({.cwd = dir.Path()});
+  EXPECT_EQ(first_pass.ExitCode(), 0) << first_pass.out;
+  EXPECT_EQ(dir.Read("MSGAREA.PRO"), SmallUnixBoard::AreaFile(false));
+  const ProcessResult run = RunKaldra({.args = {"-D", "-F"}, .cwd = dir.Path()});
+  EXPECT_EQ(run.ExitCode(), 0) << run.out;
   EXPECT_EQ(dir.Read("MSGAREA.PRO"), SmallUnixBoard::AreaFile(true));
+  EXPECT_EQ(dir.Read("TITULOS.NA"), SmallUnixBoard::TitleList());
+  EXPECT_FALSE(dir.Exists("MSGAREA.DEF"));
+  // --no-unix: read as a DOS board, whose LF files are one line each.
+  const ProcessResult dos = RunKaldra({.args = {"--no-unix"}, .cwd = dir.Path()});
+  EXPECT_EQ(dos.ExitCode(), 1) << dos.out;
+  EXPECT_NE(dos.err.find("kaldra.ctl: LF line ends without a CR, read as one line"),
+            std::string::npos)
+      << dos.err;
+}
+
+// In every reading an input file missing under the name written is found in any case in its
+// folder: the name as written when it exists, else the first other spelling in byte order. The
+// run and --check read the same file, and the area file keeps its own name.
+TEST(BoardMode, InEveryReadingAnInputNameIsFoundInAnyCaseTheNameAsWrittenFirst) {
+  const struct {
+    const char* what;
+    Lines names;       // files of the Squish configuration; the nth holds n areas
+    std::size_t read;  // the one the run and the check read
+  } cases[] = {
+      {"only small letters", {"squish.cfg"}, 0},
+      {"the name as written", {"squish.cfg", "SQUISH.CFG", "Squish.cfg"}, 1},
+      {"the first in byte order", {"squish.cfg", "Squish.CFG", "SQUISH.cfg"}, 2},
+  };
+  const struct {
+    Lines args;
+    const char* ends;
+  } readings[] = {{{}, "\r\n"}, {{"--words"}, "\r\n"}, {{"--unix"}, "\n"}};
+  for (const auto& reading : readings) {
+    for (const auto& c : cases) {
+      std::string trace = c.what;
+      for (const std::string& arg : reading.args) trace += " " + arg;
+      SCOPED_TRACE(trace);
+      ScratchDir dir;
+      WriteBoard(dir, {}, reading.ends);
+      std::filesystem::remove(dir.PathOf("SQUISH.CFG"));
+      for (std::size_t i = 0; i < c.names.size(); ++i) {
+        std::string bytes = std::string("%& Ecos") + reading.ends;
+        for (std::size_t area = 0; area <= i; ++area) {
+          bytes += "EchoArea  F" + std::to_string(i) + "A" + std::to_string(area) +
+                   "  D:\\MSG\\AREA  -$m500" + reading.ends;
+        }
+        dir.Write(c.names[i], bytes);
+      }
+      const std::size_t areas = c.read + 1;
+      Lines check_args = reading.args;
+      check_args.push_back("--check");
+      const ProcessResult check = RunKaldra({.args = check_args, .cwd = dir.Path()});
+      EXPECT_NE(check.out.find("summary: " + std::to_string(areas) +
+                               (areas == 1 ? " echo area and" : " echo areas and")),
+                std::string::npos)
+          << check.out;
+      EXPECT_EQ(check.out.find("missing"), std::string::npos) << check.out;
+      const ProcessResult run = RunKaldra({.args = reading.args, .cwd = dir.Path()});
+      EXPECT_EQ(run.ExitCode(), 0) << run.out;
+      const std::string area_file = dir.Read("MSGAREA.PRO");
+      EXPECT_NE(area_file.find("Tag F" + std::to_string(c.read) + "A" + std::to_string(c.read)),
+                std::string::npos)
+          << area_file;
+      std::size_t blocks = 0;
+      for (std::size_t at = 0; (at = area_file.find("End MsgArea", at)) != std::string::npos;
+           ++at) {
+        ++blocks;
+      }
+      EXPECT_EQ(blocks, areas) << area_file;
+      EXPECT_FALSE(dir.Exists("msgarea.pro"));
+    }
+  }
 }
 
 TEST(BoardMode, AUnixBoardFindsItsFilesInAnyCaseAndWritesItsOwnUnderTheirNames) {
@@ -191,9 +269,9 @@ TEST(LongOptions, NoLongOptionTurnsOnASwitchAndTheSwitchesBesideThemStillCount) 
   }
 }
 
-// --check reads the files as the run with the same options does: kaldra.ctl in small letters
-// with --unix, and the configuration by words with --words or --unix, where a passthru area
-// gets no block.
+// --check reads the files as the run with the same options does: a Unix board's files in small
+// letters with --unix, and the configuration by words with --words or --unix, where a passthru
+// area gets no block.
 TEST(CheckOptions, TheCheckReadsTheFilesAsTheRunWithTheSameOptions) {
   {
     SCOPED_TRACE("--check --unix");

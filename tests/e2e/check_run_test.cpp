@@ -131,14 +131,31 @@ TEST(CheckBeforeTheRun, TheCheckCountsWhatTheRunWritesInEachReading) {
               std::string::npos)
         << run.out;
   }
-  // A Unix board's kaldra.ctl is found only with --unix on the command line, by both.
-  ScratchDir dir;
-  CopyExample("examples/unix", dir);
-  const ProcessResult check = RunKaldra({.args = {"--check"}, .cwd = dir.Path()});
-  EXPECT_EQ(check.ExitCode(), 2);
-  EXPECT_TRUE(check.out.starts_with("KALDRA.CTL: error: missing")) << check.out;
-  RunKaldra({.args = {}, .cwd = dir.Path()});
-  EXPECT_FALSE(dir.Exists("MSGAREA.PRO"));
+  // A Unix board's kaldra.ctl is found in small letters without --unix, and its Unix_Board
+  // line makes the board a Unix board for both: each says what it says with --unix.
+  for (const auto& switches : {std::vector<std::string>{}, {"-D", "-F"}}) {
+    ScratchDir plain;
+    ScratchDir with_unix;
+    CopyExample("examples/unix", plain);
+    CopyExample("examples/unix", with_unix);
+    const std::vector<std::string> unix_switches = With(switches, {"--unix"});
+    const ProcessResult check =
+        RunKaldra({.args = With(switches, {"--check"}), .cwd = plain.Path()});
+    const ProcessResult check_unix =
+        RunKaldra({.args = With(unix_switches, {"--check"}), .cwd = with_unix.Path()});
+    EXPECT_EQ(check.ExitCode(), 0) << check.out;
+    EXPECT_EQ(check.out, check_unix.out);
+    EXPECT_EQ(RunKaldra({.args = switches, .cwd = plain.Path()}).ExitCode(), 0);
+    EXPECT_EQ(RunKaldra({.args = unix_switches, .cwd = with_unix.Path()}).ExitCode(), 0);
+    for (const char* written : {"MSGAREA.PRO", "TITULOS.NA"}) {
+      EXPECT_EQ(plain.Exists(written), with_unix.Exists(written)) << written;
+      if (with_unix.Exists(written)) {
+        EXPECT_EQ(plain.Read(written), with_unix.Read(written)) << written;
+      }
+    }
+    EXPECT_TRUE(plain.Exists("MSGAREA.PRO"));
+    EXPECT_EQ(plain.Read("MSGAREA.PRO").find('\r'), std::string::npos);
+  }
 }
 
 // Applies a unified diff to the lines it was made from.

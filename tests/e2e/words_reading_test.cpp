@@ -440,14 +440,17 @@ TEST(WordsReading, AnIncludeNamedByAFullPathOrInQuotesIsFollowed) {
   }
 }
 
-TEST(WordsReading, OnAUnixBoardAnIncludedFileIsFoundInAnyCase) {
-  ScratchDir dir;
-  WriteBoard(dir, Board::kUnix, {"%& Ecos", "Include FIDO.AREAS"});
-  dir.Write("fido.areas", UnixLines({"EchoArea fidonews /msg/fidonews -$"}));
-  const ProcessResult result = RunBoard(dir, Board::kUnix);
-  EXPECT_EQ(dir.Read("MSGAREA.PRO"),
-            AreaFile(Board::kUnix, {{.tag = "fidonews", .path = "/msg/fidonews"}}))
-      << result.out;
+TEST(WordsReading, AnIncludedFileIsFoundInAnyCase) {
+  for (const Board board : kBoards) {
+    SCOPED_TRACE(NameOf(board));
+    ScratchDir dir;
+    WriteBoard(dir, board, {"%& Ecos", "Include FIDO.AREAS"});
+    dir.Write("fido.areas", LinesOf(board, {"EchoArea fidonews /msg/fidonews -$"}));
+    const ProcessResult result = RunBoard(dir, board);
+    EXPECT_EQ(dir.Read("MSGAREA.PRO"),
+              AreaFile(board, {{.tag = "fidonews", .path = "/msg/fidonews"}}))
+        << result.out;
+  }
 }
 
 TEST(WordsReading, AnIncludeLoopIsLeftOutWithItsLine) {

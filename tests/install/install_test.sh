@@ -19,8 +19,11 @@ render() {
   [[ ! -s $scratch/man.err ]] || fail "man -l $1 reported: $(cat "$scratch/man.err")"
 }
 
-# The page in the source tree is the one a reader opens without building anything.
+# The page in the source tree is the one a reader opens without building anything. groff with
+# every warning on also tells of a character it cannot print, which man drops without a word.
 render "$source/man/kaldra.1"
+groff -ww -z -man "$source/man/kaldra.1" 2>"$scratch/groff.err" || fail "groff failed on the page"
+[[ ! -s $scratch/groff.err ]] || fail "groff -ww warns: $(cat "$scratch/groff.err")"
 ! grep -q '@' "$source/man/kaldra.1" || fail "man/kaldra.1 holds a template mark"
 grep -q "kaldra $version" "$scratch/page.txt" || fail "man/kaldra.1 lacks the version $version"
 # What the page must cover: the switches and options, the control file's keys, the files, the

@@ -278,12 +278,21 @@ TEST(CheckByWords, AUnixBoardsFilesAreLfFilesFoundInAnyCase) {
             "areas, 0 errors, 0 warnings, 0 notes")
       << outcome.All();
 
-  // kaldra.ctl is found so only with --unix on the command line, not by its own key.
+  // kaldra.ctl is found without --unix too, and its own key makes the board a Unix board.
   std::map<std::string, std::string> by_key = board;
   by_key["kaldra.ctl"] = UnixLines({"Unix_Board Yes"}) + control;
   const CheckOutcome without = CheckFiles(by_key, "-D");
-  EXPECT_TRUE(AnyHolds(without.At("KALDRA.CTL", 0), "error: missing")) << without.All();
-  EXPECT_EQ(without.status, kCheckErrors);
+  EXPECT_EQ(without.status, kCheckClean) << without.All();
+  EXPECT_EQ(without.At("kaldra.ctl", 1),
+            std::vector<std::string>{
+                "note: a Unix board: the run reads LF lines, reads the Squish configuration and "
+                "the echolist by words and replaces every file it writes whole by a rename"})
+      << without.All();
+  EXPECT_EQ(without.lines.back(),
+            "summary: 1 echo area and 0 netmail areas, 0 local areas, 0 passthru areas and 0 "
+            "lines left out, 1 division used (1 in division.lst), descriptions found for 1 of 1 "
+            "areas, 0 errors, 0 warnings, 1 note")
+      << without.All();
 
   // A carriage return that ends no line stays in it.
   std::map<std::string, std::string> stray = board;
