@@ -194,6 +194,9 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
   OutputTextFile& out = files.area_file;
   steps.CreateReplacing(out, std::string(kAreaFileName), mode.Ends(),
                         mode.unix_board ? ReadOnlyFiles::kReplaced : ReadOnlyFiles::kRefused);
+  // Forced to the disk before it takes the old one's place: its bytes start on their way as
+  // they are written. The file a Unix board's description pass reads back is never forced.
+  if (!(mode.unix_board && input.descriptions_follow)) out.WriteBehind();
 
   // The files being read, the configuration first; an included file is closed and let go as
   // soon as it is read, so that following many Include lines costs no more than reading them.

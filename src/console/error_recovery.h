@@ -32,9 +32,10 @@ class ErrorRecovery {
   int CurrentNumber() const { return number_; }
 
   // Runs one step of a sequence. A failure goes to the handler, which retries the step from
-  // its beginning or skips it; returns whether the step completed.
+  // its beginning or skips it; returns whether the step completed. Inline in every caller: it
+  // comes once for every line read or written.
   template <class StepFn>
-  bool Step(StepFn&& step) {
+  [[gnu::always_inline]] bool Step(StepFn&& step) {
     BeforeStep();
     for (;;) {
       try {

@@ -56,76 +56,20 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
   }
 }
 
-}  // namespace
-
-void LoadEcholistByWords(Console& console, FileSteps& steps, InputTextFile& file,
-                         const std::string& name, LineEnds ends, EcholistTable& table) {
-  table.Clear();
-  LoadEcholist(console, steps, file, name, ends, [&](const std::string& line) { table.Add(line); });
+// Gone since the first pass (another program took it away): an empty file must not take the
+// place of whatever stands there now.
+[[noreturn, gnu::noinline]] void EndForAGoneAreaFile(FileSteps& steps) {
+  steps.EndProgram(kExitInputStopped,
+                   std::string(kAreaFileName) + ": gone before the description pass read it");
 }
 
-void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
-                        const DescriptionTables& tables, Console& console, FileSteps& steps,
-                        CommandProcessor& command_processor, const DescriptionPassFiles& files) {
+// Puts the pass's files in place and ends the program. Out of the copy loop's function, which
+// the compiler then keeps small enough to inline the loop's steps.
+[[noreturn, gnu::noinline]] void PutTheFilesInPlace(const DescriptionPassInput& input,
+                                                    Console& console, FileSteps& steps,
+                                                    CommandProcessor& command_processor,
+                                                    const DescriptionPassFiles& files) {
   const BoardMode& mode = input.mode;
-  const LineEnds ends = mode.Ends();
-  if (input.write_title_list) {
-    console.WriteLine(screen::kWritingTitleList);
-    // Put in place only once it is written whole; until then the old one stays.
-    steps.CreateReplacing(files.title_list, std::string(kTitleListName), ends,
-                          mode.unix_board ? ReadOnlyFiles::kReplaced : ReadOnlyFiles::kRefused);
-    files.title_list.WriteBehind();
-  }
-  const std::string list_name =
-      InputNameOf(steps.Files(), mode, input.settings.DescriptionListFile);
-  if (mode.read_words) {
-    LoadEcholistByWords(console, steps, files.description_list, list_name, ends, tables.by_words);
-    console.WriteLine(screen::kSortingEcholist);
-    tables.by_words.Sort();
-  } else {
-    LoadDescriptionTable(console, steps, files.description_list, list_name, tables.by_columns);
-    SortDescriptionTable(console, tables.by_columns);
-  }
-  steps.Open(files.area_file_in, input.area_file, ends);
-  if (!files.area_file_in.IsOpen()) {
-    // Gone since the first pass (another program took it away): an empty file must not take
-    // the place of whatever stands there now.
-    steps.EndProgram(kExitInputStopped,
-                     std::string(kAreaFileName) + ": gone before the description pass read it");
-  }
-  // On a Unix board the new area file takes the place of the old one in one rename.
-  if (mode.unix_board) {
-    steps.CreateReplacing(files.definition_file, std::string(kAreaFileName), ends);
-  } else {
-    steps.CreateNew(files.definition_file, std::string(kDefinitionFileName));
-  }
-  // Both are forced to the disk at the end: their bytes start on their way as they go.
-  files.definition_file.WriteBehind();
-  std::string next_line;
-  const RewriteFiles rewrite{files.area_file_in, files.definition_file,
-                             input.write_title_list ? &files.title_list : nullptr, next_line};
-  const CapitalsNeedle division_keyword("MSGDIVISIONBEGIN");
-  std::string line;  // a line that had to be copied, or the Tag line
-  while (steps.LinesLeft(files.area_file_in)) {
-    const std::string_view read = steps.ReadLineView(files.area_file_in, line);
-    if (division_keyword.In(read)) {
-      UpdateGroupPrefix(read, input.settings, input.names, pass);
-    }
-    if (!StartsWithInCapitals(read, "TAG")) {
-      steps.WriteLine(files.definition_file, read);
-      continue;
-    }
-    // The Tag line is kept across the read of the line after it, which may move the file's
-    // bytes.
-    if (read.data() != line.data()) line.assign(read);
-    if (!mode.read_words) {
-      RewriteTagLine(steps, rewrite, line, tables.by_columns, pass.GroupPrefix);
-    } else if (const std::optional<std::string_view> tag = TagOfTagLineWords(line)) {
-      RewriteTagLineByWords(steps, rewrite, line, *tag, tables.by_words, pass.GroupPrefix);
-    } else {
-      steps.WriteLine(files.definition_file, line);
-    }
-  }
   if (mode.unix_board) {
     // The title list first: a run stopped between the two leaves the old area file, whose
     // titles are then newer than it, never an area file without its titles.
@@ -174,6 +118,74 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
     steps.EndProgram(kExitNotRecovered, why);
   }
   steps.EndProgram();
+}
+
+}  // namespace
+
+void LoadEcholistByWords(Console& console, FileSteps& steps, InputTextFile& file,
+                         const std::string& name, LineEnds ends, EcholistTable& table) {
+  table.Clear();
+  LoadEcholist(console, steps, file, name, ends, [&](const std::string& line) { table.Add(line); });
+}
+
+void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
+                        const DescriptionTables& tables, Console& console, FileSteps& steps,
+                        CommandProcessor& command_processor, const DescriptionPassFiles& files) {
+  const BoardMode& mode = input.mode;
+  const LineEnds ends = mode.Ends();
+  if (input.write_title_list) {
+    console.WriteLine(screen::kWritingTitleList);
+    // Put in place only once it is written whole; until then the old one stays.
+    steps.CreateReplacing(files.title_list, std::string(kTitleListName), ends,
+                          mode.unix_board ? ReadOnlyFiles::kReplaced : ReadOnlyFiles::kRefused);
+    files.title_list.WriteBehind();
+  }
+  const std::string list_name =
+      InputNameOf(steps.Files(), mode, input.settings.DescriptionListFile);
+  if (mode.read_words) {
+    LoadEcholistByWords(console, steps, files.description_list, list_name, ends, tables.by_words);
+    console.WriteLine(screen::kSortingEcholist);
+    tables.by_words.Sort();
+  } else {
+    LoadDescriptionTable(console, steps, files.description_list, list_name, tables.by_columns);
+    SortDescriptionTable(console, tables.by_columns);
+  }
+  steps.Open(files.area_file_in, input.area_file, ends);
+  if (!files.area_file_in.IsOpen()) EndForAGoneAreaFile(steps);
+  // On a Unix board the new area file takes the place of the old one in one rename.
+  if (mode.unix_board) {
+    steps.CreateReplacing(files.definition_file, std::string(kAreaFileName), ends);
+  } else {
+    steps.CreateNew(files.definition_file, std::string(kDefinitionFileName));
+  }
+  // Both are forced to the disk at the end: their bytes start on their way as they go.
+  files.definition_file.WriteBehind();
+  std::string next_line;
+  const RewriteFiles rewrite{files.area_file_in, files.definition_file,
+                             input.write_title_list ? &files.title_list : nullptr, next_line};
+  const CapitalsNeedle division_keyword("MSGDIVISIONBEGIN");
+  std::string line;  // a line that had to be copied, or the Tag line
+  while (steps.LinesLeft(files.area_file_in)) {
+    const std::string_view read = steps.ReadLineView(files.area_file_in, line);
+    if (division_keyword.In(read)) {
+      UpdateGroupPrefix(read, input.settings, input.names, pass);
+    }
+    if (!StartsWithInCapitals(read, "TAG")) {
+      steps.WriteLine(files.definition_file, read);
+      continue;
+    }
+    // The Tag line is kept across the read of the line after it, which may move the file's
+    // bytes.
+    if (read.data() != line.data()) line.assign(read);
+    if (!mode.read_words) {
+      RewriteTagLine(steps, rewrite, line, tables.by_columns, pass.GroupPrefix);
+    } else if (const std::optional<std::string_view> tag = TagOfTagLineWords(line)) {
+      RewriteTagLineByWords(steps, rewrite, line, *tag, tables.by_words, pass.GroupPrefix);
+    } else {
+      steps.WriteLine(files.definition_file, line);
+    }
+  }
+  PutTheFilesInPlace(input, console, steps, command_processor, files);
 }
 
 }  // namespace kaldra

@@ -128,7 +128,8 @@ void MemoryFileSystem::Consider(Operation operation, const std::string& name, co
   const auto meets = [&](const std::string& asked) {
     if (asked == normal) return true;
     if (Parent(asked) != Parent(normal)) return false;
-    const std::string beside = "." + asked.substr(asked.find_last_of('/') + 1) + ".";
+    std::string beside(1, '.');  // appended: see GCC bug 105329 (-Wrestrict at -O3)
+    beside.append(BaseNameOf(asked)).append(1, '.');
     return normal.substr(normal.find_last_of('/') + 1).starts_with(beside);
   };
   for (Injected& injected : injected_) {
