@@ -20,8 +20,9 @@ constexpr std::chrono::milliseconds kLockPause{100};
 }  // namespace
 
 FirstPassInput FirstPassInputOf(const Run& run) {
-  return {run.settings, run.privilege_names, run.division_list, run.switches.PrefixGroupName,
-          run.mode,     run.switches.UseDescriptions};
+  return {run.settings,      run.privilege_names,
+          run.division_list, run.switches.PrefixGroupName,
+          run.mode,          run.switches.UseDescriptions};
 }
 
 DescriptionPassInput DescriptionPassInputOf(const Run& run) {

@@ -7,10 +7,10 @@
 
 #include "base/failure.h"
 #include "base/screen_texts.h"
-#include "console/console.h"
-#include "console/file_steps.h"
 #include "base/text_rules.h"
 #include "base/words.h"
+#include "console/console.h"
+#include "console/file_steps.h"
 #include "settings/control_file.h"
 
 namespace kaldra {
@@ -278,10 +278,10 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
           break;
         }
         if (++files_included > kMostIncludedFiles) {
-          steps.Errors().Report(StepFailure{
-              error::kRefused, "following " + include.name, include.name, "following",
-              "more than " + std::to_string(kMostIncludedFiles) +
-                  " files included in one run: not followed"});
+          steps.Errors().Report(StepFailure{error::kRefused, "following " + include.name,
+                                            include.name, "following",
+                                            "more than " + std::to_string(kMostIncludedFiles) +
+                                                " files included in one run: not followed"});
         }
         included.push_back(std::make_unique<InputTextFile>(steps.Table()));
         steps.Open(*included.back(), include.name, mode.Ends());

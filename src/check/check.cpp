@@ -145,8 +145,7 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   if (state.first_pass_writes && state.echo_areas + state.local_areas == 0 &&
       area_file.state == FileState::kRead && HoldsEchoAreas(area_file.bytes)) {
     state.report.Add(
-        state.squish_file, 0,
-        Severity::kError,
+        state.squish_file, 0, Severity::kError,
         std::string("no echo area, while MSGAREA.PRO holds some: ") +
             (state.mode.read_words
                  ? "the run keeps MSGAREA.PRO as it is and ends with status 1"

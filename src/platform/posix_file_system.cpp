@@ -381,13 +381,14 @@ FileHandle PosixFileSystem::CreateNew(const std::string& name) {
 FileSystem::Lock PosixFileSystem::TryLock(const std::string& directory) {
   const std::string name = (directory == "." ? std::string() : directory + "/") + kLockFileName;
   struct stat folder {};
-  if (::stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return Lock::kUnavailable;
+  if (::stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+    return Lock::kUnavailable;
   const unsigned user = ::geteuid();
   for (int attempt = 0; attempt < 10; ++attempt) {
     int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 && errno == ENOENT) {
-      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                  0600);
+      fd =
+          ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
       if (fd < 0 && errno == EEXIST) continue;  // another run made it first
       // The lock belongs to the folder's owner, so that the owner's own runs can take it too.
       if (fd >= 0 && user == 0 && folder.st_uid != 0 &&
@@ -400,7 +401,8 @@ FileSystem::Lock PosixFileSystem::TryLock(const std::string& directory) {
       const bool there = ::lstat(name.c_str(), &planted) == 0;
       // A link, or another user's file of that name: planted, it goes, and a lock of the
       // folder's own takes its place.
-      if (there && (S_ISLNK(planted.st_mode) || !TrustedOwner(planted.st_uid, user, folder.st_uid)) &&
+      if (there &&
+          (S_ISLNK(planted.st_mode) || !TrustedOwner(planted.st_uid, user, folder.st_uid)) &&
           ::unlink(name.c_str()) == 0) {
         continue;
       }

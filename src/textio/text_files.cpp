@@ -97,7 +97,8 @@ void RequireTrusted(const WrittenName& written, const std::string& name) {
   if (!written.foreign_owner_name.empty()) owner += " (" + written.foreign_owner_name + ")";
   std::string reason =
       written.foreign == WrittenName::Foreign::kLink
-          ? "a symbolic link " + (written.foreign_name == name ? std::string() : written.foreign_name + " ") +
+          ? "a symbolic link " +
+                (written.foreign_name == name ? std::string() : written.foreign_name + " ") +
                 "that belongs to " + owner +
                 ", not to this user or the folder's owner: not followed, nothing written"
           : "leads to " + written.foreign_name + ", which belongs to " + owner +
@@ -142,7 +143,8 @@ void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends,
   RequireTrusted(written, name);
   const std::string& target = written.target;
   const FileKind kind = written.facts.kind;
-  if (kind == FileKind::kDirectory || kind == FileKind::kDevice || kind == FileKind::kPipeOrSocket ||
+  if (kind == FileKind::kDirectory || kind == FileKind::kDevice ||
+      kind == FileKind::kPipeOrSocket ||
       (kind == FileKind::kRegular && read_only == ReadOnlyFiles::kRefused &&
        !Files().CanWrite(target))) {
     // A device takes the lines itself; a folder, a pipe and a read-only file are refused as the

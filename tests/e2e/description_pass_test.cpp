@@ -221,9 +221,10 @@ TEST(DescriptionPassRun, AFolderThatRefusesNewFilesCyclesUntilEscAndKeepsEveryFi
   ::chmod(dir.Path().c_str(), 0755);
   if (exit_code == kCannotDrop) GTEST_SKIP() << "root cannot become an ordinary user here";
   EXPECT_EQ(exit_code, kExitGaveUp);
-  EXPECT_TRUE(EndsWith(out, "   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
-                            "OCUPADO\n  (MSGAREA.PRO: creating its new file: Permission denied)\n"
-                            "OCUPADO\n  (MSGAREA.PRO: creating its new file: Permission denied)\n"))
+  EXPECT_TRUE(EndsWith(out,
+                       "   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
+                       "OCUPADO\n  (MSGAREA.PRO: creating its new file: Permission denied)\n"
+                       "OCUPADO\n  (MSGAREA.PRO: creating its new file: Permission denied)\n"))
       << out;
   for (const char* name : {"MSGAREA.PRO", "MSGAREA.DEF", "TITULOS.NA"}) {
     EXPECT_EQ(dir.Read(name), "anterior\r\n") << name;

@@ -74,7 +74,8 @@ TEST(Startup, APipeNamedLikeTheControlFileIsRefusedInsteadOfWaitedOn) {
   EXPECT_EQ(result.out,
             "FICHERO RECHAZADO, NO SE ESCRIBE NADA: KALDRA.CTL\n"
             "  (KALDRA.CTL: opening: a pipe or socket, not a plain file: not read)\n");
-  EXPECT_EQ(result.err, "kaldra: KALDRA.CTL: opening: a pipe or socket, not a plain file: not read\n");
+  EXPECT_EQ(result.err,
+            "kaldra: KALDRA.CTL: opening: a pipe or socket, not a plain file: not read\n");
 }
 
 TEST(Startup, ASquishConfigurationInAMissingDirectoryStartsTheBusyCycle) {

@@ -81,8 +81,9 @@ TEST(TerminalKinds, ASmallerTerminalGetsPlainLinesAndIsToldWhy) {
   ASSERT_TRUE(session.WaitForExit(10s));
   EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
   const std::string& raw = session.RawOutput();
-  EXPECT_TRUE(raw.starts_with("kaldra: the terminal has 30 columns and 10 rows, fewer than 80 by "
-                              "25: plain lines instead\r\n   LEYENDO CONFIGURACION\r\n"))
+  EXPECT_TRUE(
+      raw.starts_with("kaldra: the terminal has 30 columns and 10 rows, fewer than 80 by "
+                      "25: plain lines instead\r\n   LEYENDO CONFIGURACION\r\n"))
       << raw;
   EXPECT_EQ(raw.find('\x1b'), std::string::npos) << raw;  // no cursor moves, no colour
   // The files are exactly those of a run through a pipe.

@@ -171,7 +171,9 @@ TEST(GenerateAreaFile, LineFeedsAloneStopTheRunWithNothingWrittenAndCtrlZEndsThe
        0,
        {"Tag A "}},
       {"EchoArea  A  D:\\MSG\\A  -$m500\x1a\r\nEchoArea  B  D:\\MSG\\B  -$m500\r\n", 0, {"Tag A "}},
-      {"EchoArea  A  D:\\MSG\\A  -$m500\r\nEchoArea  B  D:\\MSG\\B  -$m500", 0, {"Tag A ", "Tag B "}},
+      {"EchoArea  A  D:\\MSG\\A  -$m500\r\nEchoArea  B  D:\\MSG\\B  -$m500",
+       0,
+       {"Tag A ", "Tag B "}},
   };
   for (const auto& c : cases) {
     FirstPass pass;
@@ -181,8 +183,9 @@ TEST(GenerateAreaFile, LineFeedsAloneStopTheRunWithNothingWrittenAndCtrlZEndsThe
       EXPECT_EQ(pass.LinesStarting("Tag"), c.tags) << c.bytes;
     } else {
       EXPECT_EQ(pass.AreaFile(), "anterior\r\n") << c.bytes;
-      EXPECT_EQ(pass.t.why, "SQUISH.CFG: LF line ends without a CR, read as one line (a Unix "
-                            "board's files want --unix)");
+      EXPECT_EQ(pass.t.why,
+                "SQUISH.CFG: LF line ends without a CR, read as one line (a Unix "
+                "board's files want --unix)");
     }
     EXPECT_EQ(pass.dir.Names(), (std::vector<std::string>{"MSGAREA.PRO", "SQUISH.CFG"}));
   }
