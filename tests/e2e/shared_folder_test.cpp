@@ -158,20 +158,6 @@ const char* NameOf(Target target) {
   return target == Target::kSecretFile ? "the secret file" : "a missing name";
 }
 
-// The faults of a test's cases, one line each, reported together at the end.
-class CaseFaults {
- public:
-  void Add(const std::string& which, const std::string& fault) {
-    lines_ += which + ": " + fault + "\n";
-    ++count_;
-  }
-  void Report() const { EXPECT_EQ(count_, 0) << lines_; }
-
- private:
-  std::string lines_;
-  int count_ = 0;
-};
-
 // What a run with links (or a file) planted by nobody did wrong: it changed or showed the
 // victim, copied its bytes into the folder, or (when it must stop) did not end with status 1
 // and a line naming one of the planted files.

@@ -121,4 +121,19 @@ inline std::optional<std::string> FileBytes(const ScratchDir& dir, const std::st
   return dir.Read(name);
 }
 
+// The faults of a test's cases, one line each, reported together at the end: a case that
+// fails does not hide the others, and a file that differs is named, not dumped.
+class CaseFaults {
+ public:
+  void Add(const std::string& which, const std::string& fault) {
+    lines_ += which + ": " + fault + "\n";
+    ++count_;
+  }
+  void Report() const { EXPECT_EQ(count_, 0) << lines_; }
+
+ private:
+  std::string lines_;
+  int count_ = 0;
+};
+
 }  // namespace kaldra::testing
