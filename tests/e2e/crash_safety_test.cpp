@@ -59,7 +59,27 @@ std::string WhyNoStrace(const std::string& strace) {
 struct Call {
   std::string name;
   int nth = 0;
+  std::string line;  // as strace wrote it
 };
+
+// Whether the call may reach the board folder: it names a relative path or the folder's own
+// path. The calls before the first such one (the loader's, a sanitizer's start) can change
+// nothing in the folder, since a call on a file descriptor reaches only what an earlier call
+// opened and the run inherits none in the folder; a kill before any of them leaves the folder
+// as a kill before the first one does.
+bool MayReachFolder(const Call& call, const std::string& folder) {
+  if (call.line.find(folder) != std::string::npos) return true;
+  // The bytes a write writes are quoted too, and are no path.
+  if (call.name == "write" || call.name == "pwrite64" || call.name == "writev") return false;
+  const std::string& line = call.line;
+  for (std::size_t open = line.find('"'); open != std::string::npos;) {
+    if (open + 1 < line.size() && line[open + 1] != '/') return true;
+    std::size_t close = open + 1;
+    while (close < line.size() && line[close] != '"') close += line[close] == '\\' ? 2u : 1u;
+    open = close < line.size() ? line.find('"', close + 1) : std::string::npos;
+  }
+  return false;
+}
 
 // The calls strace wrote to `trace`, of the process it started (the counts are per process).
 std::vector<Call> CallsOf(const std::string& trace) {
@@ -73,13 +93,16 @@ std::vector<Call> CallsOf(const std::string& trace) {
     const std::string pid = line.substr(0, blank);
     if (first_pid.empty()) first_pid = pid;
     if (pid != first_pid) continue;
-    const std::size_t name_end = line.find('(', blank + 1);
-    if (name_end == std::string::npos) continue;
-    const std::string name = line.substr(blank + 1, name_end - blank - 1);
+    // strace pads a short pid with blanks.
+    const std::size_t name_start = line.find_first_not_of(' ', blank);
+    const std::size_t name_end = line.find('(', blank);
+    if (name_start == std::string::npos || name_end == std::string::npos || name_end < name_start)
+      continue;
+    const std::string name = line.substr(name_start, name_end - name_start);
     if (name.empty() ||
         name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
       continue;
-    calls.push_back({name, ++seen[name]});
+    calls.push_back({name, ++seen[name], line});
   }
   return calls;
 }
@@ -206,8 +229,12 @@ TEST_P(KilledRun, AtEveryCallTheFolderHoldsWholeFilesAndTheNextRunEndsWithTheNew
   ASSERT_GE(count({"write", "pwrite64", "writev"}), 2) << traces.Read("trace");
   ASSERT_EQ(calls.empty() ? "" : calls.back().name, "exit_group") << traces.Read("trace");
 
+  std::size_t first = 0;
+  while (first < calls.size() && !MayReachFolder(calls[first], dir.Path())) ++first;
+  ASSERT_LT(first, calls.size());
+
   std::vector<std::string> report;
-  for (std::size_t k = 0; k < calls.size(); ++k) {
+  for (std::size_t k = first; k < calls.size(); ++k) {
     const Call& call = calls[k];
     const std::string point = "killed before call " + std::to_string(k + 1) + " of " +
                               std::to_string(calls.size()) + " (" + call.name + " #" +
@@ -229,7 +256,8 @@ TEST_P(KilledRun, AtEveryCallTheFolderHoldsWholeFilesAndTheNextRunEndsWithTheNew
   }
   std::string joined;
   for (const std::string& line : report) joined += line + "\n";
-  EXPECT_TRUE(report.empty()) << report.size() << " faults at " << calls.size() << " points:\n"
+  EXPECT_TRUE(report.empty()) << report.size() << " faults at " << calls.size() - first
+                              << " points:\n"
                               << joined;
 }
 

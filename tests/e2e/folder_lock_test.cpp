@@ -155,9 +155,13 @@ TEST_P(FolderLock, AnotherUsersHoldDoesNotHoldTheRunOff) {
                                  .cwd = board.Path()});
       ASSERT_TRUE(WaitUntilLocked(board.Dir().PathOf(hold.held))) << which << ": no hold";
     }
+    const auto start = std::chrono::steady_clock::now();
     const ProcessResult run = RunIn(reading(), board.Path());
+    const auto took = std::chrono::steady_clock::now() - start;
     if (run.ExitCode() != 0 || Holds(run.out, kOtherRun))
       faults.Add(which, "status " + std::to_string(run.ExitCode()) + ": " + run.out + run.err);
+    // It did not sit out the wait for another run (five seconds) before it went on.
+    if (took >= 4s) faults.Add(which, "the run waited for nobody's hold");
     if (board.Dir().Read("MSGAREA.PRO") != clean.area_file)
       faults.Add(which, "MSGAREA.PRO is not the new file");
     if (board.Dir().Read("TITULOS.NA") != clean.title_list)
