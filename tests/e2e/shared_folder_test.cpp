@@ -174,6 +174,12 @@ void CheckStopped(const ProcessResult& run, const Victim& victim, const FolderOf
     faults.Add(which, "no line \"kaldra: \" naming the file on standard error: " + run.err);
 }
 
+// Whether a run in that reading writes one of the files: a Unix board's run writes no
+// MSGAREA.DEF, so a link of that name alone leads it nowhere (whether it stops or not).
+bool WritesThrough(Reading reading, const std::vector<std::string>& names) {
+  return reading == Reading::kDefault || names != std::vector<std::string>{"MSGAREA.DEF"};
+}
+
 class SharedFolder : public ::testing::TestWithParam<Reading> {
  protected:
   void SetUp() override {
@@ -203,10 +209,8 @@ TEST_P(SharedFolder, ALinkAnotherUserPlantedStopsTheRunAndNothingOutsideTheFolde
         CopyBoard(reading(), board.Dir());
         ASSERT_TRUE(PlantLinks(board.Path(), planted.names, PathOf(victim, target))) << which;
         const ProcessResult run = RunIn(reading(), board.Path());
-        // A Unix board's run writes no MSGAREA.DEF: a link of that name alone leads it nowhere.
-        const bool must_stop = reading() == Reading::kDefault ||
-                               planted.names != std::vector<std::string>{"MSGAREA.DEF"};
-        CheckStopped(run, victim, board, planted.names, must_stop, which, faults);
+        CheckStopped(run, victim, board, planted.names, WritesThrough(reading(), planted.names),
+                     which, faults);
       }
     }
   }
@@ -238,7 +242,7 @@ TEST_P(SharedFolder, CheckWithAPlantedLinkReportsAnErrorAndNeverShowsWhatItLeads
       CopyBoard(reading(), board.Dir());
       ASSERT_TRUE(PlantLinks(board.Path(), {name}, PathOf(victim, target))) << which;
       const ProcessResult check = RunIn(reading(), board.Path(), {"--check", "--diff", "-D", "-F"});
-      if (check.ExitCode() != 2)
+      if (check.ExitCode() != 2 && WritesThrough(reading(), {name}))
         faults.Add(which, "status " + std::to_string(check.ExitCode()) + ", not 2");
       CheckStopped(check, victim, board, {name}, false, which, faults);
     }
