@@ -133,7 +133,9 @@ class KilledRun : public ::testing::TestWithParam<Reading> {
   // the call `kill_at`, when given.
   ProcessResult Traced(const ScratchDir& dir, const std::string& trace,
                        const std::optional<Call>& kill_at) const {
-    std::vector<std::string> args = {"-f", "-o", trace, "-e", std::string("trace=") + kTracedCalls};
+    // Strings whole up to 1024 bytes: a path in the trace is never cut short.
+    std::vector<std::string> args = {
+        "-f", "-s", "1024", "-o", trace, "-e", std::string("trace=") + kTracedCalls};
     if (kill_at) {
       args.insert(args.end(), {"-e", "inject=" + kill_at->name +
                                          ":signal=SIGKILL:when=" + std::to_string(kill_at->nth)});
