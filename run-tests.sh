@@ -18,10 +18,11 @@ case ${1:-} in
   *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
 esac
 
-# The suite needs GoogleTest, libvterm, tmux, man, the locales and, for the package it builds,
-# dpkg-shlibdeps (dpkg-dev) and file; the full run adds clang with its runtime and lintian.
+# The suite needs GoogleTest, libvterm, tmux, man, the locales, strace (to kill runs at each of
+# their file calls) and, for the package it builds, dpkg-shlibdeps (dpkg-dev) and file; the full
+# run adds clang with its runtime and lintian.
 packages=(g++ cmake make pkg-config file libgtest-dev libvterm-dev tmux man-db locales dpkg-dev
-  python3 clang-format)
+  python3 clang-format strace)
 if $quick; then
   scripts/install-deps.sh "${packages[@]}"
 else
