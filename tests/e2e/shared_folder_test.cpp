@@ -277,12 +277,20 @@ TEST_P(SharedFolder, ALinkOfTheRunnerOrOfTheFolderOwnerIsFollowed) {
     const ProcessResult run = RunIn(reading(), board.Path());
     if (run.ExitCode() != 0)
       faults.Add(which, "status " + std::to_string(run.ExitCode()) + ": " + run.err);
-    if (real.Dir().Read("MSGAREA.PRO") != clean.area_file)
-      faults.Add(which, "the area file the link leads to is not the new one");
+    // The DOS reading keeps its description pass's delete and REN: the first pass's file goes
+    // where the link leads, then the link itself is deleted and MSGAREA.DEF takes its name.
+    const bool dos_rename = reading() == Reading::kDefault;
+    if (real.Dir().Read("MSGAREA.PRO") != (dos_rename ? clean.first_pass : clean.area_file))
+      faults.Add(which, "the area file the link leads to is not the one expected");
     if (real.Dir().Read("TITULOS.NA") != clean.title_list)
       faults.Add(which, "the title list the link leads to is not the new one");
     const auto after = FactsOf(board.Path());
     for (const char* name : {"MSGAREA.PRO", "TITULOS.NA"}) {
+      if (dos_rename && std::string(name) == "MSGAREA.PRO") {
+        if (board.Dir().Read(name) != clean.area_file)
+          faults.Add(which, "MSGAREA.PRO is not the new file after the REN");
+        continue;
+      }
       if (!after.contains(name) || !S_ISLNK(after.at(name).mode) ||
           after.at(name).bytes != links.at(name).bytes)
         faults.Add(which, std::string(name) + " is no longer the link it was");
