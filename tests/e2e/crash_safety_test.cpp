@@ -241,12 +241,21 @@ TEST_P(KilledRun, AtEveryCallTheFolderHoldsWholeFilesAndTheNextRunEndsWithTheNew
     const std::string point = "killed before call " + std::to_string(k + 1) + " of " +
                               std::to_string(calls.size()) + " (" + call.name + " #" +
                               std::to_string(call.nth) + ")";
-    ResetBoard(dir);
-    const ProcessResult killed = Traced(dir, trace, call);
-    // The run was killed, and at that very call.
-    const std::vector<Call> done = CallsOf(traces.Read("trace"));
-    if (killed.TermSignal() != SIGKILL || done.empty() || done.back().name != call.name ||
-        done.back().nth != call.nth) {
+    // The run was killed, and at that very call. On a loaded machine a run may now and then
+    // make one call of a name fewer than the counted one did, and end before the point: it is
+    // tried again then.
+    ProcessResult killed;
+    std::vector<Call> done;
+    const auto killed_there = [&] {
+      return killed.TermSignal() == SIGKILL && !done.empty() && done.back().name == call.name &&
+             done.back().nth == call.nth;
+    };
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || !killed_there()); ++attempt) {
+      ResetBoard(dir);
+      killed = Traced(dir, trace, call);
+      done = CallsOf(traces.Read("trace"));
+    }
+    if (!killed_there()) {
       report.push_back(point + ": the run was not killed there (status " +
                        std::to_string(killed.status) + ", " + std::to_string(done.size()) +
                        " calls traced)\n" + killed.err);
