@@ -59,7 +59,9 @@ std::map<std::string, Facts> FactsOf(const std::string& folder) {
       std::ifstream in(entry.path(), std::ios::binary);
       fact.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else if (S_ISLNK(info.st_mode)) {
-      fact.bytes = std::filesystem::read_symlink(entry.path()).string();
+      // Another user's process may take the link away meanwhile: then it has no text.
+      std::error_code gone;
+      fact.bytes = std::filesystem::read_symlink(entry.path(), gone).string();
     }
   }
   return facts;
