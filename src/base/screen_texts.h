@@ -73,6 +73,11 @@ inline constexpr std::string_view kNoEchoAreas =
 inline constexpr int kNoEchoAreasRow = 12;
 inline constexpr int kNoEchoAreasCol = 3;
 
+// Read by words: a file the run would write holds the same bytes as the one in place, which
+// stays untouched; followed by the file's name.
+inline constexpr std::string_view kUnchanged = "SIN CAMBIOS, NO SE REEMPLAZA: ";
+inline constexpr int kUnchangedRow = 21;
+
 // The description pass.
 inline constexpr std::string_view kAddingDescriptions =
     "   A\xA5"

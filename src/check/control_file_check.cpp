@@ -115,6 +115,26 @@ class ControlLineCheck {
       case ControlKey::kStyle:
       case ControlKey::kRenum:
         break;
+      case ControlKey::kBoard_Compile:
+        Add(Severity::kNote, "after a run that replaces MSGAREA.PRO (or while a compile is owed) "
+                             "the run has /bin/sh run " +
+                                 Quoted(given.Board_Compile) +
+                                 " in Board_Path, once no caller is on line");
+        break;
+      case ControlKey::kBoard_Path:
+        Add(Severity::kNote, "the board's folder, where Maximus marks each node on line with an "
+                             "active*.bbs file: " +
+                                 Quoted(given.Board_Path));
+        break;
+      case ControlKey::kBoard_Wait:
+        Add(Severity::kNote, "the compile waits up to " +
+                                 Quoted(TrimSeparators(line.substr(NameOf(*key).size()))) +
+                                 " minutes while a caller is on line, then stays owed");
+        break;
+      case ControlKey::kLog_File:
+        Add(Severity::kNote,
+            "each run appends what it did to " + Quoted(given.Log_File) + "; --check writes none");
+        break;
     }
     long& last = state_.key_lines[Index(*key)];
     if (last != 0 && *key != ControlKey::kACS) {
