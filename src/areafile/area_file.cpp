@@ -176,9 +176,11 @@ void RequireSoundInput(const FirstPassInput& input, Console& console, FileSteps&
 }  // namespace
 
 void ShowUnchanged(Console& console, std::string_view name) {
+  const int row = console.CursorRow();
+  const int col = console.CursorCol();
   console.MoveCursor(screen::kUnchangedRow, 1);
   console.WriteLine(std::string(screen::kUnchanged) + std::string(name));
-  console.MoveCursor(1, 1);
+  console.MoveCursor(row, col);
 }
 
 void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,

@@ -78,6 +78,13 @@ inline constexpr int kNoEchoAreasCol = 3;
 inline constexpr std::string_view kUnchanged = "SIN CAMBIOS, NO SE REEMPLAZA: ";
 inline constexpr int kUnchangedRow = 21;
 
+// The board's compile after the run.
+inline constexpr std::string_view kWaitingForCallers =
+    "   USUARIOS EN LINEA: SE ESPERA PARA COMPILAR";
+inline constexpr std::string_view kCompiling = "   COMPILANDO EL BBS";
+inline constexpr std::string_view kCompilePutOff = "   COMPILACION APLAZADA: HAY USUARIOS EN LINEA";
+inline constexpr std::string_view kCompileFailed = "   FALLO LA COMPILACION DEL BBS";
+
 // The description pass.
 inline constexpr std::string_view kAddingDescriptions =
     "   A\xA5"
