@@ -178,7 +178,8 @@ void RequireSoundInput(const FirstPassInput& input, Console& console, FileSteps&
 void ShowUnchanged(Console& console, std::string_view name) {
   const int row = console.CursorRow();
   const int col = console.CursorCol();
-  console.MoveCursor(screen::kUnchangedRow, 1);
+  console.MoveCursor(
+      name == kAreaFileName ? screen::kUnchangedAreaFileRow : screen::kUnchangedTitleListRow, 1);
   console.WriteLine(std::string(screen::kUnchanged) + std::string(name));
   console.MoveCursor(row, col);
 }

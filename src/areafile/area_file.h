@@ -34,8 +34,8 @@ struct FirstPassFiles {
 void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
                       Console& console, FileSteps& steps, const FirstPassFiles& files);
 
-// The line, on its own row, that says a file the run would write is left as it was, holding
-// the same bytes; the cursor goes back to where it was.
+// The line, on the file's own row, that says a file the run would write is left as it was,
+// holding the same bytes; the cursor goes back to where it was.
 void ShowUnchanged(Console& console, std::string_view name);
 
 // Whether an area file holds an echo area: a MsgArea line of another name than NETMAIL.

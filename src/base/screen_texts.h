@@ -76,7 +76,8 @@ inline constexpr int kNoEchoAreasCol = 3;
 // Read by words: a file the run would write holds the same bytes as the one in place, which
 // stays untouched; followed by the file's name.
 inline constexpr std::string_view kUnchanged = "SIN CAMBIOS, NO SE REEMPLAZA: ";
-inline constexpr int kUnchangedRow = 21;
+inline constexpr int kUnchangedAreaFileRow = 21;
+inline constexpr int kUnchangedTitleListRow = 24;
 
 // The board's compile after the run.
 inline constexpr std::string_view kWaitingForCallers =
