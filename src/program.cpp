@@ -129,6 +129,13 @@ void RunProgram(Run& run, const CommandLine& command_line) {
   run.steps.Close(run.control_file);
   TakeTheFolder(run);
   RequireTrustedNames(run);
+  run.control_file_name = control_file;
+  run.area_file_before = run.steps.Files().Facts(std::string(kAreaFileName));
+  if (!run.settings.Log_File.empty()) {
+    // The log tells what the run changed: the areas of the file as it was.
+    const LoadedFile before = LoadFile(run.steps.Files(), std::string(kAreaFileName));
+    if (before.state == FileState::kRead) run.area_file_before_bytes = before.bytes;
+  }
   ReadDivisionList(run.steps, run.division_file, run.division_list,
                    InputName(run, kDivisionListName), run.mode.Ends());
   ApplyRunDefaults(run);

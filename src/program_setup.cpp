@@ -1,11 +1,16 @@
 // Sets the run up on this machine: the terminal or plain output, the keyboard, the signals.
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "areafile/area_file.h"
 #include "base/screen_texts.h"
+#include "board_compile.h"
+#include "check/area_file_diff.h"
 #include "check/check.h"
 #include "check/report.h"
 #include "console/plain_text_view.h"
@@ -19,6 +24,7 @@
 #include "preview.h"
 #include "program.h"
 #include "run.h"
+#include "run_log.h"
 #include "settings/command_line.h"
 
 #ifndef KALDRA_VERSION
@@ -107,6 +113,71 @@ std::string LongHelp() {
   return text;
 }
 
+// The run's mode and switches in words, for the log.
+std::string RunInWords(const Run& run, const CommandLine& command_line) {
+  std::string text = std::string("kaldra ") + KALDRA_VERSION + ": " +
+                     (run.mode.unix_board   ? "a Unix board"
+                      : run.mode.read_words ? "read by words"
+                                            : "read by columns");
+  if (run.switches.PrefixGroupName) text += " -I";
+  if (run.switches.UseDescriptions) text += " -D";
+  if (run.switches.WriteTitleList) text += " -F";
+  (void)command_line;
+  return text;
+}
+
+// What follows a run once its files are closed: the board's compile, when one is due, and the
+// lines of the log. Changes the exit status when the compile fails or is put off.
+void FollowTheRun(Run& run, const CommandLine& command_line, int& exit_code, std::string& why) {
+  FileSystem& files = run.steps.Files();
+  RunLog log;
+  log.Add(kLogBegin, RunInWords(run, command_line));
+  if (exit_code == 0) {
+    const FileFacts now = files.Facts(std::string(kAreaFileName));
+    // Read by words an unchanged file stays: it is the same file. By columns every complete
+    // run replaces it.
+    const bool replaced = !run.mode.read_words || !SameFile(now, run.area_file_before);
+    if (!run.settings.Log_File.empty()) {
+      if (!replaced) {
+        log.Add(kLogDetail, "MSGAREA.PRO unchanged, left as it was");
+      } else {
+        const LoadedFile after = LoadFile(files, std::string(kAreaFileName));
+        const AreaChanges changes =
+            ChangesOfAreas(run.area_file_before_bytes.value_or(std::string()), after.bytes);
+        for (const auto& [what, tags] :
+             {std::pair{"added", &changes.added}, std::pair{"removed", &changes.removed},
+              std::pair{"renumbered", &changes.renumbered}}) {
+          for (const std::string& tag : *tags) log.Add(kLogChange, std::string(what) + ": " + tag);
+        }
+        log.Add(kLogDetail, "MSGAREA.PRO replaced: " + std::to_string(changes.added.size()) +
+                                " added, " + std::to_string(changes.removed.size()) + " removed, " +
+                                std::to_string(changes.renumbered.size()) + " renumbered");
+      }
+    }
+    const CompileClock clock{[] { return std::chrono::steady_clock::now(); },
+                             [](std::chrono::milliseconds pause) {
+                               std::this_thread::sleep_for(pause);
+                               platform::ThrowIfInterrupted();
+                             }};
+    const CompileEnd compiled =
+        CompileTheBoard(run, replaced, run.control_file_name, files.User(), log, clock);
+    if (compiled.status != 0) {
+      exit_code = compiled.status;
+      why = compiled.why;
+    }
+  }
+  if (exit_code != 0 && !why.empty()) log.Add(kLogFailure, why);
+  if (run.settings.Log_File.empty()) return;
+  const std::string failed = log.AppendTo(files, run.settings.Log_File, run.mode.Ends());
+  if (!failed.empty()) {
+    // A log that cannot be written costs this line, never the run.
+    try {
+      platform::WriteAll(kStderr, "kaldra: the log " + Shown(failed, std::string::npos) + "\n");
+    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): standard error is gone
+    }
+  }
+}
+
 }  // namespace
 
 int KaldraMain(int argc, const char* const* argv) {
@@ -167,6 +238,21 @@ int KaldraMain(int argc, const char* const* argv) {
     signal_number = interrupted.signal_number;
   }
   run.files.CloseAllQuietly();
+  if (exit_code == 0 && signal_number == 0 && !run.files.LineFeedsOnly().empty()) {
+    // Read by the DOS rules as one line: the run did not read what the file says.
+    exit_code = kExitInputStopped;
+    why = LineFeedsOnlyReason(run.files.LineFeedsOnly().front());
+  }
+  if (signal_number == 0 && !run.control_file_name.empty()) {
+    try {
+      FollowTheRun(run, command_line, exit_code, why);
+    } catch (const ProgramEnd& end) {
+      exit_code = end.exit_code;
+      why = end.why;
+    } catch (const Interrupted& interrupted) {
+      signal_number = interrupted.signal_number;
+    }
+  }
   try {
     console.Finish();
   } catch (...) {  // NOLINT(bugprone-empty-catch): the terminal may be gone
@@ -174,11 +260,6 @@ int KaldraMain(int argc, const char* const* argv) {
   platform::RestoreKeyMode();
   if (signal_number == 0) signal_number = platform::PendingSignal();
   if (signal_number != 0) platform::DieBySignal(signal_number);
-  if (exit_code == 0 && !run.files.LineFeedsOnly().empty()) {
-    // Read by the DOS rules as one line: the run did not read what the file says.
-    exit_code = kExitInputStopped;
-    why = LineFeedsOnlyReason(run.files.LineFeedsOnly().front());
-  }
   // The screen says it all on the terminal it is drawn on; anywhere else (a pipe, a file,
   // cron's mail) one line tells a failed end.
   if (exit_code != 0 && !why.empty() &&

@@ -2,6 +2,9 @@
 // table and file of the run. Only the driver sees it whole; each pass receives its own parts.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "areafile/area_block.h"
 #include "areafile/pass_state.h"
 #include "console/console.h"
@@ -42,6 +45,12 @@ struct Run {
   PassState pass;
   DescriptionTable description_table;
   EcholistTable echolist_by_words;
+
+  // The control file as found, and MSGAREA.PRO as the run found it (its bytes only when the run
+  // keeps a log), for what follows the passes: the board's compile and the log.
+  std::string control_file_name;
+  FileFacts area_file_before;
+  std::optional<std::string> area_file_before_bytes;
 
   // The files of the run, each opened and closed by the pass that owns it.
   InputTextFile control_file{files};

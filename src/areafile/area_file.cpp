@@ -175,6 +175,15 @@ void RequireSoundInput(const FirstPassInput& input, Console& console, FileSteps&
 
 }  // namespace
 
+void ShowUnchanged(Console& console, std::string_view name) {
+  const int row = console.CursorRow();
+  const int col = console.CursorCol();
+  console.MoveCursor(
+      name == kAreaFileName ? screen::kUnchangedAreaFileRow : screen::kUnchangedTitleListRow, 1);
+  console.WriteLine(std::string(screen::kUnchanged) + std::string(name));
+  console.MoveCursor(row, col);
+}
+
 void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
                       Console& console, FileSteps& steps, const FirstPassFiles& files) {
   const BoardMode& mode = input.mode;
@@ -195,8 +204,9 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
   steps.CreateReplacing(out, std::string(kAreaFileName), mode.Ends(),
                         mode.unix_board ? ReadOnlyFiles::kReplaced : ReadOnlyFiles::kRefused);
   // Forced to the disk before it takes the old one's place: its bytes start on their way as
-  // they are written. The file a Unix board's description pass reads back is never forced.
-  if (!(mode.unix_board && input.descriptions_follow)) out.WriteBehind();
+  // they are written. The file that a description pass reading by words reads back is never
+  // forced.
+  if (!(mode.read_words && input.descriptions_follow)) out.WriteBehind();
 
   // The files being read, the configuration first; an included file is closed and let go as
   // soon as it is read, so that following many Include lines costs no more than reading them.
@@ -307,15 +317,20 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
   // The inputs are closed first: only then is it known whether one was read as one line.
   steps.Close(files.squish_config);
   RequireSoundInput(input, console, steps, echo_areas);
-  if (mode.unix_board && input.descriptions_follow) {
+  bool unchanged = false;
+  if (mode.read_words && input.descriptions_follow) {
     // Closed, and kept for the description pass, which reads it and puts its own file in place;
     // a later end of the run drops it.
     steps.Complete(out);
   } else {
-    steps.Commit(out);
+    // Read by words, a file of the same bytes as the one in place leaves that one untouched.
+    steps.Commit(out, mode.read_words ? OutputTextFile::IfUnchanged::kKeepTheOld
+                                      : OutputTextFile::IfUnchanged::kReplace);
+    unchanged = out.KeptTheOld();
     steps.CloseAll();
   }
   console.Clear();
+  if (unchanged) ShowUnchanged(console, kAreaFileName);
   if (passthru > 0 || left_out > 0) {
     // On the bottom row, which no later line scrolls away; the cursor goes back to where the
     // clear left it.

@@ -28,10 +28,15 @@ struct FirstPassFiles {
 // The new MSGAREA.PRO goes in place of the old one only once it is complete and the inputs
 // were read as they say: no input of LF lines read by the DOS rules (with -D, the echolist
 // included), and, read by words, not a configuration with no echo area where the old file has
-// some. On a Unix board with -D it is not put in place at all: the description pass reads it
-// (FirstPassFiles::area_file's ReplacementName) and puts its own file in place.
+// some. Read by words with -D it is not put in place at all: the description pass reads it
+// (FirstPassFiles::area_file's ReplacementName) and puts its own file in place. Read by words,
+// a file of the same bytes as the one in place leaves that one untouched.
 void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
                       Console& console, FileSteps& steps, const FirstPassFiles& files);
+
+// The line, on the file's own row, that says a file the run would write is left as it was,
+// holding the same bytes; the cursor goes back to where it was.
+void ShowUnchanged(Console& console, std::string_view name);
 
 // Whether an area file holds an echo area: a MsgArea line of another name than NETMAIL.
 bool HoldsEchoAreas(std::string_view bytes);

@@ -22,6 +22,9 @@ struct StepFailure {
 inline constexpr int kExitInputStopped = 1;  // the input stopped the run
 inline constexpr int kExitGaveUp = 2;        // Esc at a prompt, or no key left to answer one
 inline constexpr int kExitNotRecovered = 3;  // an error the facility does not recover
+// The area file is in place and the board's compile is still owed:
+inline constexpr int kExitCompilePutOff = 4;  // callers were on line for all of Board_Wait
+inline constexpr int kExitCompileFailed = 5;  // it failed, or was refused, or could not start
 inline constexpr int kExitUsage = 64;        // a usage error: nothing was read or written
 inline constexpr int kExitFatal = 0xFFFF;    // a failure that cannot be handled at all
 

@@ -73,6 +73,19 @@ inline constexpr std::string_view kNoEchoAreas =
 inline constexpr int kNoEchoAreasRow = 12;
 inline constexpr int kNoEchoAreasCol = 3;
 
+// Read by words: a file the run would write holds the same bytes as the one in place, which
+// stays untouched; followed by the file's name.
+inline constexpr std::string_view kUnchanged = "SIN CAMBIOS, NO SE REEMPLAZA: ";
+inline constexpr int kUnchangedAreaFileRow = 21;
+inline constexpr int kUnchangedTitleListRow = 24;
+
+// The board's compile after the run.
+inline constexpr std::string_view kWaitingForCallers =
+    "   USUARIOS EN LINEA: SE ESPERA PARA COMPILAR";
+inline constexpr std::string_view kCompiling = "   COMPILANDO EL BBS";
+inline constexpr std::string_view kCompilePutOff = "   COMPILACION APLAZADA: HAY USUARIOS EN LINEA";
+inline constexpr std::string_view kCompileFailed = "   FALLO LA COMPILACION DEL BBS";
+
 // The description pass.
 inline constexpr std::string_view kAddingDescriptions =
     "   A\xA5"

@@ -249,31 +249,37 @@ std::vector<DiffLine> LineDiff(const std::vector<std::string_view>& before,
   return script;
 }
 
-std::string AreaChangesInWords(std::string_view before, std::string_view after) {
+AreaChanges ChangesOfAreas(std::string_view before, std::string_view after) {
   const auto old_areas = AreasOf(before);
   const auto new_areas = AreasOf(after);
-  long added = 0, removed = 0, renumbered = 0, described = 0;
+  AreaChanges changes;
   for (const auto& [tag, entries] : new_areas) {
     const auto found = old_areas.find(tag);
     const std::size_t old_count = found == old_areas.end() ? 0 : found->second.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (i >= old_count) {
-        ++added;
+        changes.added.push_back(tag);
         continue;
       }
       const AreaEntry& was = found->second[i];
-      if (was.number != entries[i].number) ++renumbered;
-      if (was.desc != entries[i].desc) ++described;
+      if (was.number != entries[i].number) changes.renumbered.push_back(tag);
+      if (was.desc != entries[i].desc) ++changes.described;
     }
   }
   for (const auto& [tag, entries] : old_areas) {
     const auto found = new_areas.find(tag);
     const std::size_t new_count = found == new_areas.end() ? 0 : found->second.size();
-    if (entries.size() > new_count) removed += static_cast<long>(entries.size() - new_count);
+    for (std::size_t i = new_count; i < entries.size(); ++i) changes.removed.push_back(tag);
   }
-  return "diff: " + Counted(added, "area", "areas") + " added, " + std::to_string(removed) +
-         " removed, " + std::to_string(renumbered) + " renumbered, " +
-         Counted(described, "description", "descriptions") + " changed";
+  return changes;
+}
+
+std::string AreaChangesInWords(std::string_view before, std::string_view after) {
+  const AreaChanges changes = ChangesOfAreas(before, after);
+  return "diff: " + Counted(static_cast<long>(changes.added.size()), "area", "areas") + " added, " +
+         std::to_string(changes.removed.size()) + " removed, " +
+         std::to_string(changes.renumbered.size()) + " renumbered, " +
+         Counted(changes.described, "description", "descriptions") + " changed";
 }
 
 void WriteAreaFileDiff(const std::optional<std::string>& before,

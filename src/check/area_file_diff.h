@@ -32,6 +32,16 @@ void WriteAreaFileDiff(const std::optional<std::string>& before,
                        const std::optional<std::string>& after,
                        const std::function<void(std::string_view)>& write);
 
+// The areas a run adds, removes and renumbers, told apart by their tags (in capitals), and how
+// many change their description.
+struct AreaChanges {
+  std::vector<std::string> added;
+  std::vector<std::string> removed;
+  std::vector<std::string> renumbered;
+  long described = 0;
+};
+AreaChanges ChangesOfAreas(std::string_view before, std::string_view after);
+
 // "diff: 1 area added, 1 removed, 0 renumbered, 1 description changed", with areas told apart
 // by their tags; or that the file stays as it is.
 std::string AreaChangesInWords(std::string_view before, std::string_view after);

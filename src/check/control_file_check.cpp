@@ -12,6 +12,7 @@
 #include "check/check_state.h"
 #include "check/input_file.h"
 #include "settings/board_mode.h"
+#include "settings/compile_rules.h"
 
 namespace kaldra {
 namespace {
@@ -114,6 +115,38 @@ class ControlLineCheck {
         break;
       case ControlKey::kStyle:
       case ControlKey::kRenum:
+        break;
+      case ControlKey::kBoard_Compile: {
+        const std::string refused = WhyTheCommandIsRefused(
+            state_.files.Facts(state_.control_name),
+            state_.files.Facts(FolderOf(state_.control_name)), state_.files.User());
+        if (!refused.empty()) {
+          Add(Severity::kError,
+              "the run refuses to run this command, as cron refuses a crontab "
+              "others can write: " +
+                  refused + "; the compile stays owed and the run ends with status 5");
+          break;
+        }
+        Add(Severity::kNote,
+            "after a run that replaces MSGAREA.PRO (or while a compile is owed) "
+            "the run has /bin/sh run " +
+                Quoted(given.Board_Compile) + " in Board_Path, once no caller is on line");
+        break;
+      }
+      case ControlKey::kBoard_Path:
+        Add(Severity::kNote,
+            "the board's folder, where Maximus marks each node on line with an "
+            "active*.bbs file: " +
+                Quoted(given.Board_Path));
+        break;
+      case ControlKey::kBoard_Wait:
+        Add(Severity::kNote, "the compile waits up to " +
+                                 Quoted(TrimSeparators(line.substr(NameOf(*key).size()))) +
+                                 " minutes while a caller is on line, then stays owed");
+        break;
+      case ControlKey::kLog_File:
+        Add(Severity::kNote,
+            "each run appends what it did to " + Quoted(given.Log_File) + "; --check writes none");
         break;
     }
     long& last = state_.key_lines[Index(*key)];

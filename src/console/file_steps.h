@@ -33,8 +33,9 @@ class FileSteps {
                        ReadOnlyFiles read_only = ReadOnlyFiles::kReplaced) {
     errors_->Step([&] { file.CreateReplacing(name, ends, read_only); });
   }
-  void Commit(OutputTextFile& file) {
-    errors_->Step([&] { file.Commit(); });
+  void Commit(OutputTextFile& file,
+              OutputTextFile::IfUnchanged if_unchanged = OutputTextFile::IfUnchanged::kReplace) {
+    errors_->Step([&] { file.Commit(if_unchanged); });
   }
   void Complete(OutputTextFile& file) {
     errors_->Step([&] { file.Complete(); });

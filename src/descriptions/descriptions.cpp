@@ -70,21 +70,37 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
                                                     CommandProcessor& command_processor,
                                                     const DescriptionPassFiles& files) {
   const BoardMode& mode = input.mode;
+  // Read by words, a file of the same bytes as the one in place leaves that one untouched.
+  const auto if_unchanged = mode.read_words ? OutputTextFile::IfUnchanged::kKeepTheOld
+                                            : OutputTextFile::IfUnchanged::kReplace;
+  const auto commit_title_list = [&] {
+    if (!input.write_title_list) return;
+    steps.Commit(files.title_list, if_unchanged);
+    if (files.title_list.KeptTheOld()) ShowUnchanged(console, kTitleListName);
+  };
   if (mode.unix_board) {
     // The title list first: a run stopped between the two leaves the old area file, whose
     // titles are then newer than it, never an area file without its titles.
-    if (input.write_title_list) steps.Commit(files.title_list);
-    steps.Commit(files.definition_file);
+    commit_title_list();
+    steps.Commit(files.definition_file, if_unchanged);
+    if (files.definition_file.KeptTheOld()) ShowUnchanged(console, kAreaFileName);
     steps.CloseAll();  // the first pass's file, read, goes with them
     steps.EndProgram();
   }
   // MSGAREA.PRO goes before its replacement is in place: the replacement must be on the
   // disk by then, or a power cut between the delete and the rename loses the area file.
   steps.SyncToDisk(files.definition_file);
-  if (input.write_title_list) steps.Commit(files.title_list);
+  commit_title_list();
   steps.CloseAll();
   ErrorRecovery& errors = steps.Errors();
   FileSystem& file_system = steps.Files();
+  if (mode.read_words &&
+      SameBytes(file_system, std::string(kDefinitionFileName), std::string(kAreaFileName))) {
+    // The area file in place already says it all: no delete, no REN.
+    errors.Step([&] { file_system.Delete(std::string(kDefinitionFileName)); });
+    ShowUnchanged(console, kAreaFileName);
+    steps.EndProgram();
+  }
   errors.Step([&] { file_system.SyncDirectory("."); });  // and its name with it
   const std::uint64_t new_size = file_system.Facts(std::string(kDefinitionFileName)).size;
   {

@@ -27,6 +27,7 @@ struct FileFacts {
   // Which file it is, whatever name leads to it: equal for two names of the same file.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::int64_t modified_s = 0;  // when its bytes last changed, in seconds since 1970
 };
 
 // Whom the run trusts with a file it writes, or with a symbolic link it follows to one: the user
@@ -81,6 +82,9 @@ class FileSystem {
 
   // 53 when there is no such file (or it cannot be deleted for another reason), 75 refused.
   virtual void Delete(const std::string& name) = 0;
+  // Opens a file for writing at its end, created when it is missing; as CreateForWriting
+  // otherwise (a log: what is there stays).
+  virtual FileHandle OpenForAppending(const std::string& name) = 0;
   // Creates a file that must not exist yet, never through a symbolic link of the name; as
   // CreateForWriting otherwise, and 75 when something stands under the name.
   virtual FileHandle CreateNew(const std::string& name) = 0;
@@ -101,6 +105,8 @@ class FileSystem {
   // the run's own files then fail as they would).
   enum class Lock { kTaken, kHeld, kUnavailable };
   virtual Lock TryLock(const std::string& directory) = 0;
+  // Lets the folder go, for another run to take while this one waits.
+  virtual void Unlock(const std::string& directory) = 0;
 
   // Never replaces an existing target; false, changing nothing, when it cannot rename.
   virtual bool RenameWithoutReplacing(const std::string& from, const std::string& to) = 0;
@@ -115,6 +121,8 @@ class FileSystem {
   virtual bool CanWriteIn(const std::string& directory) = 0;
   // Whether this process may write into the existing file.
   virtual bool CanWrite(const std::string& name) = 0;
+  // The user this process runs as (its effective user id).
+  virtual unsigned User() = 0;
   // Bytes this process may still write in the folder's file system; none when unknown.
   virtual std::optional<std::uint64_t> FreeSpace(const std::string& directory) = 0;
   // The names in a folder, "." and ".." left out; empty when it cannot be read.

@@ -258,6 +258,22 @@ FileHandle MemoryFileSystem::CreateUnique(const std::string& pattern, std::strin
   return CreateForWriting(name);
 }
 
+void MemoryFileSystem::Unlock(const std::string& directory) {
+  std::erase(locks_, Normal(directory));
+}
+
+FileHandle MemoryFileSystem::OpenForAppending(const std::string& name) {
+  const auto found = nodes_.find(Normal(name));
+  if (found == nodes_.end() || found->second.kind != FileKind::kRegular) {
+    return CreateForWriting(name);
+  }
+  std::string bytes = found->second.bytes;
+  const FileHandle handle = CreateForWriting(name);
+  nodes_.at(Normal(name)).bytes = std::move(bytes);
+  open_.at(handle).position = nodes_.at(Normal(name)).bytes.size();
+  return handle;
+}
+
 FileHandle MemoryFileSystem::CreateNew(const std::string& name) {
   if (nodes_.contains(Normal(name))) {
     Consider(Operation::kCreate, name, "creating");

@@ -55,11 +55,13 @@ class MemoryFileSystem : public FileSystem {
   void Sync(FileHandle file, const std::string& name) override;
   void Close(FileHandle file, const std::string& name) override;
   FileHandle CreateNew(const std::string& name) override;
+  FileHandle OpenForAppending(const std::string& name) override;
   FileHandle CreateUnique(const std::string& pattern, std::string& name) override;
   void CopyAttributes(const FileFacts& from, FileHandle file, const std::string& name) override;
   std::string LinkTarget(const std::string& name) override;
   WrittenName LookAtWrittenName(const std::string& name) override;
   Lock TryLock(const std::string& directory) override;
+  void Unlock(const std::string& directory) override;
   void Delete(const std::string& name) override;
   bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;
@@ -67,6 +69,7 @@ class MemoryFileSystem : public FileSystem {
   FileFacts Facts(const std::string& name) override;
   bool CanWriteIn(const std::string& directory) override;
   bool CanWrite(const std::string& name) override;
+  unsigned User() override { return user_; }
   std::optional<std::uint64_t> FreeSpace(const std::string& directory) override;
   std::vector<std::string> Names(const std::string& directory) override;
 

@@ -228,6 +228,7 @@ FileFacts PosixFileSystem::Facts(const std::string& name) {
   facts.size = static_cast<std::uint64_t>(info.st_size);
   facts.device = static_cast<std::uint64_t>(info.st_dev);
   facts.inode = static_cast<std::uint64_t>(info.st_ino);
+  facts.modified_s = static_cast<std::int64_t>(info.st_mtim.tv_sec);
   return facts;
 }
 
@@ -238,6 +239,8 @@ bool PosixFileSystem::CanWriteIn(const std::string& directory) {
 bool PosixFileSystem::CanWrite(const std::string& name) {
   return ::access(name.c_str(), W_OK) == 0;
 }
+
+unsigned PosixFileSystem::User() { return ::geteuid(); }
 
 std::optional<std::uint64_t> PosixFileSystem::FreeSpace(const std::string& directory) {
   struct statvfs info {};
@@ -258,7 +261,7 @@ std::vector<std::string> PosixFileSystem::Names(const std::string& directory) {
 }
 
 PosixFileSystem::~PosixFileSystem() {
-  for (const int fd : locks_) ::close(fd);
+  for (const auto& [folder, fd] : locks_) ::close(fd);
 }
 
 FileHandle PosixFileSystem::CreateUnique(const std::string& pattern, std::string& name) {
@@ -360,6 +363,32 @@ WrittenName PosixFileSystem::LookAtWrittenName(const std::string& name) {
   return written;
 }
 
+void PosixFileSystem::Unlock(const std::string& directory) {
+  std::erase_if(locks_, [&](const std::pair<std::string, int>& lock) {
+    if (lock.first != directory) return false;
+    ::close(lock.second);
+    return true;
+  });
+}
+
+FileHandle PosixFileSystem::OpenForAppending(const std::string& name) {
+  for (;;) {
+    const int fd = ::open(name.c_str(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd >= 0) return Usable(fd, "opening", name);
+    const int err = errno;
+    if (err == EINTR) {
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "opening", name, err);
+    if (err == EACCES || err == EPERM || err == EISDIR || err == ENXIO)
+      Fail(error::kPathFileAccess, "opening", name, err);
+    if (err == EROFS) Fail(error::kPermissionDenied, "opening", name, err);
+    Fail(error::kTooManyFiles, "opening", name, err);
+  }
+}
+
 FileHandle PosixFileSystem::CreateNew(const std::string& name) {
   for (;;) {
     const int fd =
@@ -429,7 +458,7 @@ FileSystem::Lock PosixFileSystem::TryLock(const std::string& directory) {
       ::close(fd);
       return Lock::kHeld;
     }
-    locks_.push_back(fd);
+    locks_.emplace_back(directory, fd);
     return Lock::kTaken;
   }
   return Lock::kHeld;

@@ -52,7 +52,13 @@ bool IsUnset(std::string_view value) {
 
 std::optional<ControlKey> ControlKeyOf(std::string_view line) {
   for (std::size_t i = 0; i < kControlKeys; ++i) {
-    if (line.starts_with(kControlKeyNames[i])) return static_cast<ControlKey>(i);
+    const std::string_view name = kControlKeyNames[i];
+    if (!line.starts_with(name)) continue;
+    if (i >= static_cast<std::size_t>(kFirstKeyWithSeparator) &&
+        (line.size() == name.size() || !IsSeparator(line[name.size()]))) {
+      continue;
+    }
+    return static_cast<ControlKey>(i);
   }
   return std::nullopt;
 }
@@ -100,6 +106,18 @@ ControlLineReading ApplyControlLine(std::string_view line, Settings& settings) {
       break;
     case ControlKey::kUnix_Board:  // settled before the file is read
     case ControlKey::kRead_Words:
+      break;
+    case ControlKey::kBoard_Compile:
+      settings.Board_Compile = std::string(From(line, NameOf(*reading.key).size() + 2));
+      break;
+    case ControlKey::kBoard_Path:
+      settings.Board_Path = std::string(From(line, NameOf(*reading.key).size() + 2));
+      break;
+    case ControlKey::kBoard_Wait:
+      SetNumber(settings.Board_Wait, From(line, NameOf(*reading.key).size() + 2), reading);
+      break;
+    case ControlKey::kLog_File:
+      settings.Log_File = std::string(From(line, NameOf(*reading.key).size() + 2));
       break;
   }
   return reading;

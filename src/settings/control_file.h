@@ -30,6 +30,11 @@ struct Settings {
   std::string BlqOpen;   // one character, from Blq_ID
   std::string BlqClose;  // one character and a blank, from Blq_ID
   std::string Renum = kUnset;
+  // The board's compile after a run that changed the area file, and the run's log; empty: none.
+  std::string Board_Compile;
+  std::string Board_Path;
+  float Board_Wait = 10;  // minutes the compile waits while callers are on line
+  std::string Log_File;
   // Settled by ApplyFileDefaults.
   std::string SquishConfigFile = kUnset;
   std::string DescriptionListFile = kUnset;
@@ -55,12 +60,21 @@ enum class ControlKey {
   kRenum,
   // The board's mode (read before the other lines, whatever the file's line ends).
   kUnix_Board,
-  kRead_Words
+  kRead_Words,
+  // The unattended run: each its name followed by a separator.
+  kBoard_Compile,
+  kBoard_Path,
+  kBoard_Wait,
+  kLog_File
 };
-inline constexpr std::size_t kControlKeys = 13;
+inline constexpr std::size_t kControlKeys = 17;
 inline constexpr std::array<std::string_view, kControlKeys> kControlKeyNames = {
-    "Address", "BBS_Name", "SQ_Path", "Fido_Path", "ACS",        "O_Enter",   "O_Upload",
-    "O_Reply", "Style",    "Blq_ID",  "Renum",     "Unix_Board", "Read_Words"};
+    "Address",    "BBS_Name",   "SQ_Path",       "Fido_Path",  "ACS",        "O_Enter",
+    "O_Upload",   "O_Reply",    "Style",         "Blq_ID",     "Renum",      "Unix_Board",
+    "Read_Words", "Board_Compile", "Board_Path", "Board_Wait", "Log_File"};
+// The first key that counts only when a separator follows it; the keys before it count as the
+// line's first characters, whatever follows.
+inline constexpr ControlKey kFirstKeyWithSeparator = ControlKey::kBoard_Compile;
 inline std::string_view NameOf(ControlKey key) {
   return kControlKeyNames[static_cast<std::size_t>(key)];
 }

@@ -191,11 +191,62 @@ void OutputTextFile::Complete() {
   }
 }
 
-void OutputTextFile::Commit() {
+bool SameBytes(FileSystem& files, const std::string& a, const std::string& b) {
+  FileHandle in_a = -1;
+  FileHandle in_b = -1;
+  bool same = true;
+  try {
+    in_a = files.OpenForReading(a);
+    in_b = files.OpenForReading(b);
+    std::vector<char> bytes_a(64 * 1024);
+    std::vector<char> bytes_b(bytes_a.size());
+    for (;;) {
+      const std::size_t count_a = files.Read(in_a, bytes_a.data(), bytes_a.size(), a);
+      std::size_t count_b = 0;
+      while (count_b < count_a) {
+        const std::size_t more =
+            files.Read(in_b, bytes_b.data() + count_b, count_a - count_b, b);
+        if (more == 0) break;
+        count_b += more;
+      }
+      if (count_a != count_b || std::memcmp(bytes_a.data(), bytes_b.data(), count_a) != 0) {
+        same = false;
+        break;
+      }
+      if (count_a == 0) break;
+    }
+  } catch (const StepFailure&) {
+    same = false;
+  }
+  for (const auto& [fd, name] : {std::pair{in_a, &a}, std::pair{in_b, &b}}) {
+    if (fd < 0) continue;
+    try {
+      files.Close(fd, *name);
+    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): read only, nothing is lost
+    }
+  }
+  return same;
+}
+
+void OutputTextFile::Commit(IfUnchanged if_unchanged) {
   // Retried after a failure, it goes on where it stopped: a new file that is whole and closed
   // waits for its rename.
   if (fd_ >= 0) {
     FlushBuffer();
+    if (if_unchanged == IfUnchanged::kKeepTheOld && !replacement_.empty() &&
+        replaced_.kind == FileKind::kRegular && replaced_.size == file_size_ &&
+        SameBytes(Files(), name_, replacement_)) {
+      // The file in place already says it all: it stays, with its inode and its time.
+      const int fd = fd_;
+      fd_ = -1;
+      try {
+        Files().Close(fd, name_);
+      } catch (...) {  // NOLINT(bugprone-empty-catch): the new file goes all the same
+      }
+      DropReplacement();
+      kept_old_ = true;
+      return;
+    }
     Files().Sync(fd_, name_);
     if (!replacement_.empty()) Files().CopyAttributes(replaced_, fd_, name_);
     const int fd = fd_;

@@ -131,8 +131,12 @@ class OutputTextFile : public Channel {
   void CreateReplacing(const std::string& name, LineEnds ends,
                        ReadOnlyFiles read_only = ReadOnlyFiles::kReplaced);
   // Writes out what is buffered, forces the new file to the disk, gives it the old file's mode,
-  // owner and group, and renames it over the old one in one step.
-  void Commit();
+  // owner and group, and renames it over the old one in one step. With kKeepTheOld a new file
+  // of the same bytes as the old one is dropped instead, and the old one stays untouched.
+  enum class IfUnchanged { kReplace, kKeepTheOld };
+  void Commit(IfUnchanged if_unchanged = IfUnchanged::kReplace);
+  // The last Commit kept the old file, which held the same bytes.
+  bool KeptTheOld() const { return kept_old_; }
   // Writes out what is buffered and closes the new file without putting it in place, so that
   // it can be read back (ReplacementName) before a later file takes its place; dropped at Close.
   void Complete();
@@ -223,6 +227,7 @@ class OutputTextFile : public Channel {
   std::string replacement_;         // the new file that takes the place of name_ at Commit
   FileFacts replaced_;              // the file it takes the place of, as it was found
   bool lost_ = false;               // the new file was dropped half-way through its Commit
+  bool kept_old_ = false;           // the last Commit found the old file the same
   std::unique_ptr<char[]> buffer_;  // bytes 0 to used_ wait to be written
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
@@ -245,6 +250,9 @@ LoadedFile LoadFile(FileSystem& files, const std::string& name);
 // Whether the DOS rules read the file as one line: it has LF line ends and no CR before its
 // end or a Ctrl-Z. Reads only up to the first CR; a failure throws, the file closed.
 bool ReadsAsOneLine(FileSystem& files, const std::string& name);
+
+// Whether two files hold the same bytes; a file that cannot be read holds others.
+bool SameBytes(FileSystem& files, const std::string& a, const std::string& b);
 
 // Why a run stops that read such a file, for the line on standard error.
 std::string LineFeedsOnlyReason(const std::string& name);

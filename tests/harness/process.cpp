@@ -26,6 +26,15 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
   if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  // What fits in the pipe is there before the program starts, so that a look for a key that
+  // does not wait finds it however loaded the machine is; the rest follows as it is read.
+  std::size_t written = 0;
+  ::signal(SIGPIPE, SIG_IGN);
+  if (!options.stdin_bytes.empty()) {
+    ::fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+    const ssize_t n = ::write(in_pipe[1], options.stdin_bytes.data(), options.stdin_bytes.size());
+    if (n > 0) written = static_cast<std::size_t>(n);
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in_pipe[0], 0);
@@ -50,16 +59,12 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
-  ::signal(SIGPIPE, SIG_IGN);
 
   ProcessResult result;
-  std::size_t written = 0;
   int in_fd = in_pipe[1];
-  if (options.stdin_bytes.empty()) {
+  if (written == options.stdin_bytes.size()) {
     ::close(in_fd);
     in_fd = -1;
-  } else {
-    ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
   }
   int out_fd = out_pipe[0], err_fd = err_pipe[0];
   const auto deadline =
