@@ -54,6 +54,18 @@ int Usable(int fd, const char* what, const std::string& name) {
   return fd;
 }
 
+// The failure of making or opening a file for writing, by the system's reason. EEXIST and
+// ELOOP come only from a file that must be new: something stands under its name.
+[[noreturn]] void FailWriting(int err, const char* what, const std::string& name) {
+  if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, what, name, err);
+  // ENXIO: a pipe without a reader.
+  if (err == EACCES || err == EPERM || err == EISDIR || err == ENXIO || err == EEXIST ||
+      err == ELOOP)
+    Fail(error::kPathFileAccess, what, name, err);
+  if (err == EROFS) Fail(error::kPermissionDenied, what, name, err);
+  Fail(error::kTooManyFiles, what, name, err);
+}
+
 // An input the program reads: a plain file, no larger than any file of its kind. A folder is
 // refused as a busy name is (the operator may move it away); a device, pipe or socket, which
 // could give bytes for ever or never, and a file of excessive size are refused for good.
@@ -108,12 +120,7 @@ FileHandle PosixFileSystem::CreateForWriting(const std::string& name) {
       ThrowIfInterrupted();
       continue;
     }
-    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name, err);
-    // ENXIO: a pipe without a reader.
-    if (err == EACCES || err == EPERM || err == EISDIR || err == ENXIO)
-      Fail(error::kPathFileAccess, "creating", name, err);
-    if (err == EROFS) Fail(error::kPermissionDenied, "creating", name, err);
-    Fail(error::kTooManyFiles, "creating", name, err);
+    FailWriting(err, "creating", name);
   }
 }
 
@@ -282,11 +289,7 @@ FileHandle PosixFileSystem::CreateUnique(const std::string& pattern, std::string
       ThrowIfInterrupted();
       continue;
     }
-    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name, err);
-    if (err == EACCES || err == EPERM || err == EISDIR)
-      Fail(error::kPathFileAccess, "creating", name, err);
-    if (err == EROFS) Fail(error::kPermissionDenied, "creating", name, err);
-    Fail(error::kTooManyFiles, "creating", name, err);
+    FailWriting(err, "creating", name);
   }
   Fail(error::kTooManyFiles, "creating", pattern, EEXIST);
 }
@@ -381,11 +384,7 @@ FileHandle PosixFileSystem::OpenForAppending(const std::string& name) {
       ThrowIfInterrupted();
       continue;
     }
-    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "opening", name, err);
-    if (err == EACCES || err == EPERM || err == EISDIR || err == ENXIO)
-      Fail(error::kPathFileAccess, "opening", name, err);
-    if (err == EROFS) Fail(error::kPermissionDenied, "opening", name, err);
-    Fail(error::kTooManyFiles, "opening", name, err);
+    FailWriting(err, "opening", name);
   }
 }
 
@@ -399,11 +398,7 @@ FileHandle PosixFileSystem::CreateNew(const std::string& name) {
       ThrowIfInterrupted();
       continue;
     }
-    if (err == ENOENT || err == ENOTDIR) Fail(error::kPathNotFound, "creating", name, err);
-    if (err == EACCES || err == EPERM || err == EISDIR || err == EEXIST || err == ELOOP)
-      Fail(error::kPathFileAccess, "creating", name, err);
-    if (err == EROFS) Fail(error::kPermissionDenied, "creating", name, err);
-    Fail(error::kTooManyFiles, "creating", name, err);
+    FailWriting(err, "creating", name);
   }
 }
 

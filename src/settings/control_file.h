@@ -69,8 +69,8 @@ enum class ControlKey {
 };
 inline constexpr std::size_t kControlKeys = 17;
 inline constexpr std::array<std::string_view, kControlKeys> kControlKeyNames = {
-    "Address",    "BBS_Name",   "SQ_Path",       "Fido_Path",  "ACS",        "O_Enter",
-    "O_Upload",   "O_Reply",    "Style",         "Blq_ID",     "Renum",      "Unix_Board",
+    "Address",    "BBS_Name",      "SQ_Path",    "Fido_Path",  "ACS",     "O_Enter",
+    "O_Upload",   "O_Reply",       "Style",      "Blq_ID",     "Renum",   "Unix_Board",
     "Read_Words", "Board_Compile", "Board_Path", "Board_Wait", "Log_File"};
 // The first key that counts only when a separator follows it; the keys before it count as the
 // line's first characters, whatever follows.

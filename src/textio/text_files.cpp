@@ -180,6 +180,10 @@ void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends,
 void OutputTextFile::Complete() {
   if (fd_ < 0) RequireOpen();
   FlushBuffer();
+  CloseTheNewFile();
+}
+
+void OutputTextFile::CloseTheNewFile() {
   const int fd = fd_;
   fd_ = -1;
   try {
@@ -204,8 +208,7 @@ bool SameBytes(FileSystem& files, const std::string& a, const std::string& b) {
       const std::size_t count_a = files.Read(in_a, bytes_a.data(), bytes_a.size(), a);
       std::size_t count_b = 0;
       while (count_b < count_a) {
-        const std::size_t more =
-            files.Read(in_b, bytes_b.data() + count_b, count_a - count_b, b);
+        const std::size_t more = files.Read(in_b, bytes_b.data() + count_b, count_a - count_b, b);
         if (more == 0) break;
         count_b += more;
       }
@@ -249,15 +252,7 @@ void OutputTextFile::Commit(IfUnchanged if_unchanged) {
     }
     Files().Sync(fd_, name_);
     if (!replacement_.empty()) Files().CopyAttributes(replaced_, fd_, name_);
-    const int fd = fd_;
-    fd_ = -1;
-    try {
-      Files().Close(fd, name_);
-    } catch (...) {
-      DropReplacement();  // a late write error: the new file may be short
-      lost_ = true;
-      throw;
-    }
+    CloseTheNewFile();
   } else if (replacement_.empty()) {
     // A new file dropped for a late write error can never be put in place: the old one stays,
     // and the run must not go on as if it had been replaced.

@@ -213,6 +213,8 @@ class OutputTextFile : public Channel {
   }
   void RequireOpen() const;
   void FlushBuffer();
+  // Closes the file written; a late write error drops a new file, which may be short.
+  void CloseTheNewFile();
   // Room for `needed` more bytes: the buffer grows up to its full size, and is then written out
   // whenever it is full.
   void MakeRoom(std::size_t needed);
