@@ -2,8 +2,6 @@
 // table and file of the run. Only the driver sees it whole; each pass receives its own parts.
 #pragma once
 
-#include "areafile/area_block.h"
-#include "areafile/pass_state.h"
 #include "console/console.h"
 #include "console/error_recovery.h"
 #include "console/file_steps.h"
@@ -15,6 +13,7 @@
 #include "settings/division_list.h"
 #include "settings/privilege_names.h"
 #include "settings/settings.h"
+#include "squish/pass_state.h"
 #include "textio/text_files.h"
 
 namespace kaldra {
@@ -38,7 +37,6 @@ struct Run {
   Settings settings;
   PrivilegeNames privilege_names;
   DivisionList division_list;
-  AreaBlock area_block;
   PassState pass;
   DescriptionTable description_table;
   EcholistTable echolist_by_words;

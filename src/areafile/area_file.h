@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "areafile/squish_config.h"
 #include "platform/file_system.h"
+#include "squish/squish_config.h"
 
 namespace kaldra {
 
@@ -30,38 +30,17 @@ struct FirstPassFiles {
 // included), and, read by words, not a configuration with no echo area where the old file has
 // some. On a Unix board with -D it is not put in place at all: the description pass reads it
 // (FirstPassFiles::area_file's ReplacementName) and puts its own file in place.
-void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
-                      Console& console, FileSteps& steps, const FirstPassFiles& files);
-
-// Whether an area file holds an echo area: a MsgArea line of another name than NETMAIL.
-bool HoldsEchoAreas(std::string_view bytes);
+void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& console,
+                      FileSteps& steps, const FirstPassFiles& files);
 
 // The most files the first pass opens for Include lines in one run.
 inline constexpr long kMostIncludedFiles = 1000000;
-
-// Reads an EchoArea line into the block and shows its progress count, or, for a path without
-// an end, the two lines that say so, and then ends the program.
-EchoAreaReading TranslateEchoArea(const FirstPassInput& input, PassState& pass, AreaBlock& block,
-                                  Console& console, FileSteps& steps, std::string_view line);
 
 // Shows the progress count of an echo area, or, for a path without an end, the two lines that
 // say so, and then ends the program.
 // `file` and `line` (0: none) name the line for the line on standard error.
 void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading,
                   std::string_view file, long line);
-
-// Writes the lines of a division marker: "MsgDivisionEnd" when it closes the division before,
-// then the division list's entry unchanged.
-void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view entry,
-                        bool closes_division);
-
-// Writes the twelve lines of the echo area block, its Desc line made from the group prefix and
-// the tag line.
-void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& block,
-                    std::string_view group_prefix);
-
-// Writes the seven lines of the NETMAIL block of a NetArea line.
-void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const SquishLineOutcome& outcome);
 
 // The deepest Include the first pass follows.
 inline constexpr std::size_t kDeepestInclude = 8;
