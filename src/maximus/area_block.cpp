@@ -9,11 +9,15 @@
 #include "settings/privilege_names.h"
 
 namespace kaldra {
-namespace {
 
 // The access lines of every slot of a table of names, made once: each is a fixed text followed
 // by a privilege name.
-using AccessLineTable = std::array<std::array<std::string, PrivilegeNames::kSlots>, 4>;
+struct AccessLineTable {
+  std::array<std::array<std::string, PrivilegeNames::kSlots>, 4> lines;
+};
+
+namespace {
+
 enum AccessKind : std::size_t { kAcs, kEnter, kUpload, kReply };
 
 AccessLineTable MakeAccessLines(const PrivilegeNames& names) {
@@ -21,13 +25,15 @@ AccessLineTable MakeAccessLines(const PrivilegeNames& names) {
                                                      "Override MESSAGE Msg_Upload ",
                                                      "Override MESSAGE Msg_Reply "};
   AccessLineTable table;
-  for (std::size_t kind = 0; kind < table.size(); ++kind) {
+  for (std::size_t kind = 0; kind < table.lines.size(); ++kind) {
     for (std::size_t slot = 0; slot < PrivilegeNames::kSlots; ++slot) {
-      table[kind][slot].assign(kFixedParts[kind]).append(names.NameAt(slot));
+      table.lines[kind][slot].assign(kFixedParts[kind]).append(names.NameAt(slot));
     }
   }
   return table;
 }
+
+}  // namespace
 
 // The lines of the built-in names, or of the empty table of names not yet filled.
 const AccessLineTable& AccessLinesOf(const PrivilegeNames& names) {
@@ -39,6 +45,8 @@ const AccessLineTable& AccessLinesOf(const PrivilegeNames& names) {
   static const AccessLineTable unfilled = MakeAccessLines(PrivilegeNames{});
   return names.Filled() ? filled : unfilled;
 }
+
+namespace {
 
 // The format word of a Style line.
 std::string_view FormatWord(MessageFormat format) {
@@ -79,11 +87,15 @@ constexpr std::string_view kDescHead = "Desc ";
 
 void BuildAccessLines(float area_level, const Settings& settings, const PrivilegeNames& names,
                       AccessLines& lines) {
-  const AccessLineTable& table = AccessLinesOf(names);
-  lines.AcsLine = table[kAcs][PrivilegeNames::SlotOf(area_level)];
-  lines.EnterLine = table[kEnter][PrivilegeNames::SlotOf(area_level + settings.O_Enter)];
-  lines.UploadLine = table[kUpload][PrivilegeNames::SlotOf(area_level + settings.O_Upload)];
-  lines.ReplyLine = table[kReply][PrivilegeNames::SlotOf(area_level + settings.O_Reply)];
+  BuildAccessLines(area_level, settings, AccessLinesOf(names), lines);
+}
+
+void BuildAccessLines(float area_level, const Settings& settings, const AccessLineTable& table,
+                      AccessLines& lines) {
+  lines.AcsLine = table.lines[kAcs][PrivilegeNames::SlotOf(area_level)];
+  lines.EnterLine = table.lines[kEnter][PrivilegeNames::SlotOf(area_level + settings.O_Enter)];
+  lines.UploadLine = table.lines[kUpload][PrivilegeNames::SlotOf(area_level + settings.O_Upload)];
+  lines.ReplyLine = table.lines[kReply][PrivilegeNames::SlotOf(area_level + settings.O_Reply)];
 }
 
 void SetMsgAreaLine(std::string& line, long area_number) {
@@ -98,7 +110,15 @@ void SetMsgAreaLine(std::string& line, long area_number) {
 
 void BuildAreaBlock(const AreaRecord& record, const BlockContext& context, AreaBlock& block) {
   const Settings& settings = context.settings;
-  BuildAccessLines(record.level, settings, context.names, block);
+  AreaBlock::AccessKey& key = block.access_key;
+  // A NaN level is never equal to itself: its lines are looked up every time.
+  if (record.level != key.level || key.table != &context.access_lines ||
+      settings.O_Enter != key.enter || settings.O_Upload != key.upload ||
+      settings.O_Reply != key.reply) {
+    BuildAccessLines(record.level, settings, context.access_lines, block);
+    key = {&context.access_lines, record.level, settings.O_Enter, settings.O_Upload,
+           settings.O_Reply};
+  }
   SetMsgAreaLine(block.MsgAreaLine, record.number);
   const std::string_view end = context.blank_after_tag ? " " : "";
   if (end.empty()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,15 @@ struct AccessLines {
   std::string_view ReplyLine;
 };
 
+// The access lines of every level for one table of names, made once for the whole process.
+struct AccessLineTable;
+const AccessLineTable& AccessLinesOf(const PrivilegeNames& names);
+
 // Fills the ACS and the three Override lines for the area level: the area's own level, and
 // that level raised by each of the three offsets of the settings (each level rounded and
 // bounded as for PrivilegeNames::NameOf).
+void BuildAccessLines(float area_level, const Settings& settings, const AccessLineTable& table,
+                      AccessLines& lines);
 void BuildAccessLines(float area_level, const Settings& settings, const PrivilegeNames& names,
                       AccessLines& lines);
 
@@ -45,15 +52,30 @@ struct AreaBlock : AccessLines {
   std::string DescText;
   // The Style line is the Style setting as it stands: set once, kept from area to area.
   bool style_is_setting = false;
+  // What the access lines were made from (the table, the level and the three offsets): the
+  // areas of a division share them, and their lines are looked up once.
+  struct AccessKey {
+    const void* table = nullptr;
+    float level = std::numeric_limits<float>::quiet_NaN();
+    float enter = 0;
+    float upload = 0;
+    float reply = 0;
+  } access_key;
 };
 
 // What the lines of a block take from the run besides the record.
 struct BlockContext {
+  BlockContext(const Settings& settings_in, const PrivilegeNames& names,
+               bool blank_after_tag_in = false)
+      : settings(settings_in),
+        access_lines(AccessLinesOf(names)),
+        blank_after_tag(blank_after_tag_in) {}
+
   const Settings& settings;
-  const PrivilegeNames& names;
+  const AccessLineTable& access_lines;
   // Read by words on a DOS board: the Tag and Desc lines end in a blank, as the default reading
   // keeps the separator after the tag.
-  bool blank_after_tag = false;
+  bool blank_after_tag;
 };
 
 // The block of an area record: "MsgArea" and its number, "Tag" and the tag, the access lines

@@ -20,7 +20,10 @@ const PrivilegeNames::Tables& PrivilegeNames::Unfilled() {
   return unfilled;
 }
 
-void PrivilegeNames::Fill() { tables_ = &BuiltIn(); }
+void PrivilegeNames::Fill() {
+  tables_ = &BuiltIn();
+  filled_ = true;
+}
 
 const PrivilegeNames::Tables& PrivilegeNames::BuiltIn() {
   static const Tables built_in = [] {
@@ -38,14 +41,6 @@ const PrivilegeNames::Tables& PrivilegeNames::BuiltIn() {
     return tables;
   }();
   return built_in;
-}
-
-std::size_t PrivilegeNames::SlotOf(float level) {
-  // A level outside the table never fails: below it names the empty slot, above it "Hidden".
-  const float rounded = RoundHalfEven(level);
-  if (!(rounded >= 0)) return 0;  // NaN included
-  if (rounded > static_cast<float>(kTopSlot)) return kTopSlot;
-  return static_cast<std::size_t>(rounded);
 }
 
 const std::string& PrivilegeNames::NameOf(float level) const {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_rules.h"
+
 namespace kaldra {
 
 struct Settings;
@@ -16,14 +18,21 @@ class PrivilegeNames {
   static constexpr int kSlots = 26;
   // Fills the table from the built-in list of names.
   void Fill();
-  bool Filled() const { return tables_ != &Unfilled(); }
+  bool Filled() const { return filled_; }
   // The name of a level; the level is rounded half to even first. Below 0 names slot 0 (the
   // empty name), above 25 names "Hidden".
   const std::string& NameOf(float level) const;
   // The name in a slot, from 0 to kSlots - 1.
   const std::string& NameAt(std::size_t slot) const { return tables_->names[slot]; }
-  // The slot of a level: rounded half to even, below 0 slot 0, above 25 slot 25.
-  static std::size_t SlotOf(float level);
+  // The slot of a level: rounded half to even, below 0 slot 0, above 25 slot 25. Inline: four
+  // times for every area.
+  static std::size_t SlotOf(float level) {
+    // A level outside the table never fails: below it names the empty slot, above it "Hidden".
+    const float rounded = RoundHalfEven(level);
+    if (!(rounded >= 0)) return 0;  // NaN included
+    if (rounded > static_cast<float>(kSlots - 1)) return kSlots - 1;
+    return static_cast<std::size_t>(rounded);
+  }
 
  private:
   struct Tables {
@@ -34,6 +43,7 @@ class PrivilegeNames {
   static const Tables& Unfilled();
 
   const Tables* tables_ = &Unfilled();
+  bool filled_ = false;
 };
 
 // The level a division line names and how many characters stand in front of that name.
