@@ -93,8 +93,7 @@ void RequireTrustedNames(Run& run) {
 
 void RunFirstPass(Run& run) {
   const FirstPassInput input = FirstPassInputOf(run);
-  GenerateAreaFile(input, run.pass, run.area_block, run.console, run.steps,
-                   {run.squish_config, run.area_file});
+  GenerateAreaFile(input, run.pass, run.console, run.steps, {run.squish_config, run.area_file});
 }
 
 void RunSecondPass(Run& run) {
@@ -142,10 +141,7 @@ void RunProgram(Run& run, const CommandLine& command_line) {
   RunPasses(run);
 }
 
-void ApplyRunDefaults(Run& run) {
-  ApplyFileDefaults(run.settings);
-  SetStyleLine(run.settings, run.area_block);
-}
+void ApplyRunDefaults(Run& run) { ApplyFileDefaults(run.settings); }
 
 void RunPasses(Run& run) {
   RunFirstPass(run);

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "areafile/area_block.h"
-#include "areafile/pass_state.h"
 #include "console/console.h"
 #include "console/error_recovery.h"
 #include "console/file_steps.h"
@@ -18,6 +16,7 @@
 #include "settings/division_list.h"
 #include "settings/privilege_names.h"
 #include "settings/settings.h"
+#include "squish/pass_state.h"
 #include "textio/text_files.h"
 
 namespace kaldra {
@@ -41,7 +40,6 @@ struct Run {
   Settings settings;
   PrivilegeNames privilege_names;
   DivisionList division_list;
-  AreaBlock area_block;
   PassState pass;
   DescriptionTable description_table;
   EcholistTable echolist_by_words;

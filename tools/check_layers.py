@@ -17,9 +17,13 @@ ALLOWED = {
     "textio": {"base", "platform"},
     "console": {"base", "platform", "textio"},
     "settings": {"base", "platform", "textio", "console"},
-    "areafile": {"base", "platform", "textio", "console", "settings"},
-    "descriptions": {"base", "platform", "textio", "console", "settings", "areafile"},
-    "check": {"base", "platform", "textio", "console", "settings", "areafile", "descriptions"},
+    "squish": {"base", "platform", "textio", "console", "settings"},
+    "maximus": {"base", "platform", "textio", "console", "settings", "squish"},
+    "areafile": {"base", "platform", "textio", "console", "settings", "squish", "maximus"},
+    "descriptions": {"base", "platform", "textio", "console", "settings", "squish", "maximus",
+                     "areafile"},
+    "check": {"base", "platform", "textio", "console", "settings", "squish", "maximus",
+              "areafile", "descriptions"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

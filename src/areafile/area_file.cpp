@@ -8,47 +8,16 @@
 #include "base/failure.h"
 #include "base/screen_texts.h"
 #include "base/text_rules.h"
-#include "base/words.h"
 #include "console/console.h"
 #include "console/file_steps.h"
+#include "maximus/area_file_writer.h"
 #include "settings/control_file.h"
 
 namespace kaldra {
 
-void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& block,
-                    std::string_view group_prefix) {
-  // One step for the whole block: a write retried after a failure writes it once.
-  const auto write = [&](const auto&... renum_lines) {
-    steps.WriteLines(out, std::string_view(block.MsgAreaLine), std::string_view(block.TagLine),
-                     OutputTextFile::Pieces{"Desc ", group_prefix, DescTextOf(block)},
-                     block.AcsLine, block.EnterLine, block.UploadLine, block.ReplyLine,
-                     std::string_view(block.PathLine), std::string_view(block.StyleLine),
-                     std::string_view(block.OriginLine), renum_lines...,
-                     std::string_view("End MsgArea"));
-  };
-  if (block.RenumDaysLine.empty()) {
-    write(std::string_view(block.RenumLine));
-  } else {
-    write(std::string_view(block.RenumLine), std::string_view(block.RenumDaysLine));
-  }
-}
-
-void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view entry,
-                        bool closes_division) {
-  if (closes_division) steps.WriteLine(out, "MsgDivisionEnd");
-  steps.WriteLine(out, entry);
-}
-
-EchoAreaReading TranslateEchoArea(const FirstPassInput& input, PassState& pass, AreaBlock& block,
-                                  Console& console, FileSteps& steps, std::string_view line) {
-  const EchoAreaReading reading = ReadEchoArea(line, input.settings, input.names, pass, block);
-  ShowEchoArea(console, steps, reading, input.settings.SquishConfigFile, 0);
-  return reading;
-}
-
 void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading,
                   std::string_view file, long line) {
-  if (!reading.path_has_end) {
+  if (reading.outcome == AreaOutcome::kPathWithoutEnd) {
     const PathWithoutEnd& stop = reading.path_without_end;
     console.MoveCursor(screen::kPathWithoutEndRow, screen::kPathWithoutEndCol);
     console.Write(screen::kPathWithoutEnd);
@@ -64,7 +33,7 @@ void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& rea
   }
   ProgressBuffer progress;
   console.WriteLineAt(screen::kProgressRow, screen::kProgressCol,
-                      ProgressText(reading.area_number, progress));
+                      ProgressText(reading.record.number, progress));
 }
 
 namespace {
@@ -113,32 +82,6 @@ IncludeDecision DecideInclude(FileSystem& files, const BoardMode& mode,
   return decision;
 }
 
-void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const SquishLineOutcome& outcome) {
-  steps.WriteLine(out, "MsgArea NETMAIL");
-  steps.WriteLine(out, "ACS     Limited");
-  steps.WriteLine(out, "Desc        Correo privado (Net Mail)");
-  steps.WriteLine(out, outcome.netmail_path_line);
-  steps.WriteLine(out, kNetMailTagLine);
-  steps.WriteLine(out, outcome.netmail_style_line);
-  steps.WriteLine(out, "End MsgArea");
-}
-
-bool HoldsEchoAreas(std::string_view bytes) {
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = bytes.size();
-    const std::string_view line = bytes.substr(start, end - start);
-    if (StartsWithInCapitals(line, "MSGAREA") && line.size() > 7 &&
-        static_cast<unsigned char>(line[7]) <= ' ') {
-      const std::vector<Word> words = WordsOf(line);
-      if (words.size() >= 2 && ToCapitals(words[1].text) != "NETMAIL") return true;
-    }
-    start = end + 1;
-  }
-  return false;
-}
-
 namespace {
 
 // What must hold before the first pass's file may take the place of the one there: the pass
@@ -184,10 +127,14 @@ void ShowUnchanged(Console& console, std::string_view name) {
   console.MoveCursor(row, col);
 }
 
-void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
-                      Console& console, FileSteps& steps, const FirstPassFiles& files) {
+void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& console,
+                      FileSteps& steps, const FirstPassFiles& files) {
   const BoardMode& mode = input.mode;
-  SquishConfigReader reader(input, pass, block);
+  SquishConfigReader reader(input, pass);
+  // One block for the whole pass: its lines keep their buffers from one area to the next.
+  AreaBlock block;
+  const BlockContext block_context{input.settings, input.names,
+                                   mode.read_words && !mode.unix_board};
   reader.Start();
   console.WriteLine(screen::kGeneratingAreaFile);
 
@@ -250,21 +197,29 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
                       std::string(screen::kOptionWithoutValue) + std::string(option));
           ++left_out;
         }
-        if (area.passthru) {
-          ++passthru;
-        } else if (!area.written) {
-          ShowLeftOut(console, source,
-                      area.unusable == "tag" ? screen::kAreaWithoutTag : screen::kAreaWithoutPath);
-          ++left_out;
-        } else {
-          ShowEchoArea(console, steps, area, source.name, source.line);
-          WriteAreaBlock(steps, out, block, pass.GroupPrefix);
-          ++echo_areas;
+        switch (area.outcome) {
+          case AreaOutcome::kPassthru:
+            ++passthru;
+            break;
+          case AreaOutcome::kNoTag:
+          case AreaOutcome::kNoPath:
+            ShowLeftOut(console, source,
+                        area.outcome == AreaOutcome::kNoTag ? screen::kAreaWithoutTag
+                                                            : screen::kAreaWithoutPath);
+            ++left_out;
+            break;
+          case AreaOutcome::kWritten:
+          case AreaOutcome::kPathWithoutEnd:
+            ShowEchoArea(console, steps, area, source.name, source.line);
+            BuildAreaBlock(area.record, block_context, block);
+            WriteAreaBlock(steps, out, block, pass.GroupPrefix);
+            ++echo_areas;
+            break;
         }
         break;
       }
       case SquishLineKind::kNetArea:
-        WriteNetMailBlock(steps, out, outcome);
+        WriteNetMailBlock(steps, out, outcome.netmail);
         break;
       case SquishLineKind::kInclude: {
         std::vector<FileFacts> open_files;
@@ -312,7 +267,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& b
         break;
     }
   }
-  if (pass.DivisionOpen) steps.WriteLine(out, "MsgDivisionEnd");
+  if (pass.DivisionOpen) WriteDivisionEnd(steps, out);
 
   // The inputs are closed first: only then is it known whether one was read as one line.
   steps.Close(files.squish_config);

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "areafile/squish_config.h"
 #include "platform/file_system.h"
+#include "squish/squish_config.h"
 
 namespace kaldra {
 
@@ -31,42 +31,21 @@ struct FirstPassFiles {
 // some. Read by words with -D it is not put in place at all: the description pass reads it
 // (FirstPassFiles::area_file's ReplacementName) and puts its own file in place. Read by words,
 // a file of the same bytes as the one in place leaves that one untouched.
-void GenerateAreaFile(const FirstPassInput& input, PassState& pass, AreaBlock& block,
-                      Console& console, FileSteps& steps, const FirstPassFiles& files);
+void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& console,
+                      FileSteps& steps, const FirstPassFiles& files);
 
 // The line, on the file's own row, that says a file the run would write is left as it was,
 // holding the same bytes; the cursor goes back to where it was.
 void ShowUnchanged(Console& console, std::string_view name);
 
-// Whether an area file holds an echo area: a MsgArea line of another name than NETMAIL.
-bool HoldsEchoAreas(std::string_view bytes);
-
 // The most files the first pass opens for Include lines in one run.
 inline constexpr long kMostIncludedFiles = 1000000;
-
-// Reads an EchoArea line into the block and shows its progress count, or, for a path without
-// an end, the two lines that say so, and then ends the program.
-EchoAreaReading TranslateEchoArea(const FirstPassInput& input, PassState& pass, AreaBlock& block,
-                                  Console& console, FileSteps& steps, std::string_view line);
 
 // Shows the progress count of an echo area, or, for a path without an end, the two lines that
 // say so, and then ends the program.
 // `file` and `line` (0: none) name the line for the line on standard error.
 void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading,
                   std::string_view file, long line);
-
-// Writes the lines of a division marker: "MsgDivisionEnd" when it closes the division before,
-// then the division list's entry unchanged.
-void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view entry,
-                        bool closes_division);
-
-// Writes the twelve lines of the echo area block, its Desc line made from the group prefix and
-// the tag line.
-void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& block,
-                    std::string_view group_prefix);
-
-// Writes the seven lines of the NETMAIL block of a NetArea line.
-void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const SquishLineOutcome& outcome);
 
 // The deepest Include the first pass follows.
 inline constexpr std::size_t kDeepestInclude = 8;

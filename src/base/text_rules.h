@@ -73,6 +73,11 @@ inline bool StartsWithInCapitals(std::string_view text, std::string_view capital
   return true;
 }
 
+// Whether the text is the word, in any case.
+inline bool IsWordInCapitals(std::string_view text, std::string_view capital_word) {
+  return text.size() == capital_word.size() && StartsWithInCapitals(text, capital_word);
+}
+
 // Whether `text`, in capitals, holds `capital_needle` anywhere.
 bool ContainsInCapitals(std::string_view text, std::string_view capital_needle);
 

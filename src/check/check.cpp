@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "areafile/area_block.h"
 #include "areafile/area_file.h"
 #include "base/failure.h"
 #include "base/screen_texts.h"
@@ -17,6 +16,7 @@
 #include "check/report.h"
 #include "check/squish_config_check.h"
 #include "descriptions/descriptions.h"
+#include "maximus/area_file_writer.h"
 #include "settings/board_mode.h"
 #include "settings/command_line.h"
 #include "settings/settings.h"
@@ -129,7 +129,6 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   if (CheckControlFile(state)) {
     CheckDivisionList(state);
     ApplyFileDefaults(state.run.settings);
-    SetStyleLine(state.run.settings, state.run.area_block);
     if (CheckSquishConfig(state)) {
       state.first_pass_writes = true;
       CheckDivisionsUnused(state);

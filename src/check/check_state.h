@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "areafile/area_block.h"
-#include "areafile/pass_state.h"
 #include "check/check.h"
 #include "check/input_file.h"
 #include "check/report.h"
 #include "descriptions/description_table.h"
 #include "descriptions/echolist_words.h"
+#include "maximus/area_block.h"
 #include "platform/file_system.h"
 #include "settings/board_mode.h"
 #include "settings/division_list.h"
 #include "settings/privilege_names.h"
 #include "settings/settings.h"
+#include "squish/pass_state.h"
 
 namespace kaldra {
 
@@ -59,7 +59,6 @@ struct ReadTables {
   PrivilegeNames privilege_names;
   DivisionList division_list;
   PassState pass;
-  AreaBlock area_block;
   DescriptionTable description_table;
   EcholistTable echolist_by_words;
 };

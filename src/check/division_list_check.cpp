@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "areafile/division_block.h"
 #include "base/text_rules.h"
 #include "base/words.h"
 #include "check/check_state.h"
@@ -11,6 +10,7 @@
 #include "check/input_file.h"
 #include "settings/division_list.h"
 #include "settings/privilege_names.h"
+#include "squish/division_block.h"
 
 namespace kaldra {
 namespace {

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "areafile/area_file.h"
-#include "areafile/squish_config.h"
-#include "areafile/squish_words.h"
 #include "base/screen_texts.h"
 #include "base/text_rules.h"
 #include "base/words.h"
@@ -18,6 +16,9 @@
 #include "check/division_list_check.h"
 #include "check/input_file.h"
 #include "console/console.h"
+#include "maximus/area_block.h"
+#include "squish/squish_config.h"
+#include "squish/squish_words.h"
 
 namespace kaldra {
 namespace {
@@ -35,11 +36,6 @@ std::string NumberInWords(float value) {
   std::string text = std::to_string(value);
   while (text.back() == '0') text.pop_back();
   return text;
-}
-
-// The line from its character `skip` + 1 on: the text after a fixed head such as "Path ".
-std::string_view After(std::string_view line, std::size_t skip) {
-  return skip < line.size() ? line.substr(skip) : std::string_view{};
 }
 
 bool BeginsWithWord(std::string_view text, std::string_view capital_word) {
@@ -66,7 +62,9 @@ class SquishScan {
         run_(state.run),
         reader_({run_.settings, run_.privilege_names, run_.division_list,
                  state.switches.PrefixGroupName, state.mode},
-                run_.pass, run_.area_block) {
+                run_.pass),
+        block_context_{run_.settings, run_.privilege_names,
+                       state.mode.read_words && !state.mode.unix_board} {
     reader_.Start();
   }
 
@@ -81,6 +79,11 @@ class SquishScan {
     where_ = where;
     const PassState before = run_.pass;
     const SquishLineOutcome outcome = reader_.Read(line);
+    if ((outcome.kind == SquishLineKind::kEchoArea || outcome.kind == SquishLineKind::kLocalArea) &&
+        (outcome.echo_area.Written() ||
+         outcome.echo_area.outcome == AreaOutcome::kPathWithoutEnd)) {
+      BuildAreaBlock(outcome.echo_area.record, block_context_, block_);
+    }
     if (state_.mode.read_words) return WordsLine(line, before, outcome);
     switch (outcome.kind) {
       case SquishLineKind::kDivisionMarker:
@@ -221,7 +224,7 @@ class SquishScan {
   // What every area that gets a block shares: its level, the level marker it takes, the
   // record for the later checks.
   AreaFileLine& AreaWritten(const PassState& before, std::string written) {
-    const AreaBlock& block = run_.area_block;
+    const AreaBlock& block = block_;
     const float offset = before.AreaLevelOffset;
     const float division_level = before.DivisionLevel;
     if (block.AcsLine == "ACS ") {
@@ -252,7 +255,7 @@ class SquishScan {
     item.tag_as_written = std::move(written);
     item.block = block;
     item.desc_line = DescLine(block, run_.pass.GroupPrefix);
-    item.desc_prefix = 5 + run_.pass.GroupPrefix.size();
+    item.desc_prefix = DescPrefixSize(run_.pass.GroupPrefix);
     item.desc_from = where_;
     if (before.DivisionOpen || run_.pass.DivisionsUsed > 0) {
       item.division = {state_.division_file, run_.pass.DivisionsUsed};
@@ -264,15 +267,15 @@ class SquishScan {
   }
 
   bool EchoArea(const std::string& line, const PassState& before, const EchoAreaReading& reading) {
-    const AreaBlock& block = run_.area_block;
+    const AreaBlock& block = block_;
     const std::vector<Word> words = WordsOf(line);
-    const std::string_view tag = Tag(line, words, block);
-    if (!reading.path_has_end) {
+    const std::string_view tag = Tag(line, words, reading.record, block);
+    if (reading.outcome == AreaOutcome::kPathWithoutEnd) {
       PathWithoutEnd(reading.path_without_end);
       return false;
     }
-    Path(line, words, block);
-    const bool renum_noted = Renumbering(line, words, block);
+    Path(line, words, reading.record, block);
+    const bool renum_noted = Renumbering(line, words, reading.record, block);
     const bool origin_noted = Origin(line, words, block);
     for (const Word& word : words) {
       if (word.text == "-0") {
@@ -289,8 +292,8 @@ class SquishScan {
       written = std::string(words[1].text);
     }
     AreaFileLine& item = AreaWritten(before, std::move(written));
-    if (reading.origin_option != std::string_view::npos) item.origin_address_from = where_;
-    if (reading.renum_option != std::string_view::npos) item.renum_from = where_;
+    if (reading.record.origin_option.Found()) item.origin_address_from = where_;
+    if (reading.record.renum_option.Found()) item.renum_from = where_;
     item.origin_noted = origin_noted;
     item.renum_noted = renum_noted;
     return true;
@@ -309,7 +312,7 @@ class SquishScan {
               " and writes the area without it");
       ++state_.lines_left_out;
     }
-    if (reading.passthru) {
+    if (reading.outcome == AreaOutcome::kPassthru) {
       Add(Severity::kNote,
           "a passthru area (" + std::string(area.passthru_option.substr(0, 2)) +
               "): Squish keeps no messages for it, so the run writes no block for it and gives "
@@ -317,8 +320,8 @@ class SquishScan {
       ++state_.passthru_areas;
       return;
     }
-    if (!reading.written) {
-      const bool no_tag = reading.unusable == "tag";
+    if (!reading.Written()) {
+      const bool no_tag = reading.outcome == AreaOutcome::kNoTag;
       Add(Severity::kWarning,
           std::string(no_tag ? "no tag" : "no path") + " after " +
               Shown(WordsOf(line).front().text) + ": the run leaves the line out and shows " +
@@ -326,7 +329,7 @@ class SquishScan {
       ++state_.lines_left_out;
       return;
     }
-    const AreaBlock& block = run_.area_block;
+    const AreaBlock& block = block_;
     if (area.format_option.empty()) {
       Add(Severity::kNote,
           "no option starts with -$, so Squish keeps the area as *.MSG and the "
@@ -440,8 +443,8 @@ class SquishScan {
 
   // The tag the run reads, without its separator.
   std::string_view Tag(std::string_view line, const std::vector<Word>& words,
-                       const AreaBlock& block) {
-    std::string_view tag = After(block.TagLine, 4);
+                       const AreaRecord& record, const AreaBlock& block) {
+    std::string_view tag = record.tag;
     char separator = 0;
     if (!tag.empty() && IsSeparator(tag.back())) {
       separator = tag.back();
@@ -513,8 +516,9 @@ class SquishScan {
     state_.stop = where_;
   }
 
-  void Path(std::string_view line, const std::vector<Word>& words, const AreaBlock& block) {
-    const std::string_view read = After(block.PathLine, 5);
+  void Path(std::string_view line, const std::vector<Word>& words, const AreaRecord& record,
+            const AreaBlock& block) {
+    const std::string_view read = record.path;
     // The word after the tag's: the third, or the second when the keyword runs into the tag.
     const std::size_t path_word = words.front().text.size() > kKeywordLength ? 1 : 2;
     const Word* after_tag = words.size() > path_word ? &words[path_word] : nullptr;
@@ -556,7 +560,8 @@ class SquishScan {
   }
 
   // Returns whether a finding already says what the board's compiler makes of the line.
-  bool Renumbering(std::string_view line, const std::vector<Word>& words, const AreaBlock& block) {
+  bool Renumbering(std::string_view line, const std::vector<Word>& words, const AreaRecord& record,
+                   const AreaBlock& block) {
     const std::string_view renum = block.RenumLine;
     for (const Word& word : words) {
       if (word.text.starts_with("-$M") || word.text.starts_with("-$D")) {
@@ -567,16 +572,13 @@ class SquishScan {
                 Quoted(renum));
       }
     }
-    const std::size_t m = line.find("-$m");
-    const std::size_t d = line.find("-$d");
-    if (m == std::string_view::npos && d == std::string_view::npos) {
+    if (!record.renum_option.Found()) {
       ++state_.areas_renum_from_settings;
       return false;
     }
-    const std::size_t used = m != std::string_view::npos ? m : d;
+    const std::size_t used = record.renum_option.start;
     const std::string option(line.substr(used, 3));
-    const std::size_t value_start = renum.find(' ', 6) + 1;  // after "Renum Max " or "Renum Days "
-    const std::string_view four = renum.substr(value_start);
+    const std::string_view four = record.max_messages ? *record.max_messages : *record.keep_days;
     std::size_t digits = 0;
     while (used + 3 + digits < line.size() && line[used + 3 + digits] >= '0' &&
            line[used + 3 + digits] <= '9') {
@@ -605,7 +607,8 @@ class SquishScan {
       Add(same ? Severity::kNote : Severity::kWarning,
           "the run takes the four characters after " + option + " whatever they are and writes " +
               Quoted(renum) + ", not " +
-              Quoted(std::string(renum.substr(0, value_start)) + std::string(number)) +
+              Quoted(std::string(renum.substr(0, renum.size() - four.size())) +
+                     std::string(number)) +
               "; write the number with four digits (" + option + std::string(4 - digits, '0') +
               std::string(number) + ") or put the option last on the line" +
               (same ? "; Maximus' compiler (SILT) reads only the number " +
@@ -613,8 +616,8 @@ class SquishScan {
                     : std::string()));
       noted = true;
     }
-    if (m != std::string_view::npos && d != std::string_view::npos) {
-      const Word* days = WordAt(words, d);
+    if (const LineSpan overruled = OverruledDaysOption(line, record); overruled.Found()) {
+      const Word* days = WordAt(words, overruled.start);
       Add(Severity::kWarning,
           Quoted(days != nullptr ? days->text : "-$d") + " is not used: -$m on the same line wins");
     }
@@ -684,14 +687,14 @@ class SquishScan {
     item.kind = AreaFileLine::Kind::kNetMail;
     item.where = where_;
     item.text = std::string(kNetMailTagLine);
-    item.block.PathLine = outcome.netmail_path_line;
-    item.block.StyleLine = outcome.netmail_style_line;
+    item.block.PathLine = NetMailPathLine(outcome.netmail);
+    item.block.StyleLine = NetMailStyleLine(outcome.netmail.format);
     state_.area_file.push_back(std::move(item));
   }
 
   void NetArea(const std::string& line, const SquishLineOutcome& outcome) {
-    const std::string& path_line = outcome.netmail_path_line;
-    const std::string_view read = After(path_line, 7);
+    const std::string path_line = NetMailPathLine(outcome.netmail);
+    const std::string_view read = outcome.netmail.path;
     const std::vector<Word> words = WordsOf(line);
     if (words.size() < 3) {
       Add(Severity::kError, "no directory after the tag: the run writes " + Quoted(path_line));
@@ -715,7 +718,7 @@ class SquishScan {
         for (const std::string& reason : reasons) why += (why.empty() ? "" : "; ") + reason;
         Add(Severity::kWarning,
             "the run takes the path from column 20 up to the line's last character but one: " +
-                Quoted(path_line) + ", not " + Quoted("Path   " + std::string(meant)) +
+                Quoted(path_line) + ", not " + Quoted(NetMailPathLine({.path = meant})) +
                 (why.empty() ? "" : " (" + why + ")"));
       }
     }
@@ -725,11 +728,11 @@ class SquishScan {
   void WordsNetArea(const std::string& line, const SquishLineOutcome& outcome) {
     const AreaWords area = ReadAreaWords(line, state_.mode.unix_board);
     WordsComment(line, area);
+    const std::string path_line = NetMailPathLine(outcome.netmail);
     if (area.path.empty()) {
-      Add(Severity::kError,
-          "no path after the tag: the run writes " + Quoted(outcome.netmail_path_line));
+      Add(Severity::kError, "no path after the tag: the run writes " + Quoted(path_line));
     } else {
-      WordsPath(area, outcome.netmail_path_line);
+      WordsPath(area, path_line);
     }
     NetMailWritten(outcome);
   }
@@ -768,6 +771,9 @@ class SquishScan {
   CheckState& state_;
   ReadTables& run_;
   SquishConfigReader reader_;
+  // The block of the latest area that gets one, as the run writes it.
+  BlockContext block_context_;
+  AreaBlock block_;
   Place where_;
   Place pending_marker_;  // a level marker no area line has taken yet
   Place first_netmail_;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "areafile/area_file.h"
-#include "areafile/pass_state.h"
 #include "base/screen_texts.h"
 #include "base/text_rules.h"
 #include "console/console.h"
@@ -16,6 +15,7 @@
 #include "platform/command_processor.h"
 #include "platform/signals.h"
 #include "settings/control_file.h"
+#include "squish/pass_state.h"
 
 namespace kaldra {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "areafile/division_block.h"
 #include "base/text_rules.h"
 #include "settings/control_file.h"
 #include "settings/privilege_names.h"
+#include "squish/division_block.h"
 
 namespace kaldra {
 

@@ -4,7 +4,6 @@
 
 #include "base/text_rules.h"
 #include "base/words.h"
-#include "settings/settings.h"
 
 namespace kaldra {
 namespace {
@@ -21,13 +20,15 @@ const PrivilegeNames::Tables& PrivilegeNames::Unfilled() {
   return unfilled;
 }
 
-void PrivilegeNames::Fill() { tables_ = &BuiltIn(); }
+void PrivilegeNames::Fill() {
+  tables_ = &BuiltIn();
+  filled_ = true;
+}
 
 const PrivilegeNames::Tables& PrivilegeNames::BuiltIn() {
   static const Tables built_in = [] {
     Tables tables;
     auto& names = tables.names;
-    auto& lines = tables.lines;
     std::string_view rest = kBuiltInNames;
     for (int slot = 1; slot <= kNamedLevels; ++slot) {
       const std::size_t comma = rest.find(',');
@@ -37,32 +38,13 @@ const PrivilegeNames::Tables& PrivilegeNames::BuiltIn() {
     for (int slot = kNamedLevels + 1; slot <= kTopSlot; ++slot) {
       names[static_cast<std::size_t>(slot)] = names[kNamedLevels];
     }
-    const char* const fixed_parts[] = {"ACS ", "Override MESSAGE Msg_Enter ",
-                                       "Override MESSAGE Msg_Upload ",
-                                       "Override MESSAGE Msg_Reply "};
-    for (std::size_t kind = 0; kind < lines.size(); ++kind) {
-      for (std::size_t slot = 0; slot < names.size(); ++slot)
-        lines[kind][slot] = fixed_parts[kind] + names[slot];
-    }
     return tables;
   }();
   return built_in;
 }
 
-std::size_t PrivilegeNames::SlotOf(float level) {
-  // A level outside the table never fails: below it names the empty slot, above it "Hidden".
-  const float rounded = RoundHalfEven(level);
-  if (!(rounded >= 0)) return 0;  // NaN included
-  if (rounded > static_cast<float>(kTopSlot)) return kTopSlot;
-  return static_cast<std::size_t>(rounded);
-}
-
 const std::string& PrivilegeNames::NameOf(float level) const {
   return tables_->names[SlotOf(level)];
-}
-
-const std::string& PrivilegeNames::Line(AccessLine kind, float level) const {
-  return tables_->lines[static_cast<std::size_t>(kind)][SlotOf(level)];
 }
 
 DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeNames& names) {
@@ -72,14 +54,6 @@ DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeN
     if (found != std::string::npos) return {level, static_cast<int>(found)};
   }
   return {11, std::nullopt};
-}
-
-void BuildAccessLines(float area_level, const Settings& settings, const PrivilegeNames& names,
-                      AccessLines& block) {
-  block.AcsLine = names.Line(AccessLine::kAcs, area_level);
-  block.EnterLine = names.Line(AccessLine::kEnter, area_level + settings.O_Enter);
-  block.UploadLine = names.Line(AccessLine::kUpload, area_level + settings.O_Upload);
-  block.ReplyLine = names.Line(AccessLine::kReply, area_level + settings.O_Reply);
 }
 
 }  // namespace kaldra

@@ -1,4 +1,4 @@
-// The Maximus privilege levels by name, and the access lines of one area.
+// The Maximus privilege levels by name.
 #pragma once
 
 #include <array>
@@ -6,38 +6,44 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_rules.h"
+
 namespace kaldra {
 
 struct Settings;
-
-// The four access lines of an area block, each a fixed text followed by a privilege name.
-enum class AccessLine { kAcs, kEnter, kUpload, kReply };
 
 // 26 slots: 0 empty, 1 to 12 the Maximus levels from "Transient" to "Hidden", 13 to 25 "Hidden".
 class PrivilegeNames {
  public:
   static constexpr int kSlots = 26;
-  // Fills the table from the built-in list of names, and makes the access lines of each level.
+  // Fills the table from the built-in list of names.
   void Fill();
+  bool Filled() const { return filled_; }
   // The name of a level; the level is rounded half to even first. Below 0 names slot 0 (the
   // empty name), above 25 names "Hidden".
   const std::string& NameOf(float level) const;
-  // The access line of the kind naming the level (rounded and bounded as for NameOf).
-  const std::string& Line(AccessLine kind, float level) const;
+  // The name in a slot, from 0 to kSlots - 1.
+  const std::string& NameAt(std::size_t slot) const { return tables_->names[slot]; }
+  // The slot of a level: rounded half to even, below 0 slot 0, above 25 slot 25. Inline: four
+  // times for every area.
+  static std::size_t SlotOf(float level) {
+    // A level outside the table never fails: below it names the empty slot, above it "Hidden".
+    const float rounded = RoundHalfEven(level);
+    if (!(rounded >= 0)) return 0;  // NaN included
+    if (rounded > static_cast<float>(kSlots - 1)) return kSlots - 1;
+    return static_cast<std::size_t>(rounded);
+  }
 
  private:
-  static std::size_t SlotOf(float level);
-
   struct Tables {
     std::array<std::string, kSlots> names{};
-    // Made once, so each area copies its lines instead of building them.
-    std::array<std::array<std::string, kSlots>, 4> lines{};
   };
   // The tables of the built-in names, made once for the whole process: they never change.
   static const Tables& BuiltIn();
   static const Tables& Unfilled();
 
   const Tables* tables_ = &Unfilled();
+  bool filled_ = false;
 };
 
 // The level a division line names and how many characters stand in front of that name.
@@ -49,20 +55,5 @@ struct DivisionLevel {
 // The first of the twelve names, in table order, that occurs anywhere in the line (any case);
 // level 11 and no position when none does.
 DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeNames& names);
-
-// The ACS line and the three Override lines of an area block. They stand in the tables of
-// PrivilegeNames, which last as long as the process: every area points at its lines there
-// instead of copying them.
-struct AccessLines {
-  std::string_view AcsLine;
-  std::string_view EnterLine;
-  std::string_view UploadLine;
-  std::string_view ReplyLine;
-};
-
-// Fills the ACS and the three Override lines for the area level: the area's own level, and
-// that level raised by each of the three offsets of the settings.
-void BuildAccessLines(float area_level, const Settings& settings, const PrivilegeNames& names,
-                      AccessLines& lines);
 
 }  // namespace kaldra

@@ -28,7 +28,6 @@ struct FirstPass {
     settings.Style = "Style Squish Echo";
     settings.Renum = "Renum Days 60";
     settings.SquishConfigFile = "SQUISH.CFG";
-    t.run.area_block.StyleLine = settings.Style;
   }
   // Runs the pass on a SQUISH.CFG of these bytes; returns the exit code.
   int Scan(std::string_view squish_config) {

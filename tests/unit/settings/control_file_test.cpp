@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_console.h"
+#include "maximus/area_block.h"
 #include "program.h"
 #include "scratch_dir.h"
 #include "settings/settings.h"
@@ -103,7 +104,9 @@ TEST(ControlFile, StyleGoesIntoEveryAreaBlock) {
   t.run.errors.Install();
   ReadControlFile(t.run.console, t.run.steps, t.run.control_file, t.run.settings);
   ApplyRunDefaults(t.run);
-  EXPECT_EQ(t.run.area_block.StyleLine, "Style Squish Echo");
+  AreaBlock block;
+  BuildAreaBlock(AreaRecord{}, {t.run.settings, t.run.privilege_names}, block);
+  EXPECT_EQ(block.StyleLine, "Style Squish Echo");
 }
 
 TEST(ControlFile, MissingOrEmptyFileEndsWithItsMessage) {

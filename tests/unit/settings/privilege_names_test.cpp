@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "areafile/area_block.h"
 #include "settings/settings.h"
 
 namespace kaldra {
@@ -46,34 +45,6 @@ TEST(FindDivisionLevel, TakesTheFirstNameInTableOrderInAnyCase) {
     const DivisionLevel found = FindDivisionLevel(c.line, names);
     EXPECT_EQ(found.level, c.level) << c.line;
     EXPECT_EQ(found.position, c.position) << c.line;
-  }
-}
-
-TEST(BuildAccessLines, OverridesAreTheCappedLevelPlusTheirOffsets) {
-  const PrivilegeNames names = Filled();
-  Settings settings;
-  settings.O_Enter = 1;
-  settings.O_Upload = 2;
-  settings.O_Reply = 0;
-  const struct {
-    float area_level;
-    const char* acs;
-    const char* enter;
-    const char* upload;
-    const char* reply;
-  } cases[] = {
-      {4, "ACS Normal", "Worthy", "Privil", "Normal"},
-      {7, "ACS Favored", "Extra", "Clerk", "Favored"},
-      {11, "ACS Sysop", "Hidden", "Hidden", "Sysop"},
-      {0, "ACS ", "Transient", "Demoted", ""},
-  };
-  for (const auto& c : cases) {
-    AreaBlock block;
-    BuildAccessLines(c.area_level, settings, names, block);
-    EXPECT_EQ(block.AcsLine, c.acs);
-    EXPECT_EQ(block.EnterLine, std::string("Override MESSAGE Msg_Enter ") + c.enter);
-    EXPECT_EQ(block.UploadLine, std::string("Override MESSAGE Msg_Upload ") + c.upload);
-    EXPECT_EQ(block.ReplyLine, std::string("Override MESSAGE Msg_Reply ") + c.reply);
   }
 }
 

@@ -1,9 +1,10 @@
-#include "areafile/division_block.h"
+#include "squish/division_block.h"
 
 #include <gtest/gtest.h>
 
 #include "areafile/area_file.h"
 #include "fake_console.h"
+#include "maximus/area_file_writer.h"
 #include "program.h"
 #include "scratch_dir.h"
 

@@ -1,5 +1,5 @@
-// How the first pass reads the Squish configuration, line by line: what each line is and what
-// it does to the area block and the pass state. No screen, no file: the first pass writes what
+// How the first pass reads the Squish configuration, line by line: what each line is, the record
+// it gives and what it does to the pass state. No screen, no file: the first pass writes what
 // this says, and the check words it.
 #pragma once
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "areafile/area_block.h"
-#include "areafile/echo_area.h"
-#include "areafile/pass_state.h"
 #include "settings/board_mode.h"
+#include "squish/area_record.h"
+#include "squish/echo_area.h"
+#include "squish/pass_state.h"
 
 namespace kaldra {
 
@@ -42,20 +42,13 @@ std::optional<float> LevelMarkerOffset(std::string_view line);
 // A level marker of this many characters or fewer carries no number.
 inline constexpr std::size_t kShortLevelMarker = 3;
 
-// The block's Desc line: "Desc ", the group prefix, and the tag line from its fifth character
-// with leading blanks removed (the tag and its separator).
-std::string DescLine(const AreaBlock& block, std::string_view group_prefix);
-// What the Desc line holds after the group prefix.
-std::string_view DescTextOf(const AreaBlock& block);
-
-// The Tag line of every NETMAIL block.
-inline constexpr std::string_view kNetMailTagLine = "Tag     NetMail";
 // The NetArea layout puts the directory in column 20 and ends it with a backslash.
 inline constexpr std::size_t kNetMailPathColumn = 20;
 
-// The NETMAIL block's Path line: "Path   " and the NetArea line from column 20 up to, not
-// including, its last character (nothing for a line of 20 characters or fewer).
-std::string NetMailPathLine(std::string_view line);
+// The NETMAIL area of a NetArea line read by columns: its path from column 20 up to, not
+// including, the line's last character (nothing for a line of 20 characters or fewer), in a
+// *.MSG base.
+NetMailRecord ReadNetArea(std::string_view line);
 
 // What the first pass's inputs besides the configuration say.
 struct FirstPassInput {
@@ -78,26 +71,22 @@ struct SquishLineOutcome {
   bool number_too_large = false;
   // An echo area, or a local area read by words.
   EchoAreaReading echo_area;
-  // A NetArea line: the Path and Style lines of its NETMAIL block.
-  std::string netmail_path_line;
-  std::string netmail_style_line;
+  // A NetArea line: its NETMAIL area.
+  NetMailRecord netmail;
   // An Include line: the file it names, relative to the configuration's folder.
   std::string include_file;
 };
 
-// Reads the configuration's lines in order, keeping the pass state and the area block that the
-// first pass writes from.
+// Reads the configuration's lines in order, keeping the pass state.
 class SquishConfigReader {
  public:
-  SquishConfigReader(const FirstPassInput& input, PassState& pass, AreaBlock& block)
-      : input_(input), pass_(&pass), block_(&block) {}
+  SquishConfigReader(const FirstPassInput& input, PassState& pass) : input_(input), pass_(&pass) {}
 
   // Starts the pass: no division open, none used.
   void Start();
   SquishLineOutcome Read(std::string_view line);
 
   const PassState& Pass() const { return *pass_; }
-  const AreaBlock& Block() const { return *block_; }
 
  private:
   SquishLineOutcome ReadByWords(std::string_view line);
@@ -108,7 +97,6 @@ class SquishConfigReader {
 
   FirstPassInput input_;
   PassState* pass_;
-  AreaBlock* block_;
 };
 
 }  // namespace kaldra

@@ -1,9 +1,10 @@
-#include "areafile/echo_area.h"
+#include "squish/echo_area.h"
 
 #include <gtest/gtest.h>
 
 #include "areafile/area_file.h"
 #include "fake_console.h"
+#include "maximus/area_block.h"
 #include "program.h"
 
 namespace kaldra::testing {
@@ -18,15 +19,27 @@ void ExampleSettings(kaldra::Run& run) {
   run.settings.Renum = "Renum Days 60";
 }
 
-// Texts of an earlier area, so that a line which wrongly keeps one shows it.
-void EarlierArea(AreaBlock& block) {
-  block.TagLine = "Tag ANTERIOR ";
-  block.PathLine = "Path D:\\ANTERIOR";
-  block.RenumLine = "Renum Max 9999";
-  block.OriginLine = "Origin 1:1/1 1:1/1 Anterior";
+// The block of an EchoArea line read by columns, built over the block of an earlier area with
+// both limits and its own origin, so that a line which wrongly keeps one of its lines shows it.
+AreaBlock BlockOfLine(kaldra::Run& run, std::string_view line) {
+  const BlockContext context{run.settings, run.privilege_names};
+  AreaBlock block;
+  PassState earlier_pass;
+  BuildAreaBlock(ReadAreaByWords("EchoArea ANTERIOR D:\\ANTERIOR -$m9999 -$d99 -p1:1/1", false,
+                                 false, earlier_pass)
+                     .record,
+                 context, block);
+  BuildAreaBlock(ReadEchoArea(line, run.pass).record, context, block);
+  return block;
 }
 
-TEST(TranslateEchoArea, TakesTagPathRenumberingAndOriginFromTheLine) {
+// Reads an EchoArea line by columns into `reading` and shows what the first pass shows of it.
+void ReadAndShow(kaldra::Run& run, std::string_view line, EchoAreaReading& reading) {
+  reading = ReadEchoArea(line, run.pass);
+  ShowEchoArea(run.console, run.steps, reading, run.settings.SquishConfigFile, 0);
+}
+
+TEST(ReadEchoArea, TakesTagPathRenumberingAndOriginFromTheLine) {
   const char* const kSettingsOrigin = "Origin 9:999/1 9:999/1 Nodo Ejemplo";
   const struct {
     const char* line;
@@ -88,32 +101,23 @@ TEST(TranslateEchoArea, TakesTagPathRenumberingAndOriginFromTheLine) {
   for (const auto& c : cases) {
     TestRun t;
     ExampleSettings(t.run);
-    EarlierArea(t.run.area_block);
-    EXPECT_EQ(t.Ends([&](kaldra::Run& run) {
-      TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps,
-                        c.line);
-    }),
-              -1)
-        << c.line;
-    const AreaBlock& block = t.run.area_block;
+    const AreaBlock block = BlockOfLine(t.run, c.line);
     EXPECT_EQ(block.TagLine, c.tag) << c.line;
     EXPECT_EQ(block.PathLine, c.path) << c.line;
     EXPECT_EQ(block.RenumLine, c.renum) << c.line;
     EXPECT_EQ(block.OriginLine, c.origin) << c.line;
+    EXPECT_EQ(block.RenumDaysLine, "") << c.line;
   }
 }
 
-TEST(TranslateEchoArea, UnsetSettingsTravelIntoTheOriginAndRenumberingLines) {
+TEST(ReadEchoArea, UnsetSettingsTravelIntoTheOriginAndRenumberingLines) {
   TestRun t;
-  t.Ends([](kaldra::Run& run) {
-    TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps,
-                      "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  9:999/2");
-  });
-  EXPECT_EQ(t.run.area_block.OriginLine, "Origin " + kUnset + " " + kUnset + " " + kUnset);
-  EXPECT_EQ(t.run.area_block.RenumLine, kUnset);
+  const AreaBlock block = BlockOfLine(t.run, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  9:999/2");
+  EXPECT_EQ(block.OriginLine, "Origin " + kUnset + " " + kUnset + " " + kUnset);
+  EXPECT_EQ(block.RenumLine, kUnset);
 }
 
-TEST(TranslateEchoArea, AreaLevelIsTheDivisionLevelPlusTheMarkerCappedAtSysop) {
+TEST(ReadEchoArea, AreaLevelIsTheDivisionLevelPlusTheMarkerCappedAtSysop) {
   const struct {
     float division_level;
     float offset;
@@ -132,17 +136,14 @@ TEST(TranslateEchoArea, AreaLevelIsTheDivisionLevelPlusTheMarkerCappedAtSysop) {
     ExampleSettings(t.run);
     t.run.pass.DivisionLevel = c.division_level;
     t.run.pass.AreaLevelOffset = c.offset;
-    t.Ends([](kaldra::Run& run) {
-      TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps,
-                        "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500");
-    });
-    EXPECT_EQ(t.run.area_block.AcsLine, c.acs) << c.division_level << " + " << c.offset;
-    EXPECT_EQ(t.run.area_block.EnterLine, c.enter) << c.division_level << " + " << c.offset;
+    const AreaBlock block = BlockOfLine(t.run, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500");
+    EXPECT_EQ(block.AcsLine, c.acs) << c.division_level << " + " << c.offset;
+    EXPECT_EQ(block.EnterLine, c.enter) << c.division_level << " + " << c.offset;
     EXPECT_EQ(t.run.pass.AreaLevelOffset, 0);
   }
 }
 
-TEST(TranslateEchoArea, NumbersTheAreaAndShowsTheCountAtRow22Column60) {
+TEST(ReadEchoArea, NumbersTheAreaAndShowsTheCountAtRow22Column60) {
   const struct {
     float counter_before;
     const char* msg_area;
@@ -155,19 +156,21 @@ TEST(TranslateEchoArea, NumbersTheAreaAndShowsTheCountAtRow22Column60) {
   for (const auto& c : cases) {
     TestRun t;
     t.run.pass.AreaCounter = c.counter_before;
-    EXPECT_EQ(t.Ends([](kaldra::Run& run) {
-      TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps,
-                        "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500");
+    EchoAreaReading reading;
+    EXPECT_EQ(t.Ends([&](kaldra::Run& run) {
+      ReadAndShow(run, "EchoArea  PRUEBAS  D:\\MSG\\PRUEBAS  -$m500", reading);
     }),
               -1);
-    EXPECT_EQ(t.run.area_block.MsgAreaLine, c.msg_area);
+    AreaBlock block;
+    BuildAreaBlock(reading.record, {t.run.settings, t.run.privilege_names}, block);
+    EXPECT_EQ(block.MsgAreaLine, c.msg_area);
     EXPECT_EQ(t.Row(22), std::string(59, ' ') + c.shown);
     EXPECT_EQ(t.console.CursorRow(), 23);
     EXPECT_EQ(t.console.CursorCol(), 1);
   }
 }
 
-TEST(TranslateEchoArea, APathRunningToTheEndOfTheLineEndsTheProgramWithTwoScreenLines) {
+TEST(ReadEchoArea, APathRunningToTheEndOfTheLineEndsTheProgramWithTwoScreenLines) {
   const std::string long_tag(60, 'T');
   const struct {
     std::string line;
@@ -182,18 +185,16 @@ TEST(TranslateEchoArea, APathRunningToTheEndOfTheLineEndsTheProgramWithTwoScreen
   };
   for (const auto& c : cases) {
     TestRun t;
-    t.run.area_block.PathLine = "Path D:\\ANTERIOR";
-    EXPECT_EQ(t.Ends([&](kaldra::Run& run) {
-      TranslateEchoArea(FirstPassInputOf(run), run.pass, run.area_block, run.console, run.steps,
-                        c.line);
-    }),
+    EchoAreaReading reading;
+    EXPECT_EQ(t.Ends([&](kaldra::Run& run) { ReadAndShow(run, c.line, reading); }),
               kExitInputStopped);
     EXPECT_EQ(t.Row(18), c.row18);
     EXPECT_EQ(t.Row(19), c.row19);
     EXPECT_EQ(t.console.CursorRow(), 20);
     EXPECT_EQ(t.Row(22), "");              // the count of the area is not shown
     EXPECT_EQ(t.run.pass.AreaCounter, 1);  // but the area was counted
-    EXPECT_EQ(t.run.area_block.PathLine, "Path D:\\ANTERIOR");
+    EXPECT_EQ(reading.outcome, AreaOutcome::kPathWithoutEnd);
+    EXPECT_EQ(reading.record.path, "");  // the area has no path, and gets no block
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "areafile/pass_state.h"
+#include "squish/pass_state.h"
 
 namespace kaldra {
 

@@ -1,8 +1,7 @@
-#include "areafile/squish_words.h"
+#include "squish/squish_words.h"
 
 #include "base/text_rules.h"
 #include "base/words.h"
-#include "settings/control_file.h"
 
 namespace kaldra {
 namespace {
@@ -46,11 +45,6 @@ struct Repeated {
     last = word;
   }
 };
-
-bool IsFormatWord(std::string_view word) {
-  return IsWord(word, "SQUISH") || IsWord(word, "*.MSG") || IsWord(word, "FIDO") ||
-         IsWord(word, "SDM");
-}
 
 }  // namespace
 
@@ -148,59 +142,6 @@ std::string IncludedFile(std::string_view line) {
   const std::vector<Word> words = QuotedWordsOf(SquishStatement(line));
   if (words.size() < 2) return {};
   return std::string(Unquoted(words[1].text));
-}
-
-std::string StyleLineFor(const Settings& settings, bool squish, bool local) {
-  const std::string_view format = squish ? "Squish" : "*.MSG";
-  const std::string_view kind = local ? "Local" : "Echo";
-  if (IsUnset(settings.Style)) {
-    std::string line = "Style ";
-    line.append(format).append(" ").append(kind);
-    return line;
-  }
-  std::string line = settings.Style;
-  std::vector<Word> words = WordsOf(line);
-  bool has_format = false;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (!IsFormatWord(words[i].text)) continue;
-    line.replace(words[i].column - 1, words[i].text.size(), format);
-    has_format = true;
-    break;
-  }
-  if (!has_format) {
-    const std::size_t after_key = words.empty() ? 0 : words[0].EndColumn();
-    // Built by appending: GCC 12 at -O3 warns falsely of " " + std::string(...) inside the
-    // standard library (-Wrestrict, GCC bug 105329).
-    std::string inserted(1, ' ');
-    inserted.append(format);
-    line.insert(after_key, inserted);
-  }
-  if (local) {
-    words = WordsOf(line);
-    bool has_kind = false;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-      if (IsWord(words[i].text, "ECHO")) {
-        line.replace(words[i].column - 1, words[i].text.size(), "Local");
-        has_kind = true;
-        break;
-      }
-      if (IsWord(words[i].text, "LOCAL")) has_kind = true;
-    }
-    if (!has_kind) line.append(" Local");
-  }
-  return line;
-}
-
-std::string NetMailStyleLine(bool squish) {
-  std::string line = "Style           Net RealName HiBit Pvt ";
-  line.append(squish ? "Squish" : "*.MSG");
-  return line;
-}
-
-std::string NetMailPathLineOfWords(std::string_view path) {
-  std::string line = "Path   ";
-  line.append(path);
-  return line;
 }
 
 }  // namespace kaldra

@@ -1,11 +1,11 @@
-#include "areafile/squish_config.h"
+#include "squish/squish_config.h"
 
-#include "areafile/division_block.h"
-#include "areafile/squish_words.h"
 #include "base/text_rules.h"
 #include "base/words.h"
 #include "settings/control_file.h"
 #include "settings/division_list.h"
+#include "squish/division_block.h"
+#include "squish/squish_words.h"
 #include "textio/number_from_text.h"
 
 namespace kaldra {
@@ -14,13 +14,6 @@ namespace {
 // A level marker of two or three characters carries no number, not even "%*2": it lifts the
 // next area to Sysop.
 constexpr float kShortLevelMarkerOffset = 11;
-
-// The tag line from its fifth character, leading blanks removed: the tag and its separator.
-std::string_view TagOfTagLine(std::string_view tag_line) {
-  std::string_view tag = tag_line.size() > 4 ? tag_line.substr(4) : std::string_view{};
-  while (!tag.empty() && tag.front() == ' ') tag.remove_prefix(1);
-  return tag;
-}
 
 }  // namespace
 
@@ -40,27 +33,15 @@ std::optional<float> LevelMarkerOffset(std::string_view line) {
   return TryNumberFromText(line.substr(2));
 }
 
-std::string_view DescTextOf(const AreaBlock& block) {
-  return block.DescText.empty() ? TagOfTagLine(block.TagLine) : std::string_view(block.DescText);
-}
-
-std::string DescLine(const AreaBlock& block, std::string_view group_prefix) {
-  std::string desc_line = "Desc ";
-  desc_line.append(group_prefix).append(DescTextOf(block));
-  return desc_line;
-}
-
-std::string NetMailPathLine(std::string_view line) {
+NetMailRecord ReadNetArea(std::string_view line) {
   // Column 20 up to the last character, which is the directory's closing backslash. A line
   // shorter than 20 characters gives an empty path, so the block is always whole.
-  std::string path_line = "Path   ";
+  NetMailRecord netmail;
   if (line.size() > kNetMailPathColumn) {
-    path_line.append(line.substr(kNetMailPathColumn - 1, line.size() - kNetMailPathColumn));
+    netmail.path = line.substr(kNetMailPathColumn - 1, line.size() - kNetMailPathColumn);
   }
-  return path_line;
+  return netmail;
 }
-
-void SetStyleLine(const Settings& settings, AreaBlock& block) { block.StyleLine = settings.Style; }
 
 void SquishConfigReader::Start() {
   pass_->DivisionOpen = false;
@@ -87,8 +68,7 @@ SquishLineOutcome SquishConfigReader::Read(std::string_view line) {
   const SquishLineKind kind = KindOfSquishLine(line, input_.divisions, pass_->DivisionsUsed);
   if (kind == SquishLineKind::kEchoArea) {
     // Nearly every line: the reading is made in its place in the outcome, not moved there.
-    return {.kind = kind,
-            .echo_area = ReadEchoArea(line, input_.settings, input_.names, *pass_, *block_)};
+    return {.kind = kind, .echo_area = ReadEchoArea(line, *pass_)};
   }
   SquishLineOutcome outcome;
   outcome.kind = kind;
@@ -100,8 +80,7 @@ SquishLineOutcome SquishConfigReader::Read(std::string_view line) {
       TakeLevelMarker(line, outcome);
       break;
     case SquishLineKind::kNetArea:
-      outcome.netmail_path_line = NetMailPathLine(line);
-      outcome.netmail_style_line = NetMailStyleLine(false);
+      outcome.netmail = ReadNetArea(line);
       break;
     case SquishLineKind::kEchoArea:
     case SquishLineKind::kIgnored:
@@ -129,15 +108,14 @@ SquishLineOutcome SquishConfigReader::ReadByWords(std::string_view line) {
     case WordsLineKind::kLocalArea: {
       const bool local = kind == WordsLineKind::kLocalArea;
       outcome.kind = local ? SquishLineKind::kLocalArea : SquishLineKind::kEchoArea;
-      outcome.echo_area = ReadAreaByWords(line, local, input_.mode.unix_board, input_.settings,
-                                          input_.names, *pass_, *block_);
+      outcome.echo_area = ReadAreaByWords(line, local, input_.mode.unix_board, *pass_);
       break;
     }
     case WordsLineKind::kNetArea: {
       outcome.kind = SquishLineKind::kNetArea;
       const AreaWords area = ReadAreaWords(line, input_.mode.unix_board);
-      outcome.netmail_path_line = NetMailPathLineOfWords(area.path);
-      outcome.netmail_style_line = NetMailStyleLine(area.squish);
+      outcome.netmail.path = area.path;
+      outcome.netmail.format = area.squish ? MessageFormat::kSquish : MessageFormat::kMsg;
       break;
     }
     case WordsLineKind::kInclude:

@@ -1,13 +1,11 @@
-#include "areafile/echo_area.h"
+#include "squish/echo_area.h"
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
-#include "areafile/squish_words.h"
-#include "base/bytes.h"
 #include "base/text_rules.h"
-#include "settings/control_file.h"
-#include "settings/privilege_names.h"
+#include "squish/squish_words.h"
 
 namespace kaldra {
 namespace {
@@ -50,48 +48,19 @@ std::string_view FourAfter(std::string_view line, std::size_t option) {
   return line.substr(option + 3).substr(0, kRenumberWidth);
 }
 
-void SetOriginLine(std::string& origin_line, std::string_view address,
-                   const std::string& bbs_name) {
-  // "Origin ", the address, a blank, the address, a blank and the board's name, copied into
-  // place: the line usually keeps its length from one area to the next, so nothing moves.
-  constexpr std::string_view kHead = "Origin ";
-  origin_line.resize(kHead.size() + 2 * address.size() + 2 + bbs_name.size());
-  char* out = origin_line.data();
-  const auto put = [&out](std::string_view piece) { out = CopyBytes(out, piece); };
-  put(kHead);
-  put(address);
-  put(" ");
-  put(address);
-  put(" ");
-  put(bbs_name);
-}
-
-// What every written area begins with: its access lines, from the division's level and the
-// pending level marker (used up here), and the next area number in its MsgArea line.
-long StartArea(const Settings& settings, const PrivilegeNames& names, PassState& pass,
-               AreaBlock& block) {
+// What every written area begins with: its level, from the division's level and the pending
+// level marker (used up here), and the next area number.
+void StartArea(PassState& pass, AreaRecord& record) {
   float area_level = pass.DivisionLevel + pass.AreaLevelOffset;
   if (area_level > kHighestAreaLevel) area_level = kHighestAreaLevel;
-  BuildAccessLines(area_level, settings, names, block);
+  record.level = area_level;
   pass.AreaLevelOffset = 0;
   // Counted as a whole number: a run of more than 32767 areas must not overflow.
   pass.AreaCounter += 1;
-  const long area_number = static_cast<long>(RoundHalfEven(pass.AreaCounter));
-  SetMsgAreaLine(block.MsgAreaLine, area_number);
-  return area_number;
+  record.number = static_cast<long>(RoundHalfEven(pass.AreaCounter));
 }
 
 }  // namespace
-
-void SetMsgAreaLine(std::string& line, long area_number) {
-  char text[] = "MsgArea 000000";
-  long rest = area_number % 1000000;  // the counter only counts up: never negative
-  for (std::size_t i = sizeof text - 2; rest != 0; --i) {
-    text[i] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  }
-  line.assign(text, sizeof text - 1);
-}
 
 std::string_view ProgressText(long count, ProgressBuffer& buffer) {
   char* const text = buffer.text;
@@ -135,13 +104,12 @@ std::string_view ProgressText(long count, ProgressBuffer& buffer) {
   return {text, size};
 }
 
-EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
-                             const PrivilegeNames& names, PassState& pass, AreaBlock& block) {
+EchoAreaReading ReadEchoArea(std::string_view line, PassState& pass) {
   EchoAreaReading reading;
-  reading.area_number = StartArea(settings, names, pass, block);
+  AreaRecord& record = reading.record;
+  StartArea(pass, record);
 
-  const std::string_view tag = TagWithSeparator(line);
-  AssignJoined(block.TagLine, "Tag ", tag);
+  record.tag = TagWithSeparator(line);
 
   const std::size_t backslash = line.find('\\');
   if (backslash != kNotFound) {
@@ -149,20 +117,20 @@ EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
     reading.backslash_column = b;
     const std::size_t end = FindSeparator(line, b);
     if (end == kNotFound) {
-      reading.path_has_end = false;
+      reading.outcome = AreaOutcome::kPathWithoutEnd;
       reading.path_without_end = {Columns(line, Column(b) - 2, Column(line.size())),
                                   static_cast<long>(line.size()) + 1, line.substr(0, 75),
                                   static_cast<long>(line.size())};
       return reading;
     }
-    AssignJoined(block.PathLine, "Path ", Columns(line, Column(b) - 2, Column(end)));
+    record.path = Columns(line, Column(b) - 2, Column(end));
   } else {
     // A Unix path has no backslash to find it by: it is the first word after the tag.
-    AssignJoined(block.PathLine, "Path ", FirstWord(line, kTagColumn - 1 + tag.size()));
+    record.path = FirstWord(line, kTagColumn - 1 + record.tag.size());
   }
 
-  // Every line gets its own renumbering line, a short one too: keeping the line of the area
-  // before would give this area that area's limits.
+  // Every line gets its own limits, a short one too: keeping those of the area before would give
+  // this area that area's limits.
   // The first "-$m", "-$d" and "-p" of the line, found in one sweep over its dashes.
   std::size_t max_option = kNotFound;
   std::size_t days_option = kNotFound;
@@ -180,66 +148,55 @@ EchoAreaReading ReadEchoArea(std::string_view line, const Settings& settings,
     if (max_option != kNotFound && origin_option != kNotFound) break;  // nothing more to learn
   }
   if (max_option != kNotFound) {  // "-$m" wins over "-$d" wherever the two stand
-    AssignJoined(block.RenumLine, "Renum Max ", FourAfter(line, max_option));
-    reading.renum_option = max_option;
+    record.max_messages = FourAfter(line, max_option);
+    record.renum_option = {max_option, 3 + record.max_messages->size()};
   } else if (days_option != kNotFound) {
-    AssignJoined(block.RenumLine, "Renum Days ", FourAfter(line, days_option));
-    reading.renum_option = days_option;
-  } else {
-    block.RenumLine.assign(settings.Renum);
+    record.keep_days = FourAfter(line, days_option);
+    record.renum_option = {days_option, 3 + record.keep_days->size()};
   }
 
-  reading.origin_option = origin_option;
-  if (reading.origin_option != kNotFound) {
+  if (origin_option != kNotFound) {
     // The address from the character after "-p" to the separator after it, or to the end.
-    const std::size_t first = reading.origin_option + 3;
+    const std::size_t first = origin_option + 3;
     const std::size_t separator = FindSeparator(line, first - 1);
     const std::size_t last = separator == kNotFound ? line.size() : separator;
-    SetOriginLine(block.OriginLine, Columns(line, Column(first), Column(last)), settings.BBS_Name);
-  } else {
-    SetOriginLine(block.OriginLine, settings.Address, settings.BBS_Name);
+    record.origin_address = Columns(line, Column(first), Column(last));
+    record.origin_option = {origin_option, last - origin_option};
   }
   return reading;
 }
 
+LineSpan OverruledDaysOption(std::string_view line, const AreaRecord& record) {
+  if (!record.max_messages) return {};
+  const std::size_t days = line.find("-$d");
+  if (days == kNotFound) return {};
+  return {days, 3};
+}
+
 EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_board,
-                                const Settings& settings, const PrivilegeNames& names,
-                                PassState& pass, AreaBlock& block) {
+                                PassState& pass) {
   EchoAreaReading reading;
-  const AreaWords area = ReadAreaWords(line, unix_board);
+  AreaWords area = ReadAreaWords(line, unix_board);
   reading.dropped = area.dropped;
   if (area.tag.empty() || area.path.empty()) {
-    reading.written = false;
-    reading.unusable = area.tag.empty() ? "tag" : "path";
+    reading.outcome = area.tag.empty() ? AreaOutcome::kNoTag : AreaOutcome::kNoPath;
     return reading;
   }
   if (area.passthru) {
-    reading.written = false;
-    reading.passthru = true;
+    reading.outcome = AreaOutcome::kPassthru;
     return reading;
   }
-  reading.area_number = StartArea(settings, names, pass, block);
-
-  const std::string_view end = unix_board ? "" : " ";
-  block.TagLine.assign("Tag ").append(area.tag).append(end);
-  block.DescText.assign(area.description ? std::string_view(*area.description) : area.tag)
-      .append(end);
-  block.PathLine.assign("Path ").append(area.path);
-  block.StyleLine = StyleLineFor(settings, area.squish, local);
-  SetOriginLine(
-      block.OriginLine,
-      area.origin_address.empty() ? std::string_view(settings.Address) : area.origin_address,
-      settings.BBS_Name);
-  // Both limits, as Squish keeps them: a Renum Max line and a Renum Days line after it.
-  block.RenumDaysLine.clear();
-  if (!area.max_messages.empty()) {
-    block.RenumLine.assign("Renum Max ").append(area.max_messages);
-    if (!area.keep_days.empty()) block.RenumDaysLine.assign("Renum Days ").append(area.keep_days);
-  } else if (!area.keep_days.empty()) {
-    block.RenumLine.assign("Renum Days ").append(area.keep_days);
-  } else {
-    block.RenumLine.assign(settings.Renum);
-  }
+  AreaRecord& record = reading.record;
+  StartArea(pass, record);
+  record.tag = area.tag;
+  record.path = area.path;
+  record.format = area.squish ? MessageFormat::kSquish : MessageFormat::kMsg;
+  record.local = local;
+  // Both limits, as Squish keeps them.
+  if (!area.max_messages.empty()) record.max_messages = area.max_messages;
+  if (!area.keep_days.empty()) record.keep_days = area.keep_days;
+  if (!area.origin_address.empty()) record.origin_address = area.origin_address;
+  record.description = std::move(area.description);
   return reading;
 }
 

@@ -10,8 +10,6 @@
 
 namespace kaldra {
 
-struct Settings;
-
 // What the word reading met on an area line that gives the line a meaning its writer may not
 // expect: the check words each one.
 enum class WordsRule {
@@ -71,17 +69,5 @@ WordsLineKind KindOfWordsLine(std::string_view line);
 // The file an Include line names (its second word before any ";", quotes removed); empty when
 // none.
 std::string IncludedFile(std::string_view line);
-
-// The Style line of an area: the Style setting with its message-base format word (Squish or
-// *.MSG, any case) replaced by the area's, or the area's put after the key where the setting
-// has none; "Local" in place of "Echo" for a local area. Without a Style setting: the format
-// and Echo (or Local).
-std::string StyleLineFor(const Settings& settings, bool squish, bool local);
-
-// The NETMAIL block's Style line, for a NetArea line with or without a Squish base.
-std::string NetMailStyleLine(bool squish);
-
-// The NETMAIL block's Path line for a NetArea line read by words: its path as Squish stores it.
-std::string NetMailPathLineOfWords(std::string_view path);
 
 }  // namespace kaldra

@@ -1,4 +1,4 @@
-#include "areafile/division_block.h"
+#include "squish/division_block.h"
 
 #include "base/text_rules.h"
 #include "settings/control_file.h"

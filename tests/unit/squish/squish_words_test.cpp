@@ -1,13 +1,14 @@
-#include "areafile/squish_words.h"
+#include "squish/squish_words.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "areafile/echo_area.h"
-#include "areafile/pass_state.h"
+#include "maximus/area_block.h"
 #include "settings/control_file.h"
 #include "settings/privilege_names.h"
+#include "squish/echo_area.h"
+#include "squish/pass_state.h"
 
 namespace kaldra::testing {
 namespace {
@@ -192,8 +193,8 @@ TEST(KindOfWordsLine, TheLineEndsAtItsFirstSemicolon) {
   EXPECT_EQ(IncludedFile("Include ;areas.cfg"), "");
 }
 
-// The block is not cleared between areas: an area with one limit after one with both must not
-// keep the Renum Days line of the area before.
+// One block serves every area: an area with one limit after one with both must not keep the
+// Renum Days line of the area before.
 TEST(ReadAreaByWords, BothLimitsGiveTwoRenumLinesAndTheNextAreaOnlyItsOwn) {
   Settings settings;
   settings.Renum = "Renum Days 90";
@@ -201,6 +202,7 @@ TEST(ReadAreaByWords, BothLimitsGiveTwoRenumLinesAndTheNextAreaOnlyItsOwn) {
   const PrivilegeNames names;
   PassState pass;
   AreaBlock block;
+  const BlockContext context{settings, names};
   const struct {
     const char* line;
     const char* renum;
@@ -215,9 +217,9 @@ TEST(ReadAreaByWords, BothLimitsGiveTwoRenumLinesAndTheNextAreaOnlyItsOwn) {
   };
   for (const auto& area : areas) {
     SCOPED_TRACE(area.line);
-    const EchoAreaReading reading =
-        ReadAreaByWords(area.line, false, false, settings, names, pass, block);
-    EXPECT_TRUE(reading.written);
+    const EchoAreaReading reading = ReadAreaByWords(area.line, false, false, pass);
+    EXPECT_TRUE(reading.Written());
+    BuildAreaBlock(reading.record, context, block);
     EXPECT_EQ(block.RenumLine, area.renum);
     EXPECT_EQ(block.RenumDaysLine, area.days);
   }

@@ -1,0 +1,65 @@
+#include "maximus/area_file_writer.h"
+
+#include <vector>
+
+#include "base/text_rules.h"
+#include "base/words.h"
+#include "console/file_steps.h"
+
+namespace kaldra {
+
+void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& block,
+                    std::string_view group_prefix) {
+  // One step for the whole block: a write retried after a failure writes it once.
+  const auto write = [&](const auto&... renum_lines) {
+    steps.WriteLines(out, std::string_view(block.MsgAreaLine), std::string_view(block.TagLine),
+                     OutputTextFile::Pieces{"Desc ", group_prefix, DescTextOf(block)},
+                     block.AcsLine, block.EnterLine, block.UploadLine, block.ReplyLine,
+                     std::string_view(block.PathLine), std::string_view(block.StyleLine),
+                     std::string_view(block.OriginLine), renum_lines...,
+                     std::string_view("End MsgArea"));
+  };
+  if (block.RenumDaysLine.empty()) {
+    write(std::string_view(block.RenumLine));
+  } else {
+    write(std::string_view(block.RenumLine), std::string_view(block.RenumDaysLine));
+  }
+}
+
+void WriteDivisionLines(FileSteps& steps, OutputTextFile& out, std::string_view entry,
+                        bool closes_division) {
+  if (closes_division) WriteDivisionEnd(steps, out);
+  steps.WriteLine(out, entry);
+}
+
+void WriteDivisionEnd(FileSteps& steps, OutputTextFile& out) {
+  steps.WriteLine(out, "MsgDivisionEnd");
+}
+
+void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const NetMailRecord& netmail) {
+  steps.WriteLine(out, "MsgArea NETMAIL");
+  steps.WriteLine(out, "ACS     Limited");
+  steps.WriteLine(out, "Desc        Correo privado (Net Mail)");
+  steps.WriteLine(out, NetMailPathLine(netmail));
+  steps.WriteLine(out, kNetMailTagLine);
+  steps.WriteLine(out, NetMailStyleLine(netmail.format));
+  steps.WriteLine(out, "End MsgArea");
+}
+
+bool HoldsEchoAreas(std::string_view bytes) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view line = bytes.substr(start, end - start);
+    if (StartsWithInCapitals(line, "MSGAREA") && line.size() > 7 &&
+        static_cast<unsigned char>(line[7]) <= ' ') {
+      const std::vector<Word> words = WordsOf(line);
+      if (words.size() >= 2 && ToCapitals(words[1].text) != "NETMAIL") return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace kaldra
