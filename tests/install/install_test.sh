@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs into a temporary prefix and builds the Debian package. The install holds the program,
-# its man page (the source tree's page, compressed) and the documentation with the examples;
-# the installed program runs; the page reads without template marks and covers the program's
-# switches, options, settings and environment, and the install holds the systemd units; the package is named as Debian names packages,
-# holds a stripped program and the same files, and says what it depends on.
+# its man page (the source tree's page, compressed) and the documentation with the examples and
+# the systemd units; the installed program runs; the page reads without template marks and
+# covers the program's switches, options, settings and environment; the package is named as
+# Debian names packages, holds a stripped program and the same files, and says what it
+# depends on.
 #   install_test.sh BUILD-FOLDER SOURCE-FOLDER VERSION
 set -euo pipefail
 build=$1
