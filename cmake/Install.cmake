@@ -34,6 +34,8 @@ install(FILES ${PROJECT_BINARY_DIR}/changelog.gz packaging/copyright README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Every example set, including those added later as folders of examples/.
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The systemd units of the README's recipe, to copy to /etc/systemd/system/ and adapt.
+install(DIRECTORY packaging/systemd/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/systemd)
 
 set(CPACK_PACKAGE_NAME kaldra)
 set(CPACK_PACKAGE_VENDOR "Kaldra Developers")

@@ -41,6 +41,16 @@ grep -q '^Desc \[Iberia\] Charla general' "$scratch/MSGAREA.PRO" ||
   { echo "MSGAREA.PRO lacks the descriptions of the echolist"; exit 1; }
 [[ -s $scratch/TITULOS.NA ]] || { echo "no TITULOS.NA"; exit 1; }
 
+echo "-- the systemd units in /usr/share/doc/kaldra/systemd"
+if command -v systemd-analyze >/dev/null; then
+  said=$(cd /usr/share/doc/kaldra/systemd &&
+    systemd-analyze verify ./kaldra.service ./kaldra.path ./kaldra.timer 2>&1) ||
+    { echo "systemd-analyze verify failed: $said"; exit 1; }
+  [[ -z $said ]] || { echo "systemd-analyze verify complains: $said"; exit 1; }
+else
+  echo "skipped: no systemd-analyze here"
+fi
+
 echo "-- man kaldra"
 version=$(dpkg-deb -f "$deb" Version)
 page=$(MANWIDTH=80 man kaldra 2>&1) || { echo "man kaldra failed: $page"; exit 1; }

@@ -106,10 +106,20 @@ std::string LongHelp() {
       "  2    the operator gave up at a prompt (Esc), or no key was left to answer one\n"
       "  3    an error that is not recovered, or MSGAREA.PRO not replaced by the REN (kaldra\n"
       "       then renames a complete MSGAREA.DEF itself)\n"
+      "  4    every file is in place, but the board's compile (Board_Compile) was put off:\n"
+      "       callers were on line (active*.bbs in Board_Path) for all of Board_Wait; it\n"
+      "       stays owed (KALDRA.PND) and the next run tries again\n"
+      "  5    every file is in place, but the board's compile failed (a non-zero status, a\n"
+      "       signal, an Error, Warning, Unknown statement or Fatal line) or was refused\n"
+      "       (KALDRA.CTL not the user's or root's, or writable by others); it stays owed\n"
       "  64   a usage error (an unknown option); nothing was read or written\n"
       "  255  a failure that cannot be handled at all\n"
       "Exit status of --check: 0 no error or warning, 1 warnings, 2 errors or a missing file,\n"
-      "64 a usage error.\n";
+      "64 a usage error.\n"
+      "\n"
+      "Read by words (--words, --unix), a file that holds the same bytes as the one in place\n"
+      "is not replaced: it keeps its inode and time, and owes the board no compile.\n"
+      "KALDRA.CTL's Board_Compile, Board_Path, Board_Wait and Log_File: 'man kaldra'.\n";
   return text;
 }
 

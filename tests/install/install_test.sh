@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs into a temporary prefix and builds the Debian package. The install holds the program,
-# its man page (the source tree's page, compressed) and the documentation with the examples;
-# the installed program runs; the page reads without template marks and covers the program's
-# switches, options, settings and environment; the package is named as Debian names packages,
-# holds a stripped program and the same files, and says what it depends on.
+# its man page (the source tree's page, compressed) and the documentation with the examples and
+# the systemd units; the installed program runs; the page reads without template marks and
+# covers the program's switches, options, settings and environment; the package is named as
+# Debian names packages, holds a stripped program and the same files, and says what it
+# depends on.
 #   install_test.sh BUILD-FOLDER SOURCE-FOLDER VERSION
 set -euo pipefail
 build=$1
@@ -30,6 +31,7 @@ grep -q "kaldra $version" "$scratch/page.txt" || fail "man/kaldra.1 lacks the ve
 # environment, the exit statuses and an example.
 for text in -I -D -F '?' --check --help --version \
     Address BBS_Name SQ_Path Fido_Path ACS O_Enter O_Upload O_Reply Style Blq_ID Renum \
+    Board_Compile Board_Path Board_Wait Log_File KALDRA.PND \
     KALDRA.CTL DIVISION.LST SQUISH.CFG MSGAREA.PRO BACKBONE.NA MSGAREA.DEF TITULOS.NA \
     ENVIRONMENT COMSPEC TERM NO_COLOR LANG LC_ALL LC_CTYPE \
     "EXIT STATUS" 255 EXAMPLE OCUPADO; do
@@ -46,7 +48,8 @@ cmp -s <(gzip -dc "$installed_page") "$source/man/kaldra.1" ||
 render "$installed_page"
 docs=$prefix/share/doc/kaldra
 for file in copyright changelog.gz README.md examples/KALDRA.CTL examples/SQUISH.CFG \
-    examples/DIVISION.LST examples/BACKBONE.NA; do
+    examples/DIVISION.LST examples/BACKBONE.NA systemd/kaldra.service systemd/kaldra.path \
+    systemd/kaldra.timer; do
   [[ -f $docs/$file ]] || fail "the install lacks share/doc/kaldra/$file"
 done
 grep -q '^License: Expat' "$docs/copyright" || fail "copyright names no licence"
@@ -59,7 +62,7 @@ deb=$scratch/kaldra_${version}_$(dpkg --print-architecture).deb
 contents=$(dpkg-deb -c "$deb")
 for path in usr/bin/kaldra usr/share/man/man1/kaldra.1.gz usr/share/doc/kaldra/copyright \
     usr/share/doc/kaldra/changelog.gz usr/share/doc/kaldra/README.md \
-    usr/share/doc/kaldra/examples/SQUISH.CFG; do
+    usr/share/doc/kaldra/examples/SQUISH.CFG usr/share/doc/kaldra/systemd/kaldra.path; do
   grep -q " \./$path\$" <<<"$contents" || fail "package lacks $path"
 done
 odd=$(grep -Ev '^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x) root/root ' <<<"$contents" || true)
