@@ -141,6 +141,7 @@ std::string RunInWords(const Run& run, const CommandLine& command_line) {
 void FollowTheRun(Run& run, const CommandLine& command_line, int& exit_code, std::string& why) {
   FileSystem& files = run.steps.Files();
   RunLog log;
+  bool logged = false;  // the failure's line is in the log already
   log.Add(kLogBegin, RunInWords(run, command_line));
   if (exit_code == 0) {
     const FileFacts now = files.Facts(std::string(kAreaFileName));
@@ -172,11 +173,13 @@ void FollowTheRun(Run& run, const CommandLine& command_line, int& exit_code, std
     const CompileEnd compiled =
         CompileTheBoard(run, replaced, run.control_file_name, files.User(), log, clock);
     if (compiled.status != 0) {
+      // The compile's own lines in the log say it already.
       exit_code = compiled.status;
       why = compiled.why;
+      logged = true;
     }
   }
-  if (exit_code != 0 && !why.empty()) log.Add(kLogFailure, why);
+  if (exit_code != 0 && !why.empty() && !logged) log.Add(kLogFailure, why);
   if (run.settings.Log_File.empty()) return;
   const std::string failed = log.AppendTo(files, run.settings.Log_File, run.mode.Ends());
   if (!failed.empty()) {
