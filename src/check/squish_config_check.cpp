@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "areafile/area_file.h"
@@ -253,7 +254,7 @@ class SquishScan {
     item.where = where_;
     item.text = block.TagLine;
     item.tag_as_written = std::move(written);
-    item.block = block;
+    item.block = QuotedBlock(block);
     item.desc_line = DescLine(block, run_.pass.GroupPrefix);
     item.desc_prefix = DescPrefixSize(run_.pass.GroupPrefix);
     item.desc_from = where_;
@@ -782,7 +783,7 @@ class SquishScan {
   bool levelless_overrides_ = false;
   std::string levelless_reason_;
   // The tags read so far, in capitals: where the first stands and how it was written there.
-  std::map<std::string, std::pair<Place, std::string>> tags_;
+  std::unordered_map<std::string, std::pair<Place, std::string>> tags_;
 };
 
 // A file the first pass reads lines from: the configuration, or a file it includes.
