@@ -60,20 +60,21 @@ class NoOperator : public KeyboardInput {
 };
 
 // Puts a copy in memory under its name, with the folders before it.
-void PutCopy(MemoryFileSystem& files, const FileCopy& copy) {
+void PutCopy(MemoryFileSystem& files, FileCopy& copy) {
   for (std::size_t slash = copy.name.find('/', 1); slash != std::string::npos;
        slash = copy.name.find('/', slash + 1)) {
     const std::string folder = copy.name.substr(0, slash);
     if (!files.Exists(folder)) files.MakeDirectory(folder);
   }
-  files.Put(copy.name, copy.bytes);
+  files.Put(copy.name, std::move(copy.bytes));
 }
 
 }  // namespace
 
-PreviewedRun PreviewRun(const CommandLine& command_line, const std::vector<FileCopy>& copies) {
+PreviewedRun PreviewRun(const CommandLine& command_line, std::vector<FileCopy> copies) {
   MeasuredFiles files;
-  for (const FileCopy& copy : copies) PutCopy(files, copy);
+  for (FileCopy& copy : copies) PutCopy(files, copy);
+  copies.clear();
   files.Start();
   const std::uint64_t before = files.Peak();
 

@@ -13,7 +13,7 @@ struct CommandLine;
 
 // Runs the program's own passes on the copies and gives MSGAREA.PRO as the run leaves it and
 // how much its files grew.
-PreviewedRun PreviewRun(const CommandLine& command_line, const std::vector<FileCopy>& files);
+PreviewedRun PreviewRun(const CommandLine& command_line, std::vector<FileCopy> files);
 
 // What the check learns of this machine: COMSPEC, whether a program can be started, and the
 // run in memory.

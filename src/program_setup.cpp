@@ -211,9 +211,24 @@ int KaldraMain(int argc, const char* const* argv) {
     return 0;
   }
   if (command_line.check) {
-    const auto write = [](std::string_view bytes) { platform::WriteAll(kStdout, bytes); };
+    // The findings go out in pieces of 64 KiB, not a write for each line.
+    std::string pending;
+    const auto write = [&pending](std::string_view bytes) {
+      pending += bytes;
+      if (pending.size() < 65536) return;
+      platform::WriteAll(kStdout, pending);
+      pending.clear();
+    };
     platform::PosixFileSystem files;
-    return RunCheck(command_line, write, files, ThisMachine());
+    int status = kCheckErrors;
+    try {
+      status = RunCheck(command_line, write, files, ThisMachine());
+    } catch (...) {
+      platform::WriteAll(kStdout, pending);
+      throw;
+    }
+    platform::WriteAll(kStdout, pending);
+    return status;
   }
 
   const bool keys_from_terminal = platform::IsTerminal(kStdin);

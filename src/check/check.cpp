@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include <deque>
 #include <string>
 
 #include "areafile/area_file.h"
@@ -125,6 +126,7 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   }
   CheckState state(switches, files);
   state.machine = &machine;
+  state.report.KeepNotes(command_line.verbose);
   SettleTheBoard(state, command_line);
   if (CheckControlFile(state)) {
     CheckDivisionList(state);
@@ -137,6 +139,8 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
       CheckAreasForCompiler(state);
     }
   }
+  // The areas have told all they tell; the run in memory needs the room.
+  std::deque<AreaFileLine>().swap(state.area_file);
   CheckTheOutputsOwners(state);
   const LoadedFile area_file = WritesUnder(files, kAreaFileName)
                                    ? LoadFile(files, std::string(kAreaFileName))
@@ -154,7 +158,7 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   std::optional<PreviewedRun> preview;
   if (machine.preview) {
     CopyTheOutputs(state);
-    preview = machine.preview(command_line, state.copies);
+    preview = machine.preview(command_line, std::move(state.copies));
   }
   PredictTheDisk(state, preview ? &*preview : nullptr);
 

@@ -42,8 +42,8 @@ struct CheckMachine {
   // The value of COMSPEC (empty when unset), and whether this process may start a program.
   std::optional<std::string> comspec;
   std::function<bool(const std::string&)> can_start;
-  // The run of the command line done in memory on copies of the files.
-  std::function<PreviewedRun(const CommandLine&, const std::vector<FileCopy>&)> preview;
+  // The run of the command line done in memory on copies of the files, which it takes over.
+  std::function<PreviewedRun(const CommandLine&, std::vector<FileCopy>)> preview;
 };
 
 // Reads the files a run with the command line would read (KALDRA.CTL, DIVISION.LST, the Squish

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <compare>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,25 @@ struct Place {
   auto operator<=>(const Place&) const = default;
 };
 
+// The lines of an area's block that the check quotes and weighs, as the first pass writes them.
+struct QuotedBlock {
+  std::string TagLine;
+  std::string PathLine;
+  std::string StyleLine;
+  std::string OriginLine;
+  std::string RenumLine;
+  std::string RenumDaysLine;  // empty when the block has none
+
+  QuotedBlock() = default;
+  explicit QuotedBlock(const AreaBlock& block)
+      : TagLine(block.TagLine),
+        PathLine(block.PathLine),
+        StyleLine(block.StyleLine),
+        OriginLine(block.OriginLine),
+        RenumLine(block.RenumLine),
+        RenumDaysLine(block.RenumDaysLine) {}
+};
+
 // A part of the area file, in the order the first pass writes them: a division line, the block
 // of an echo or local area, or a NETMAIL block.
 struct AreaFileLine {
@@ -40,7 +60,7 @@ struct AreaFileLine {
       tag_as_written;  // an echo area's tag as the line writes it, when the run reads another
   // An echo or local area: its block as the first pass writes it, the Desc line the run ends
   // with, and the lines its parts come from. A NETMAIL block: its Path and Style lines.
-  AreaBlock block;
+  QuotedBlock block;
   std::string desc_line;
   std::size_t desc_prefix = 0;  // characters before the description: "Desc " and the prefix
   Place desc_from;              // the description
@@ -93,7 +113,7 @@ struct CheckState {
   // The Squish configuration and what it includes.
   std::string squish_name;
   FileId squish_file = 0;
-  std::vector<AreaFileLine> area_file;
+  std::deque<AreaFileLine> area_file;  // a deque: no copy of every area as it grows
   long echo_areas = 0;
   long local_areas = 0;
   long netmail_areas = 0;

@@ -48,7 +48,7 @@ class CompilerCheck {
   explicit CompilerCheck(CheckState& state) : state_(state) {}
 
   void Area(const AreaFileLine& item) {
-    const AreaBlock& block = item.block;
+    const QuotedBlock& block = item.block;
     const Place style_from = ControlLine(ControlKey::kStyle);
     Line(block.TagLine, item.where);
     Line(item.desc_line, DescPart(item));

@@ -33,8 +33,9 @@ FileId Report::FileNamed(std::string_view name) {
 }
 
 void Report::Add(FileId file, long line, Severity severity, std::string text) {
-  findings_.push_back({file, line, severity, std::move(text)});
   ++counts_[static_cast<std::size_t>(severity)];
+  if (severity == Severity::kNote && !keep_notes_) return;
+  findings_.push_back({file, line, severity, std::move(text)});
 }
 
 void Report::WriteFindings(const Writer& write, bool with_notes) const {

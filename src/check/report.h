@@ -36,7 +36,11 @@ class Report {
   FileId FileNamed(std::string_view name);
   // A finding about line `line` (from 1) of the file, or about the whole file (line 0).
   void Add(FileId file, long line, Severity severity, std::string text);
+  // The findings kept.
   int Count() const { return static_cast<int>(findings_.size()); }
+  // Whether the notes keep their text; when not, they are only counted, and WriteFindings
+  // shows none of them.
+  void KeepNotes(bool keep) { keep_notes_ = keep; }
   int Count(Severity severity) const { return counts_[static_cast<std::size_t>(severity)]; }
   // The file's name as findings show it.
   const std::string& FileName(FileId file) const { return files_[static_cast<std::size_t>(file)]; }
@@ -54,6 +58,7 @@ class Report {
   std::vector<std::string> files_;
   std::vector<Finding> findings_;
   std::array<int, kSeverities> counts_{};
+  bool keep_notes_ = true;
 };
 
 // Bytes of a file as a finding shows them: code page 850 as UTF-8, control bytes escaped

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "areafile/area_file.h"
@@ -55,9 +56,12 @@ long CompilerNumber(std::string_view renum_line) {
   return number;
 }
 
-class SquishScan {
+// What the two readings of the configuration share: the divisions and level markers, what
+// every area that gets a block records for the later checks, the duplicate tags, the NETMAIL
+// blocks and the levels nobody is kept out of.
+class AreaScan {
  public:
-  explicit SquishScan(CheckState& state)
+  explicit AreaScan(CheckState& state)
       : state_(state),
         run_(state.run),
         reader_({run_.settings, run_.privilege_names, run_.division_list,
@@ -73,39 +77,6 @@ class SquishScan {
     bool go_on = true;
     std::optional<std::string> include;
   };
-
-  // Reads one line as the first pass does and says what it does.
-  Step Line(const std::string& line, Place where) {
-    where_ = where;
-    const PassState before = run_.pass;
-    const SquishLineOutcome outcome = reader_.Read(line);
-    if ((outcome.kind == SquishLineKind::kEchoArea || outcome.kind == SquishLineKind::kLocalArea) &&
-        (outcome.echo_area.Written() ||
-         outcome.echo_area.outcome == AreaOutcome::kPathWithoutEnd)) {
-      BuildAreaBlock(outcome.echo_area.record, block_context_, block_);
-    }
-    if (state_.mode.read_words) return WordsLine(line, before, outcome);
-    switch (outcome.kind) {
-      case SquishLineKind::kDivisionMarker:
-        DivisionMarker(outcome);
-        break;
-      case SquishLineKind::kLevelMarker:
-        LevelMarker(line, outcome);
-        break;
-      case SquishLineKind::kEchoArea:
-        return {EchoArea(line, before, outcome.echo_area), {}};
-      case SquishLineKind::kNetArea:
-        NetArea(line, outcome);
-        break;
-      case SquishLineKind::kIgnored:
-        Ignored(line);
-        break;
-      case SquishLineKind::kLocalArea:
-      case SquishLineKind::kInclude:
-        break;
-    }
-    return {};
-  }
 
   void Finish() {
     if (pending_marker_.line != 0 && !state_.stop) {
@@ -127,7 +98,23 @@ class SquishScan {
     }
   }
 
- private:
+ protected:
+  ~AreaScan() = default;
+
+  // Reads one line as the first pass does, `before` the pass state it met, and builds the block
+  // of an area that gets one.
+  SquishLineOutcome Read(const std::string& line, Place where, PassState& before) {
+    where_ = where;
+    before = run_.pass;
+    SquishLineOutcome outcome = reader_.Read(line);
+    if ((outcome.kind == SquishLineKind::kEchoArea || outcome.kind == SquishLineKind::kLocalArea) &&
+        (outcome.echo_area.Written() ||
+         outcome.echo_area.outcome == AreaOutcome::kPathWithoutEnd)) {
+      BuildAreaBlock(outcome.echo_area.record, block_context_, block_);
+    }
+    return outcome;
+  }
+
   void Add(Severity severity, std::string text) { Add(where_, severity, std::move(text)); }
   // The lines that give areas: read by words LocalArea lines too.
   std::string AreaLine() const { return state_.mode.read_words ? "area line" : "EchoArea line"; }
@@ -138,31 +125,6 @@ class SquishScan {
   // A Place in the control file: the line of a key, or the file (0) when it has none.
   Place ControlLine(ControlKey key) const {
     return {state_.control_file, state_.key_lines[static_cast<std::size_t>(key)]};
-  }
-
-  Step WordsLine(const std::string& line, const PassState& before,
-                 const SquishLineOutcome& outcome) {
-    switch (outcome.kind) {
-      case SquishLineKind::kDivisionMarker:
-        DivisionMarker(outcome);
-        break;
-      case SquishLineKind::kLevelMarker:
-        LevelMarker(line.substr(line.find("%*")), outcome);
-        break;
-      case SquishLineKind::kEchoArea:
-      case SquishLineKind::kLocalArea:
-        WordsArea(line, before, outcome);
-        break;
-      case SquishLineKind::kNetArea:
-        WordsNetArea(line, outcome);
-        break;
-      case SquishLineKind::kInclude:
-        return {true, outcome.include_file};
-      case SquishLineKind::kIgnored:
-        if (KindOfWordsLine(line) == WordsLineKind::kDivisionMarker) DivisionMarkerIgnored();
-        break;
-    }
-    return {};
   }
 
   void DivisionMarker(const SquishLineOutcome& outcome) {
@@ -253,7 +215,7 @@ class SquishScan {
     item.where = where_;
     item.text = block.TagLine;
     item.tag_as_written = std::move(written);
-    item.block = block;
+    item.block = QuotedBlock(block);
     item.desc_line = DescLine(block, run_.pass.GroupPrefix);
     item.desc_prefix = DescPrefixSize(run_.pass.GroupPrefix);
     item.desc_from = where_;
@@ -266,6 +228,91 @@ class SquishScan {
     return state_.area_file.back();
   }
 
+  void Duplicate(std::string_view tag) {
+    if (tag.empty()) return;
+    const auto [seen, first] = tags_.try_emplace(ToCapitals(tag), where_, std::string(tag));
+    if (first) return;
+    const Place& other = seen->second.first;
+    Add(Severity::kWarning,
+        "the tag " + Quoted(tag) + " is also on line " + std::to_string(other.line) +
+            (other.file != where_.file ? " of " + state_.report.FileName(other.file)
+                                       : std::string()) +
+            (seen->second.second != tag ? " (as " + Quoted(seen->second.second) + ")"
+                                        : std::string()) +
+            ": the run writes a second message area with it");
+  }
+
+  void AnotherNetArea() {
+    if (first_netmail_.line != 0) {
+      Add(Severity::kWarning,
+          "another NetArea: the run writes a second NETMAIL block, like the one of line " +
+              std::to_string(first_netmail_.line));
+    } else {
+      first_netmail_ = where_;
+    }
+  }
+
+  void NetMailWritten(const SquishLineOutcome& outcome) {
+    AnotherNetArea();
+    ++state_.netmail_areas;
+    AreaFileLine item;
+    item.kind = AreaFileLine::Kind::kNetMail;
+    item.where = where_;
+    item.text = std::string(kNetMailTagLine);
+    item.block.PathLine = NetMailPathLine(outcome.netmail);
+    item.block.StyleLine = NetMailStyleLine(outcome.netmail.format);
+    state_.area_file.push_back(std::move(item));
+  }
+
+  CheckState& state_;
+  ReadTables& run_;
+  SquishConfigReader reader_;
+  // The block of the latest area that gets one, as the run writes it.
+  BlockContext block_context_;
+  AreaBlock block_;
+  Place where_;
+  Place pending_marker_;  // a level marker no area line has taken yet
+  Place first_netmail_;
+  Place first_levelless_;
+  long levelless_areas_ = 0;
+  bool levelless_overrides_ = false;
+  std::string levelless_reason_;
+  // The tags read so far, in capitals: where the first stands and how it was written there.
+  std::unordered_map<std::string, std::pair<Place, std::string>> tags_;
+};
+
+// The default reading: fixed columns, EchoArea and NetArea lines only, no Include.
+class ColumnsScan final : public AreaScan {
+ public:
+  using AreaScan::AreaScan;
+
+  // Reads one line as the first pass does and says what it does.
+  Step Line(const std::string& line, Place where) {
+    PassState before;
+    const SquishLineOutcome outcome = Read(line, where, before);
+    switch (outcome.kind) {
+      case SquishLineKind::kDivisionMarker:
+        DivisionMarker(outcome);
+        break;
+      case SquishLineKind::kLevelMarker:
+        LevelMarker(line, outcome);
+        break;
+      case SquishLineKind::kEchoArea:
+        return {EchoArea(line, before, outcome.echo_area), {}};
+      case SquishLineKind::kNetArea:
+        NetArea(line, outcome);
+        break;
+      case SquishLineKind::kIgnored:
+        Ignored(line);
+        break;
+      case SquishLineKind::kLocalArea:
+      case SquishLineKind::kInclude:
+        break;
+    }
+    return {};
+  }
+
+ private:
   bool EchoArea(const std::string& line, const PassState& before, const EchoAreaReading& reading) {
     const AreaBlock& block = block_;
     const std::vector<Word> words = WordsOf(line);
@@ -297,148 +344,6 @@ class SquishScan {
     item.origin_noted = origin_noted;
     item.renum_noted = renum_noted;
     return true;
-  }
-
-  void WordsArea(const std::string& line, const PassState& before,
-                 const SquishLineOutcome& outcome) {
-    const EchoAreaReading& reading = outcome.echo_area;
-    const bool local = outcome.kind == SquishLineKind::kLocalArea;
-    const AreaWords area = ReadAreaWords(line, state_.mode.unix_board);
-    WordsComment(line, area);
-    for (const std::string_view option : reading.dropped) {
-      Add(Severity::kWarning,
-          Quoted(option) + " has no value: the run leaves the option out, shows " +
-              Quoted(std::string(screen::kOptionWithoutValue) + std::string(option)) +
-              " and writes the area without it");
-      ++state_.lines_left_out;
-    }
-    if (reading.outcome == AreaOutcome::kPassthru) {
-      Add(Severity::kNote,
-          "a passthru area (" + std::string(area.passthru_option.substr(0, 2)) +
-              "): Squish keeps no messages for it, so the run writes no block for it and gives "
-              "it no number");
-      ++state_.passthru_areas;
-      return;
-    }
-    if (!reading.Written()) {
-      const bool no_tag = reading.outcome == AreaOutcome::kNoTag;
-      Add(Severity::kWarning,
-          std::string(no_tag ? "no tag" : "no path") + " after " +
-              Shown(WordsOf(line).front().text) + ": the run leaves the line out and shows " +
-              Quoted(no_tag ? screen::kAreaWithoutTag : screen::kAreaWithoutPath));
-      ++state_.lines_left_out;
-      return;
-    }
-    const AreaBlock& block = block_;
-    if (area.format_option.empty()) {
-      Add(Severity::kNote,
-          "no option starts with -$, so Squish keeps the area as *.MSG and the "
-          "run declares it so: " +
-              Quoted(block.StyleLine));
-    }
-    WordsOptions(area, block);
-    WordsPath(area, block.PathLine);
-    if (!block.RenumDaysLine.empty()) {
-      Add(Severity::kNote, "-$m and -$d both: the run writes " + Quoted(block.RenumLine) + " and " +
-                               Quoted(block.RenumDaysLine) +
-                               " after it, two lines that Maximus' compiler (SILT) keeps side by "
-                               "side, as Squish keeps both limits");
-    }
-    Duplicate(area.tag);
-    ++(local ? state_.local_areas : state_.echo_areas);
-    AreaFileLine& item = AreaWritten(before, {});
-    if (!area.origin_address.empty()) {
-      item.origin_address_from = where_;
-    } else {
-      ++state_.areas_origin_from_settings;
-    }
-    if (!area.max_messages.empty() || !area.keep_days.empty()) {
-      item.renum_from = where_;
-    } else {
-      ++state_.areas_renum_from_settings;
-    }
-    if (area.description) item.desc_from = where_;
-  }
-
-  // A ";" ends the line for Squish, and for the run, wherever it stands.
-  void WordsComment(std::string_view line, const AreaWords& area) {
-    if (area.comment.empty()) return;
-    const std::size_t at = line.size() - area.comment.size();
-    const std::string_view rest = TrimSeparators(area.comment.substr(1));
-    if (rest.empty()) return;
-    const std::string where = "the \";\" in column " + std::to_string(at + 1);
-    const std::vector<Word> words = WordsOf(line);
-    const Word* holder = WordAt(words, at);
-    if (holder != nullptr && holder->column != at + 1) {
-      const std::string_view kept = line.substr(holder->column - 1, at + 1 - holder->column);
-      Add(Severity::kWarning, where + " ends the line inside " + Quoted(holder->text) +
-                                  ", as Squish reads it: the run reads " + Quoted(kept) +
-                                  " and takes nothing of " + Quoted(area.comment) +
-                                  "; a \";\" cannot stand inside a word of a Squish line");
-      return;
-    }
-    Add(Severity::kNote, where +
-                             " starts a comment, as Squish reads it: the run takes nothing of " +
-                             Quoted(rest) + " after it");
-  }
-
-  // What a later option, a "/" option or one of -$ that Squish does not know makes of the area.
-  void WordsOptions(const AreaWords& area, const AreaBlock& block) {
-    for (const WordsFinding& finding : area.findings) {
-      const std::string word = Quoted(finding.word);
-      switch (finding.rule) {
-        case WordsRule::kSlashOption:
-          Add(Severity::kNote, word +
-                                   " is an option, as Squish reads a word that starts with "
-                                   "\"/\": the run reads it as " +
-                                   Quoted("-" + std::string(finding.word.substr(1))));
-          break;
-        case WordsRule::kFormatReplaced:
-          Add(Severity::kWarning,
-              Quoted(finding.other) + " and " + word +
-                  " after it both set the message base format, and the later one wins, as in "
-                  "Squish: the run declares the area " +
-                  (area.squish ? "Squish" : "*.MSG") + ", " + Quoted(block.StyleLine));
-          break;
-        case WordsRule::kOptionRepeated: {
-          const bool origin = ToCapital(finding.word[1]) == 'P';
-          const bool days = !origin && ToCapital(finding.word[2]) == 'D';
-          const std::string& written = origin                                 ? block.OriginLine
-                                       : days && !block.RenumDaysLine.empty() ? block.RenumDaysLine
-                                                                              : block.RenumLine;
-          Add(Severity::kWarning, Quoted(finding.other) + " and " + word + " after it both set " +
-                                      (origin ? "the area's address"
-                                       : days ? "the days a message is kept"
-                                              : "the most messages kept") +
-                                      ", and Squish takes the last: the run writes " +
-                                      Quoted(written));
-          break;
-        }
-        case WordsRule::kUnknownAfterDollar:
-          Add(Severity::kWarning,
-              "Squish knows only -$m, -$s and -$d after -$, and warns of " + word +
-                  " as an unknown flag; the run, like Squish, makes the area a Squish one and "
-                  "takes nothing else from it");
-          break;
-        case WordsRule::kEditorOption: {
-          const bool description = ToCapital(finding.word[2]) == 'N';
-          Add(Severity::kNote,
-              word + " is the area's " + (description ? "description" : "group") +
-                  " for GoldED and ParToss: Squish warns of it as an unknown flag and keeps the "
-                  "area a Squish one" +
-                  (description ? "; the run writes the text in the Desc line"
-                               : "; the run takes nothing else from it"));
-          break;
-        }
-      }
-    }
-  }
-
-  void WordsPath(const AreaWords& area, std::string_view path_line) {
-    if (area.path.size() == area.written_path.size()) return;
-    Add(Severity::kNote, "Squish stores the path without its closing " +
-                             Quoted(area.written_path.substr(area.path.size())) +
-                             ", and the run writes it so: " + Quoted(path_line));
   }
 
   // The tag the run reads, without its separator.
@@ -656,42 +561,6 @@ class SquishScan {
     return false;
   }
 
-  void Duplicate(std::string_view tag) {
-    if (tag.empty()) return;
-    const auto [seen, first] = tags_.try_emplace(ToCapitals(tag), where_, std::string(tag));
-    if (first) return;
-    const Place& other = seen->second.first;
-    Add(Severity::kWarning,
-        "the tag " + Quoted(tag) + " is also on line " + std::to_string(other.line) +
-            (other.file != where_.file ? " of " + state_.report.FileName(other.file)
-                                       : std::string()) +
-            (seen->second.second != tag ? " (as " + Quoted(seen->second.second) + ")"
-                                        : std::string()) +
-            ": the run writes a second message area with it");
-  }
-
-  void AnotherNetArea() {
-    if (first_netmail_.line != 0) {
-      Add(Severity::kWarning,
-          "another NetArea: the run writes a second NETMAIL block, like the one of line " +
-              std::to_string(first_netmail_.line));
-    } else {
-      first_netmail_ = where_;
-    }
-  }
-
-  void NetMailWritten(const SquishLineOutcome& outcome) {
-    AnotherNetArea();
-    ++state_.netmail_areas;
-    AreaFileLine item;
-    item.kind = AreaFileLine::Kind::kNetMail;
-    item.where = where_;
-    item.text = std::string(kNetMailTagLine);
-    item.block.PathLine = NetMailPathLine(outcome.netmail);
-    item.block.StyleLine = NetMailStyleLine(outcome.netmail.format);
-    state_.area_file.push_back(std::move(item));
-  }
-
   void NetArea(const std::string& line, const SquishLineOutcome& outcome) {
     const std::string path_line = NetMailPathLine(outcome.netmail);
     const std::string_view read = outcome.netmail.path;
@@ -721,18 +590,6 @@ class SquishScan {
                 Quoted(path_line) + ", not " + Quoted(NetMailPathLine({.path = meant})) +
                 (why.empty() ? "" : " (" + why + ")"));
       }
-    }
-    NetMailWritten(outcome);
-  }
-
-  void WordsNetArea(const std::string& line, const SquishLineOutcome& outcome) {
-    const AreaWords area = ReadAreaWords(line, state_.mode.unix_board);
-    WordsComment(line, area);
-    const std::string path_line = NetMailPathLine(outcome.netmail);
-    if (area.path.empty()) {
-      Add(Severity::kError, "no path after the tag: the run writes " + Quoted(path_line));
-    } else {
-      WordsPath(area, path_line);
     }
     NetMailWritten(outcome);
   }
@@ -767,22 +624,194 @@ class SquishScan {
           "area gets none (read by words, with --words, it gets one)");
     }
   }
+};
 
-  CheckState& state_;
-  ReadTables& run_;
-  SquishConfigReader reader_;
-  // The block of the latest area that gets one, as the run writes it.
-  BlockContext block_context_;
-  AreaBlock block_;
-  Place where_;
-  Place pending_marker_;  // a level marker no area line has taken yet
-  Place first_netmail_;
-  Place first_levelless_;
-  long levelless_areas_ = 0;
-  bool levelless_overrides_ = false;
-  std::string levelless_reason_;
-  // The tags read so far, in capitals: where the first stands and how it was written there.
-  std::map<std::string, std::pair<Place, std::string>> tags_;
+// The reading by words, with LocalArea and Include lines.
+class WordsScan final : public AreaScan {
+ public:
+  using AreaScan::AreaScan;
+
+  // Reads one line as the first pass does and says what it does.
+  Step Line(const std::string& line, Place where) {
+    PassState before;
+    const SquishLineOutcome outcome = Read(line, where, before);
+    switch (outcome.kind) {
+      case SquishLineKind::kDivisionMarker:
+        DivisionMarker(outcome);
+        break;
+      case SquishLineKind::kLevelMarker:
+        LevelMarker(line.substr(line.find("%*")), outcome);
+        break;
+      case SquishLineKind::kEchoArea:
+      case SquishLineKind::kLocalArea:
+        WordsArea(line, before, outcome);
+        break;
+      case SquishLineKind::kNetArea:
+        WordsNetArea(line, outcome);
+        break;
+      case SquishLineKind::kInclude:
+        return {true, outcome.include_file};
+      case SquishLineKind::kIgnored:
+        if (KindOfWordsLine(line) == WordsLineKind::kDivisionMarker) DivisionMarkerIgnored();
+        break;
+    }
+    return {};
+  }
+
+ private:
+  void WordsArea(const std::string& line, const PassState& before,
+                 const SquishLineOutcome& outcome) {
+    const EchoAreaReading& reading = outcome.echo_area;
+    const bool local = outcome.kind == SquishLineKind::kLocalArea;
+    const AreaWords area = ReadAreaWords(line, state_.mode.unix_board);
+    WordsComment(line, area);
+    for (const std::string_view option : reading.dropped) {
+      Add(Severity::kWarning,
+          Quoted(option) + " has no value: the run leaves the option out, shows " +
+              Quoted(std::string(screen::kOptionWithoutValue) + std::string(option)) +
+              " and writes the area without it");
+      ++state_.lines_left_out;
+    }
+    if (reading.outcome == AreaOutcome::kPassthru) {
+      Add(Severity::kNote,
+          "a passthru area (" + std::string(area.passthru_option.substr(0, 2)) +
+              "): Squish keeps no messages for it, so the run writes no block for it and gives "
+              "it no number");
+      ++state_.passthru_areas;
+      return;
+    }
+    if (!reading.Written()) {
+      const bool no_tag = reading.outcome == AreaOutcome::kNoTag;
+      Add(Severity::kWarning,
+          std::string(no_tag ? "no tag" : "no path") + " after " +
+              Shown(WordsOf(line).front().text) + ": the run leaves the line out and shows " +
+              Quoted(no_tag ? screen::kAreaWithoutTag : screen::kAreaWithoutPath));
+      ++state_.lines_left_out;
+      return;
+    }
+    const AreaBlock& block = block_;
+    if (area.format_option.empty()) {
+      Add(Severity::kNote,
+          "no option starts with -$, so Squish keeps the area as *.MSG and the "
+          "run declares it so: " +
+              Quoted(block.StyleLine));
+    }
+    WordsOptions(area, block);
+    WordsPath(area, block.PathLine);
+    if (!block.RenumDaysLine.empty()) {
+      Add(Severity::kNote, "-$m and -$d both: the run writes " + Quoted(block.RenumLine) + " and " +
+                               Quoted(block.RenumDaysLine) +
+                               " after it, two lines that Maximus' compiler (SILT) keeps side by "
+                               "side, as Squish keeps both limits");
+    }
+    Duplicate(area.tag);
+    ++(local ? state_.local_areas : state_.echo_areas);
+    AreaFileLine& item = AreaWritten(before, {});
+    if (!area.origin_address.empty()) {
+      item.origin_address_from = where_;
+    } else {
+      ++state_.areas_origin_from_settings;
+    }
+    if (!area.max_messages.empty() || !area.keep_days.empty()) {
+      item.renum_from = where_;
+    } else {
+      ++state_.areas_renum_from_settings;
+    }
+    if (area.description) item.desc_from = where_;
+  }
+
+  // A ";" ends the line for Squish, and for the run, wherever it stands.
+  void WordsComment(std::string_view line, const AreaWords& area) {
+    if (area.comment.empty()) return;
+    const std::size_t at = line.size() - area.comment.size();
+    const std::string_view rest = TrimSeparators(area.comment.substr(1));
+    if (rest.empty()) return;
+    const std::string where = "the \";\" in column " + std::to_string(at + 1);
+    const std::vector<Word> words = WordsOf(line);
+    const Word* holder = WordAt(words, at);
+    if (holder != nullptr && holder->column != at + 1) {
+      const std::string_view kept = line.substr(holder->column - 1, at + 1 - holder->column);
+      Add(Severity::kWarning, where + " ends the line inside " + Quoted(holder->text) +
+                                  ", as Squish reads it: the run reads " + Quoted(kept) +
+                                  " and takes nothing of " + Quoted(area.comment) +
+                                  "; a \";\" cannot stand inside a word of a Squish line");
+      return;
+    }
+    Add(Severity::kNote, where +
+                             " starts a comment, as Squish reads it: the run takes nothing of " +
+                             Quoted(rest) + " after it");
+  }
+
+  // What a later option, a "/" option or one of -$ that Squish does not know makes of the area.
+  void WordsOptions(const AreaWords& area, const AreaBlock& block) {
+    for (const WordsFinding& finding : area.findings) {
+      const std::string word = Quoted(finding.word);
+      switch (finding.rule) {
+        case WordsRule::kSlashOption:
+          Add(Severity::kNote, word +
+                                   " is an option, as Squish reads a word that starts with "
+                                   "\"/\": the run reads it as " +
+                                   Quoted("-" + std::string(finding.word.substr(1))));
+          break;
+        case WordsRule::kFormatReplaced:
+          Add(Severity::kWarning,
+              Quoted(finding.other) + " and " + word +
+                  " after it both set the message base format, and the later one wins, as in "
+                  "Squish: the run declares the area " +
+                  (area.squish ? "Squish" : "*.MSG") + ", " + Quoted(block.StyleLine));
+          break;
+        case WordsRule::kOptionRepeated: {
+          const bool origin = ToCapital(finding.word[1]) == 'P';
+          const bool days = !origin && ToCapital(finding.word[2]) == 'D';
+          const std::string& written = origin                                 ? block.OriginLine
+                                       : days && !block.RenumDaysLine.empty() ? block.RenumDaysLine
+                                                                              : block.RenumLine;
+          Add(Severity::kWarning, Quoted(finding.other) + " and " + word + " after it both set " +
+                                      (origin ? "the area's address"
+                                       : days ? "the days a message is kept"
+                                              : "the most messages kept") +
+                                      ", and Squish takes the last: the run writes " +
+                                      Quoted(written));
+          break;
+        }
+        case WordsRule::kUnknownAfterDollar:
+          Add(Severity::kWarning,
+              "Squish knows only -$m, -$s and -$d after -$, and warns of " + word +
+                  " as an unknown flag; the run, like Squish, makes the area a Squish one and "
+                  "takes nothing else from it");
+          break;
+        case WordsRule::kEditorOption: {
+          const bool description = ToCapital(finding.word[2]) == 'N';
+          Add(Severity::kNote,
+              word + " is the area's " + (description ? "description" : "group") +
+                  " for GoldED and ParToss: Squish warns of it as an unknown flag and keeps the "
+                  "area a Squish one" +
+                  (description ? "; the run writes the text in the Desc line"
+                               : "; the run takes nothing else from it"));
+          break;
+        }
+      }
+    }
+  }
+
+  void WordsPath(const AreaWords& area, std::string_view path_line) {
+    if (area.path.size() == area.written_path.size()) return;
+    Add(Severity::kNote, "Squish stores the path without its closing " +
+                             Quoted(area.written_path.substr(area.path.size())) +
+                             ", and the run writes it so: " + Quoted(path_line));
+  }
+
+  void WordsNetArea(const std::string& line, const SquishLineOutcome& outcome) {
+    const AreaWords area = ReadAreaWords(line, state_.mode.unix_board);
+    WordsComment(line, area);
+    const std::string path_line = NetMailPathLine(outcome.netmail);
+    if (area.path.empty()) {
+      Add(Severity::kError, "no path after the tag: the run writes " + Quoted(path_line));
+    } else {
+      WordsPath(area, path_line);
+    }
+    NetMailWritten(outcome);
+  }
 };
 
 // A file the first pass reads lines from: the configuration, or a file it includes.
@@ -794,6 +823,7 @@ struct Source {
   std::unique_ptr<LineWalk> walk;
 };
 
+template <class Scan>
 class SquishWalk {
  public:
   SquishWalk(CheckState& state, const std::string& configuration)
@@ -809,7 +839,7 @@ class SquishWalk {
         continue;
       }
       const Place here{source.file, source.walk->Number()};
-      const SquishScan::Step step = scan_.Line(line, here);
+      const AreaScan::Step step = scan_.Line(line, here);
       if (!step.go_on) break;
       if (step.include) Include(here, *step.include);
     }
@@ -875,7 +905,7 @@ class SquishWalk {
 
   CheckState& state_;
   const std::string configuration_;
-  SquishScan scan_;
+  Scan scan_;
   std::vector<std::unique_ptr<Source>> sources_;
 };
 
@@ -890,8 +920,11 @@ bool CheckSquishConfig(CheckState& state) {
                                 "stays as it is";
   std::optional<LoadedFile> loaded = LoadRequiredFile(state, state.squish_file, name, not_found);
   if (!loaded) return false;
-  SquishWalk walk(state, name);
-  walk.Run(std::move(loaded->bytes));
+  if (state.mode.read_words) {
+    SquishWalk<WordsScan>(state, name).Run(std::move(loaded->bytes));
+  } else {
+    SquishWalk<ColumnsScan>(state, name).Run(std::move(loaded->bytes));
+  }
   return true;
 }
 
