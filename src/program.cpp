@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "areafile/area_file.h"
+#include "base/joined.h"
 #include "base/screen_texts.h"
 #include "descriptions/descriptions.h"
 #include "run.h"
@@ -70,8 +71,8 @@ void TakeTheFolder(Run& run) {
     if (where.foreign != WrittenName::Foreign::kNone) continue;  // refused before anything
     const std::string folder = FolderOf(where.target);
     if (folder == ".") continue;
-    std::string mark(1, '.');  // appended: see GCC bug 105329 (-Wrestrict at -O3)
-    mark.append(BaseNameOf(where.target)).append(OutputTextFile::kReplacingMark);
+    const std::string mark =
+        Joined({".", BaseNameOf(where.target), OutputTextFile::kReplacingMark});
     for (const std::string& name : files.Names(folder)) {
       if (name.starts_with(mark)) remove_left_over(folder + "/" + name);
     }

@@ -5,10 +5,12 @@
 #include <unordered_map>
 
 #include "areafile/area_file.h"
+#include "base/joined.h"
 #include "base/text_rules.h"
 #include "base/words.h"
 #include "check/report.h"
 #include "descriptions/echolist_words.h"
+#include "maximus/area_file_lines.h"
 
 namespace kaldra {
 namespace {
@@ -58,12 +60,9 @@ std::map<std::string, std::vector<AreaEntry>> AreasOf(std::string_view bytes) {
 
 std::string Range(std::size_t start, std::size_t length) {
   // As diff -u writes it: an empty range names the line before it, a range of one no length.
-  // Built by appending: GCC 12 at -O3 warns falsely of "," + std::to_string(...) inside the
-  // standard library (-Wrestrict, GCC bug 105329).
   const std::size_t first = length == 0 ? start : start + 1;
-  std::string range = std::to_string(first);
-  if (length != 1) range.append(",").append(std::to_string(length));
-  return range;
+  if (length == 1) return std::to_string(first);
+  return Joined({std::to_string(first), ",", std::to_string(length)});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/text_rules.h"
 #include "base/words.h"
 #include "check/check_state.h"
+#include "maximus/area_block.h"
 
 namespace kaldra {
 namespace {
@@ -68,11 +69,11 @@ class CompilerCheck {
               "the area a local one, which the tosser never sees");
     }
     if (!state_.mode.unix_board && !unix_path_noted_ &&
-        std::string_view(block.PathLine).substr(5).starts_with('/')) {
+        PathTextOf(block.PathLine).starts_with('/')) {
       unix_path_noted_ = true;
       state_.report.Add(
           item.where.file, item.where.line, Severity::kWarning,
-          "the path " + Quoted(block.PathLine.substr(5)) +
+          "the path " + Quoted(PathTextOf(block.PathLine)) +
               " is a Unix path: on a Unix board run kaldra with --unix (or Unix_Board Yes in "
               "KALDRA.CTL); without it MSGAREA.PRO gets CR LF line ends, and Maximus for Unix "
               "(SILT) keeps the CR in the last word of every line (\"Style ... Echo\\r\" is "

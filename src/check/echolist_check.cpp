@@ -16,6 +16,8 @@
 #include "descriptions/echolist_words.h"
 #include "descriptions/group_prefix.h"
 #include "descriptions/tag_lookup.h"
+#include "maximus/area_block.h"
+#include "maximus/area_file_lines.h"
 
 namespace kaldra {
 namespace {
@@ -211,7 +213,7 @@ class EcholistCheck {
       return;
     }
     ++state_.descriptions_found;
-    const std::string desc = "Desc " + run_.pass.GroupPrefix + std::string(*text);
+    const std::string desc = DescLineWith(run_.pass.GroupPrefix, *text);
     if (netmail) {
       NoteList(at, Severity::kError,
                "begins with two blanks, the search key of the NETMAIL block (" + Where(item) +
@@ -221,7 +223,7 @@ class EcholistCheck {
       return;
     }
     item.desc_line = desc;
-    item.desc_prefix = 5 + run_.pass.GroupPrefix.size();
+    item.desc_prefix = DescPrefixSize(run_.pass.GroupPrefix);
     item.desc_from = {state_.echolist_file, at};
     const std::string_view meant = TextAfter(entry, key.text.size());
     if (*text != meant) {
@@ -344,7 +346,7 @@ class WordsEcholistCheck {
     }
     const std::vector<long>& lines = lines_of_[ToCapitals(*tag)];
     const long at = lines.front();
-    const std::string desc = "Desc " + run_.pass.GroupPrefix + *text;
+    const std::string desc = DescLineWith(run_.pass.GroupPrefix, *text);
     if (text->empty()) {
       // An entry without text gives no description.
       if (noted_.insert(at).second) {
@@ -356,7 +358,7 @@ class WordsEcholistCheck {
     } else {
       ++state_.descriptions_found;
       item.desc_line = desc;
-      item.desc_prefix = 5 + run_.pass.GroupPrefix.size();
+      item.desc_prefix = DescPrefixSize(run_.pass.GroupPrefix);
       item.desc_from = {state_.echolist_file, at};
     }
     for (std::size_t k = 1; k < lines.size(); ++k) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/joined.h"
 #include "console/cp850.h"
 
 namespace kaldra {
@@ -85,12 +86,7 @@ std::string Shown(std::string_view bytes, std::size_t limit) {
 }
 
 std::string Quoted(std::string_view bytes, std::size_t limit) {
-  // Appended rather than "\"" + Shown(...): GCC 12 at -O3 warns falsely of that form inside
-  // the standard library (-Wrestrict, GCC bug 105329).
-  std::string quoted(1, '"');
-  quoted += Shown(bytes, limit);
-  quoted += '"';
-  return quoted;
+  return Joined({"\"", Shown(bytes, limit), "\""});
 }
 
 std::string Counted(long count, std::string_view singular, std::string_view plural) {

@@ -4,6 +4,7 @@
 
 #include "base/bytes.h"
 #include "base/failure.h"
+#include "base/joined.h"
 #include "base/text_rules.h"
 
 namespace kaldra {
@@ -32,12 +33,7 @@ std::uint8_t Console::Attribute(int foreground, int background) {
 }
 
 std::string Console::NumberText(long number) {
-  // Appended rather than "-" + std::to_string(...): GCC 12 at -O3 warns falsely of that form
-  // inside the standard library (-Wrestrict, GCC bug 105329).
-  std::string text(number < 0 ? "-" : " ");
-  text += std::to_string(number < 0 ? -number : number);
-  text += ' ';
-  return text;
+  return Joined({number < 0 ? "-" : " ", std::to_string(number < 0 ? -number : number), " "});
 }
 
 void Console::BlankRows(int first, int last) {

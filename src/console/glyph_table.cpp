@@ -1,5 +1,6 @@
 #include "console/glyph_table.h"
 
+#include "base/joined.h"
 #include "console/cp850.h"
 
 namespace kaldra {
@@ -15,9 +16,7 @@ GlyphTable::GlyphTable(const Converter& to_charset) {
     std::string shown = glyph[1] == '\0' ? std::string(glyph) : to_charset(glyph);
     const auto first = shown.empty() ? 0 : static_cast<unsigned char>(shown[0]);
     const bool control = first < 32 || first == 0x7F || (first >= 0x80 && first < 0xA0);
-    // A char, not "?": GCC 12 at -O3 warns falsely of a one-letter literal assigned to a string
-    // (-Wrestrict inside the standard library, GCC bug 105329).
-    if (shown.size() != 1 || control) shown = '?';
+    if (shown.size() != 1 || control) shown = Joined({"?"});
     glyphs_[static_cast<std::size_t>(byte)] = shown;
   }
 }

@@ -12,6 +12,8 @@
 #include "descriptions/echolist_words.h"
 #include "descriptions/group_prefix.h"
 #include "descriptions/tag_lookup.h"
+#include "maximus/area_block.h"
+#include "maximus/area_file_lines.h"
 #include "platform/command_processor.h"
 #include "platform/signals.h"
 #include "settings/control_file.h"
@@ -45,7 +47,7 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
   std::string description_line;
   // An entry without text gives no description, as in the default reading.
   if (const std::string* text = table.Find(tag); text != nullptr && !text->empty()) {
-    description_line.assign("Desc ").append(group_prefix).append(*text);
+    description_line = DescLineWith(group_prefix, *text);
   } else {
     description_line = next;
   }

@@ -8,10 +8,6 @@
 namespace kaldra {
 namespace {
 
-bool IsWord(std::string_view word, std::string_view capital_keyword) {
-  return word.size() == capital_keyword.size() && StartsWithInCapitals(word, capital_keyword);
-}
-
 std::string_view WithoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
@@ -51,21 +47,6 @@ const std::string* EcholistTable::Find(std::string_view tag) const {
                                       });
   if (found == entries_.end() || found->tag_in_capitals != wanted) return nullptr;
   return &found->text;
-}
-
-std::optional<std::string_view> TagOfTagLineWords(std::string_view line) {
-  const std::vector<Word> words = WordsOf(line);
-  if (words.size() < 2 || !IsWord(words[0].text, "TAG")) return std::nullopt;
-  return words[1].text;
-}
-
-bool IsDescLine(std::string_view line) {
-  const std::vector<Word> words = WordsOf(line);
-  return !words.empty() && words[0].column == 1 && IsWord(words[0].text, "DESC");
-}
-
-std::string_view DescriptionOfDescLine(std::string_view line) {
-  return WithoutTrailingBlanks(line.size() > 5 ? line.substr(5) : std::string_view{});
 }
 
 std::string WordsTitleLine(std::string_view tag, std::string_view description) {

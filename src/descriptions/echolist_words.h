@@ -39,16 +39,6 @@ class EcholistTable {
   std::vector<Entry> entries_;
 };
 
-// The tag of a Tag line of the area file read by words (its second word); none when the line
-// is no Tag line.
-std::optional<std::string_view> TagOfTagLineWords(std::string_view line);
-
-// Whether a line of the area file is a Desc line: its first word is Desc, in any case.
-bool IsDescLine(std::string_view line);
-
-// The description of a Desc line: the text after "Desc ", trailing blanks dropped.
-std::string_view DescriptionOfDescLine(std::string_view line);
-
 // A line of the title list read by words: the tag, six blanks and the description.
 std::string WordsTitleLine(std::string_view tag, std::string_view description);
 

@@ -5,7 +5,7 @@
 #include "base/text_rules.h"
 #include "console/file_steps.h"
 #include "descriptions/description_table.h"
-#include "descriptions/title_list.h"
+#include "maximus/area_block.h"
 
 namespace kaldra {
 
@@ -99,7 +99,7 @@ void RewriteTagLine(FileSteps& steps, const RewriteFiles& files, const std::stri
     // A Tag line that ends the file has no description line to replace: it stays alone.
     text.reset();
   } else if (text) {
-    steps.WriteJoinedLine(files.definition_file, {"Desc ", group_prefix, *text});
+    steps.WriteJoinedLine(files.definition_file, {kDescHead, group_prefix, *text});
     // The description line replaced.
     next_line = steps.ReadLineView(files.area_file_in, files.next_line);
   } else {

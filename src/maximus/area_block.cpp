@@ -3,12 +3,15 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/joined.h"
 #include "base/text_rules.h"
 #include "base/words.h"
 #include "settings/control_file.h"
 #include "settings/privilege_names.h"
 
 namespace kaldra {
+
+constexpr std::string_view kPathHead = "Path ";
 
 // The access lines of every slot of a table of names, made once: each is a fixed text followed
 // by a privilege name.
@@ -81,8 +84,6 @@ std::string_view TagOfTagLine(std::string_view tag_line) {
   return tag;
 }
 
-constexpr std::string_view kDescHead = "Desc ";
-
 }  // namespace
 
 void BuildAccessLines(float area_level, const Settings& settings, const PrivilegeNames& names,
@@ -133,7 +134,7 @@ void BuildAreaBlock(const AreaRecord& record, const BlockContext& context, AreaB
   } else {
     block.DescText.clear();  // the Desc line repeats the Tag line's tag
   }
-  AssignJoined(block.PathLine, "Path ", record.path);
+  AssignJoined(block.PathLine, kPathHead, record.path);
   if (record.format) {
     block.StyleLine = StyleLineFor(settings, *record.format, record.local);
     block.style_is_setting = false;
@@ -166,10 +167,16 @@ std::string_view DescTextOf(const AreaBlock& block) {
   return block.DescText.empty() ? TagOfTagLine(block.TagLine) : std::string_view(block.DescText);
 }
 
+std::string DescLineWith(std::string_view group_prefix, std::string_view description) {
+  return Joined({kDescHead, group_prefix, description});
+}
+
 std::string DescLine(const AreaBlock& block, std::string_view group_prefix) {
-  std::string desc_line(kDescHead);
-  desc_line.append(group_prefix).append(DescTextOf(block));
-  return desc_line;
+  return DescLineWith(group_prefix, DescTextOf(block));
+}
+
+std::string_view PathTextOf(std::string_view path_line) {
+  return path_line.substr(kPathHead.size());
 }
 
 std::size_t DescPrefixSize(std::string_view group_prefix) {
@@ -195,11 +202,7 @@ std::string StyleLineFor(const Settings& settings, MessageFormat message_format,
   }
   if (!has_format) {
     const std::size_t after_key = words.empty() ? 0 : words[0].EndColumn();
-    // Built by appending: GCC 12 at -O3 warns falsely of " " + std::string(...) inside the
-    // standard library (-Wrestrict, GCC bug 105329).
-    std::string inserted(1, ' ');
-    inserted.append(format);
-    line.insert(after_key, inserted);
+    line.insert(after_key, Joined({" ", format}));
   }
   if (local) {
     words = WordsOf(line);

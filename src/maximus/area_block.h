@@ -90,10 +90,17 @@ void SetMsgAreaLine(std::string& line, long area_number);
 // What the Desc line holds after the group prefix: the block's description, or the tag line
 // from its fifth character with leading blanks removed (the tag and its separator).
 std::string_view DescTextOf(const AreaBlock& block);
-// The block's Desc line: "Desc ", the group prefix and the description.
+// The key of a Desc line, with the blank after it.
+inline constexpr std::string_view kDescHead = "Desc ";
+// A Desc line: "Desc ", the group prefix and the description.
+std::string DescLineWith(std::string_view group_prefix, std::string_view description);
+// The block's Desc line: "Desc ", the group prefix and the block's description.
 std::string DescLine(const AreaBlock& block, std::string_view group_prefix);
 // The characters before the description on a Desc line with this group prefix.
 std::size_t DescPrefixSize(std::string_view group_prefix);
+
+// What an area block's Path line holds after "Path ": the record's path.
+std::string_view PathTextOf(std::string_view path_line);
 
 // The Style line of an area: the Style setting with its message-base format word (Squish or
 // *.MSG, any case) replaced by the area's, or the area's put after the key where the setting

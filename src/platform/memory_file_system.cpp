@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/failure.h"
+#include "base/joined.h"
 
 namespace kaldra {
 namespace {
@@ -128,8 +129,7 @@ void MemoryFileSystem::Consider(Operation operation, const std::string& name, co
   const auto meets = [&](const std::string& asked) {
     if (asked == normal) return true;
     if (Parent(asked) != Parent(normal)) return false;
-    std::string beside(1, '.');  // appended: see GCC bug 105329 (-Wrestrict at -O3)
-    beside.append(BaseNameOf(asked)).append(1, '.');
+    const std::string beside = Joined({".", BaseNameOf(asked), "."});
     return normal.substr(normal.find_last_of('/') + 1).starts_with(beside);
   };
   for (Injected& injected : injected_) {

@@ -7,15 +7,6 @@
 
 namespace kaldra {
 
-std::string CommandTail(int argc, const char* const* argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail.push_back(' ');
-    tail += argv[i];
-  }
-  return tail;
-}
-
 Request ParseSwitches(std::string_view command_tail, Switches& switches) {
   const std::size_t end = command_tail.find_first_of(std::string_view("\0\r", 2));
   std::string_view tail = command_tail.substr(0, end);

@@ -1,7 +1,6 @@
 // The switches of the command line and the help.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace kaldra {
@@ -21,9 +20,6 @@ enum class Request { kRun, kHelp };
 // Recognises the switches in the command tail (leading blanks dropped, letters a to z made
 // capitals, cut at the first NUL or CR) and says whether the help was asked for.
 Request ParseSwitches(std::string_view command_tail, Switches& switches);
-
-// The command tail from the program's arguments, as the shell would have handed it over.
-std::string CommandTail(int argc, const char* const* argv);
 
 // Writes the help text from row 1, column 1, and ends the program.
 [[noreturn]] void ShowHelp(Console& console);

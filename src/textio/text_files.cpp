@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/failure.h"
+#include "base/joined.h"
 
 namespace kaldra {
 
@@ -158,9 +159,9 @@ void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends,
     return;
   }
   const std::string folder = FolderOf(target);
-  // appended: see GCC bug 105329 (-Wrestrict at -O3)
-  std::string pattern = folder == "." ? std::string() : folder + "/";
-  pattern.append(".").append(BaseNameOf(target)).append(kReplacingMark).append("XXXXXX");
+  const std::string_view in_folder = folder == "." ? std::string_view() : folder;
+  const std::string pattern = Joined(
+      {in_folder, in_folder.empty() ? "" : "/", ".", BaseNameOf(target), kReplacingMark, "XXXXXX"});
   std::string replacement;
   try {
     fd_ = Files().CreateUnique(pattern, replacement);
