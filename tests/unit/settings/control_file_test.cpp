@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
+#include <string>
+
 #include "fake_console.h"
 #include "maximus/area_block.h"
 #include "program.h"
@@ -20,6 +24,106 @@ Settings Read(std::initializer_list<std::string_view> lines) {
   ApplyFileDefaults(t.run.settings);
   EXPECT_EQ(t.Row(1), "   LEYENDO CONFIGURACION");
   return t.run.settings;
+}
+
+// The setting a key's line changes, as text: numbers as the shortest text that reads back,
+// the Blq_ID marks as "open|close"; the keys that change nothing give "".
+std::string SettingOf(ControlKey key, const Settings& s) {
+  const auto number = [](float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+  };
+  switch (key) {
+    case ControlKey::kAddress:
+      return s.Address;
+    case ControlKey::kBBS_Name:
+      return s.BBS_Name;
+    case ControlKey::kSQ_Path:
+      return s.SQ_Path;
+    case ControlKey::kFido_Path:
+      return s.Fido_Path;
+    case ControlKey::kO_Enter:
+      return number(s.O_Enter);
+    case ControlKey::kO_Upload:
+      return number(s.O_Upload);
+    case ControlKey::kO_Reply:
+      return number(s.O_Reply);
+    case ControlKey::kStyle:
+      return s.Style;
+    case ControlKey::kBlq_ID:
+      return s.BlqOpen + "|" + s.BlqClose;
+    case ControlKey::kRenum:
+      return s.Renum;
+    case ControlKey::kBoard_Compile:
+      return s.Board_Compile;
+    case ControlKey::kBoard_Path:
+      return s.Board_Path;
+    case ControlKey::kBoard_Wait:
+      return number(s.Board_Wait);
+    case ControlKey::kLog_File:
+      return s.Log_File;
+    case ControlKey::kACS:
+    case ControlKey::kUnix_Board:
+    case ControlKey::kRead_Words:
+      return "";
+  }
+  return "";
+}
+
+// Each key's rule on one line, applied to fresh settings: the key the line gives, whether the
+// rule took it, whether its number overflowed, and what the setting became.
+TEST(ApplyControlLine, EachKeysRuleOnOneLine) {
+  using K = ControlKey;
+  const struct {
+    std::string_view line;
+    std::optional<ControlKey> key;
+    std::string setting;
+    bool taken = true;
+    bool too_large = false;
+  } cases[] = {
+      {"Address 2:341/5", K::kAddress, "2:341/5"},
+      {"Address=2:341/5", K::kAddress, "2:341/5"},
+      {"AddressBook x", K::kAddress, "ook x"},
+      {"Address", K::kAddress, ""},
+      {"address 2:341/5", std::nullopt, ""},
+      {" Address 2:341/5", std::nullopt, ""},
+      {"BBS_Name Nodo Ejemplo", K::kBBS_Name, "Nodo Ejemplo"},
+      {"SQ_Path C:\\SQUISH\\SQUISH.CFG ; x", K::kSQ_Path, "C:\\SQUISH\\SQUISH.CFG"},
+      {"SQ_Path  C:\\SQUISH.CFG", K::kSQ_Path, ""},
+      {"Fido_Path D:\\FIDO\\R34.NA\tx", K::kFido_Path, "D:\\FIDO\\R34.NA"},
+      {"ACS Sysop", K::kACS, ""},
+      {"O_Enter 1.5", K::kO_Enter, "1.5"},
+      {"O_Enter -3", K::kO_Enter, "-3"},  // brought to 0 only at the end of the file
+      {"O_Enter2", K::kO_Enter, "2"},
+      {"O_Enter 1e39", K::kO_Enter, "0", true, true},
+      {"O_Upload 2", K::kO_Upload, "2"},
+      {"O_Reply 3", K::kO_Reply, "3"},
+      {"Style Squish Echo", K::kStyle, "Style Squish Echo"},
+      {"Blq_ID []", K::kBlq_ID, "[|] "},
+      {"Blq_ID [] ", K::kBlq_ID, "|", false},
+      {"Blq_ID [", K::kBlq_ID, "|", false},
+      {"Renum Max 100", K::kRenum, "Renum Max 100"},
+      {"Unix_Board Yes", K::kUnix_Board, ""},
+      {"Read_Words Yes", K::kRead_Words, ""},
+      {"Board_Compile silt msgarea", K::kBoard_Compile, "silt msgarea"},
+      {"Board_Compile", std::nullopt, ""},  // these keys need a separator after them
+      {"Board_CompileX silt", std::nullopt, ""},
+      {"Board_Path\t/srv/bbs", K::kBoard_Path, "/srv/bbs"},
+      {"Board_Wait 5", K::kBoard_Wait, "5"},
+      {"Board_Wait 1e39", K::kBoard_Wait, "10", true, true},
+      {"Log_File kaldra.log", K::kLog_File, "kaldra.log"},
+  };
+  for (const auto& c : cases) {
+    Settings settings;
+    const ControlLineReading reading = ApplyControlLine(c.line, settings);
+    EXPECT_EQ(reading.key, c.key) << c.line;
+    EXPECT_EQ(reading.taken, c.taken) << c.line;
+    EXPECT_EQ(reading.number_too_large, c.too_large) << c.line;
+    if (c.key) {
+      EXPECT_EQ(SettingOf(*c.key, settings), c.setting) << c.line;
+    }
+  }
 }
 
 TEST(ControlFile, TextValuesFollowTheKeyAndOneSeparator) {
