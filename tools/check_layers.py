@@ -3,8 +3,8 @@
 
 Every folder of src/ is a layer; a file may include headers of its own folder and of the
 folders listed for it below. The files at the top of src/ (the driver) may include anything.
-Prints every arrow that breaks the rule and every include cycle, and exits with 1 when there
-is any.
+Prints every arrow that breaks the rule, every include cycle and every row of the layer table
+of ARCHITECTURE.md that says otherwise, and exits with 1 when there is any.
 """
 import os
 import re
@@ -26,6 +26,33 @@ ALLOWED = {
               "areafile", "descriptions"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# A row of the layer table of ARCHITECTURE.md: "| 5 | `src/settings/` | ... | layers 1 to 4 |".
+TABLE_ROW = re.compile(r"^\| (\d+) \| `src/([a-z]+)/` \|.*\| ([^|]+) \|$", re.M)
+
+
+def table_problems(architecture):
+    """Where the layer table of ARCHITECTURE.md says other than ALLOWED."""
+    with open(architecture, encoding="utf-8") as f:
+        rows = TABLE_ROW.findall(f.read())
+    order = list(ALLOWED)
+    problems = []
+    if [folder for _, folder, _ in rows] != order:
+        problems.append(f"ARCHITECTURE.md: the layer table lists {[r[1] for r in rows]}, "
+                        f"the layers here are {order}")
+        return problems
+    for number, folder, may in rows:
+        may = may.strip()
+        ranged = re.fullmatch(r"layers 1 to (\d+)", may)
+        if ranged:
+            said = set(order[:int(ranged.group(1))])
+        elif may == "nothing":
+            said = set()
+        else:
+            said = {name.strip() for name in may.split(",")}
+        if int(number) != order.index(folder) + 1 or said != ALLOWED[folder]:
+            problems.append(f"ARCHITECTURE.md: layer {number}, src/{folder}/, may include "
+                            f"{may!r}; here {sorted(ALLOWED[folder])}")
+    return problems
 
 
 def main():
@@ -74,6 +101,7 @@ def main():
     for node in sorted(graph):
         if node not in state:
             visit(node)
+    problems += table_problems(os.path.join(root, "..", "ARCHITECTURE.md"))
     for problem in problems:
         print(problem)
     if problems:

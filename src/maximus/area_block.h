@@ -50,7 +50,9 @@ struct AreaBlock : AccessLines {
   // Read by words: the description written after the group prefix (the area's -$n text or its
   // tag). Empty in the default reading, where the Desc line repeats the Tag line's tag.
   std::string DescText;
-  // The Style line is the Style setting as it stands: set once, kept from area to area.
+  // The Style line holds the Style setting as it stands: an area whose record names no format
+  // (every area of the default reading) keeps it from the area before; a record that names
+  // one (read by words) rebuilds the line.
   bool style_is_setting = false;
   // What the access lines were made from (the table, the level and the three offsets): the
   // areas of a division share them, and their lines are looked up once.
