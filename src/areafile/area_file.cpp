@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "areafile/configuration_walk.h"
 #include "base/failure.h"
 #include "base/screen_texts.h"
 #include "base/text_rules.h"
@@ -38,49 +39,42 @@ void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& rea
 
 namespace {
 
-// A file the first pass reads lines from: the configuration, or a file it includes.
-struct Source {
-  InputTextFile* file;
-  std::string name;
-  FileFacts facts;  // which file it is, to find a loop of Include lines
-  long line = 0;
+// The lines of one file of the configuration, read through the file steps: the configuration,
+// or a file it includes, which the walk lets go as soon as it is read, so that following many
+// Include lines costs no more than reading them.
+class StepLines {
+ public:
+  StepLines(FileSteps& steps, InputTextFile& file) : steps_(&steps), file_(&file) {}
+  StepLines(FileSteps& steps, std::unique_ptr<InputTextFile> included)
+      : steps_(&steps), file_(included.get()), included_(std::move(included)) {}
+
+  bool Next(std::string& buffer, std::string_view& line) {
+    if (!steps_->LinesLeft(*file_)) return false;
+    line = steps_->ReadLineView(*file_, buffer);
+    return true;
+  }
+  void Done() {
+    steps_->Close(*file_);
+    included_.reset();
+  }
+
+ private:
+  FileSteps* steps_;
+  InputTextFile* file_;
+  std::unique_ptr<InputTextFile> included_;
 };
 
 // A line about a line of the configuration that the pass leaves out or reads only in part,
 // always on the same row so that the screen keeps its layout.
-void ShowLeftOut(Console& console, const Source& source, std::string_view what) {
-  std::string text = source.name + ":" + std::to_string(source.line) + " " + std::string(what);
+void ShowLeftOut(Console& console, const ConfigurationWalk<StepLines>& walk,
+                 std::string_view what) {
+  std::string text = walk.Name() + ":" + std::to_string(walk.Number()) + " " + std::string(what);
   text.resize(Console::kCols - 1, ' ');
   console.MoveCursor(screen::kLeftOutRow, 1);
   console.WriteLine(text);
 }
 
 }  // namespace
-
-std::string IncludeName(const std::string& configuration, const std::string& file) {
-  if (file.starts_with('/')) return file;
-  const std::string folder = FolderOf(configuration);
-  return folder == "." ? file : folder + "/" + file;
-}
-
-IncludeDecision DecideInclude(FileSystem& files, const BoardMode& mode,
-                              const std::string& configuration, const std::string& file,
-                              const std::vector<FileFacts>& open_files) {
-  IncludeDecision decision;
-  if (file.empty()) {
-    decision.verdict = IncludeVerdict::kNoFile;
-    return decision;
-  }
-  decision.name = InputNameOf(files, mode, IncludeName(configuration, file));
-  decision.facts = files.Facts(decision.name);
-  if (std::any_of(open_files.begin(), open_files.end(),
-                  [&](const FileFacts& open) { return SameFile(open, decision.facts); })) {
-    decision.verdict = IncludeVerdict::kLoop;
-  } else if (open_files.size() > kDeepestInclude) {
-    decision.verdict = IncludeVerdict::kTooDeep;
-  }
-  return decision;
-}
 
 namespace {
 
@@ -155,30 +149,14 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
   // forced.
   if (!(mode.read_words && input.descriptions_follow)) out.WriteBehind();
 
-  // The files being read, the configuration first; an included file is closed and let go as
-  // soon as it is read, so that following many Include lines costs no more than reading them.
-  std::vector<std::unique_ptr<InputTextFile>> included;
-  std::vector<Source> sources{
-      {&files.squish_config, BaseNameOf(configuration), steps.Files().Facts(configuration), 0}};
+  ConfigurationWalk<StepLines> walk(steps.Files(), mode, configuration, BaseNameOf(configuration),
+                                    StepLines(steps, files.squish_config));
   long passthru = 0;
   long left_out = 0;
   long echo_areas = 0;
   long files_included = 0;
-  std::string line;
-  while (!sources.empty()) {
-    Source& source = sources.back();
-    if (!steps.LinesLeft(*source.file)) {
-      if (sources.size() > 1) {
-        steps.Close(*source.file);
-        included.pop_back();
-      }
-      sources.pop_back();
-      continue;
-    }
-    // A view of the file's bytes when the line needs no copy: everything read from it is used
-    // before the next read of that file.
-    const std::string_view read = steps.ReadLineView(*source.file, line);
-    ++source.line;
+  std::string_view read;
+  while (walk.Next(read)) {
     const SquishLineOutcome outcome = reader.Read(read);
     switch (outcome.kind) {
       case SquishLineKind::kDivisionMarker:
@@ -193,7 +171,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
       case SquishLineKind::kLocalArea: {
         const EchoAreaReading& area = outcome.echo_area;
         for (const std::string_view option : area.dropped) {
-          ShowLeftOut(console, source,
+          ShowLeftOut(console, walk,
                       std::string(screen::kOptionWithoutValue) + std::string(option));
           ++left_out;
         }
@@ -203,14 +181,14 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
             break;
           case AreaOutcome::kNoTag:
           case AreaOutcome::kNoPath:
-            ShowLeftOut(console, source,
+            ShowLeftOut(console, walk,
                         area.outcome == AreaOutcome::kNoTag ? screen::kAreaWithoutTag
                                                             : screen::kAreaWithoutPath);
             ++left_out;
             break;
           case AreaOutcome::kWritten:
           case AreaOutcome::kPathWithoutEnd:
-            ShowEchoArea(console, steps, area, source.name, source.line);
+            ShowEchoArea(console, steps, area, walk.Name(), walk.Number());
             BuildAreaBlock(area.record, block_context, block);
             WriteAreaBlock(steps, out, block, pass.GroupPrefix);
             ++echo_areas;
@@ -222,13 +200,10 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
         WriteNetMailBlock(steps, out, outcome.netmail);
         break;
       case SquishLineKind::kInclude: {
-        std::vector<FileFacts> open_files;
-        for (const Source& open : sources) open_files.push_back(open.facts);
-        const IncludeDecision include =
-            DecideInclude(steps.Files(), mode, configuration, outcome.include_file, open_files);
+        const IncludeDecision include = walk.Decide(outcome.include_file);
         if (include.verdict != IncludeVerdict::kFollow) {
           ShowLeftOut(
-              console, source,
+              console, walk,
               std::string(include.verdict == IncludeVerdict::kNoFile ? screen::kIncludeWithoutFile
                           : include.verdict == IncludeVerdict::kLoop ? screen::kIncludeLoop
                                                                      : screen::kIncludeTooDeep) +
@@ -238,7 +213,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
         }
         if (steps.Files().Facts(FolderOf(include.name)).kind != FileKind::kDirectory) {
           // No such folder: its areas are not there to read, as for a missing file.
-          ShowLeftOut(console, source, std::string(screen::kIncludeMissing) + outcome.include_file);
+          ShowLeftOut(console, walk, std::string(screen::kIncludeMissing) + outcome.include_file);
           ++left_out;
           break;
         }
@@ -248,19 +223,16 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
                                             "more than " + std::to_string(kMostIncludedFiles) +
                                                 " files included in one run: not followed"});
         }
-        included.push_back(std::make_unique<InputTextFile>(steps.Table()));
-        steps.Open(*included.back(), include.name, mode.Ends());
-        if (!included.back()->IsOpen()) {
+        auto included = std::make_unique<InputTextFile>(steps.Table());
+        steps.Open(*included, include.name, mode.Ends());
+        if (!included->IsOpen()) {
           // Missing: its areas are not there to read, and the screen says so.
-          included.pop_back();
-          ShowLeftOut(console, source, std::string(screen::kIncludeMissing) + outcome.include_file);
+          included.reset();
+          ShowLeftOut(console, walk, std::string(screen::kIncludeMissing) + outcome.include_file);
           ++left_out;
           break;
         }
-        // The next read is of the included file: a first read of it that fails and is skipped
-        // takes the line before it, this one, again, and so it must stand in `line`.
-        if (read.data() != line.data()) line.assign(read);
-        sources.push_back({included.back().get(), include.name, include.facts, 0});
+        walk.Follow(StepLines(steps, std::move(included)), include);
         break;
       }
       case SquishLineKind::kIgnored:

@@ -47,24 +47,4 @@ inline constexpr long kMostIncludedFiles = 1000000;
 void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading,
                   std::string_view file, long line);
 
-// The deepest Include the first pass follows.
-inline constexpr std::size_t kDeepestInclude = 8;
-
-// The name of a file that an Include line of the configuration names: relative to the
-// configuration's folder unless it starts with a slash.
-std::string IncludeName(const std::string& configuration, const std::string& file);
-
-// What the first pass does with an Include line, given the files being read (the configuration
-// first): follow the file, or leave the line out for want of a name, for a loop (the same file,
-// whatever the name) or for a ninth level.
-enum class IncludeVerdict { kFollow, kNoFile, kLoop, kTooDeep };
-struct IncludeDecision {
-  IncludeVerdict verdict = IncludeVerdict::kFollow;
-  std::string name;  // the file's name as it is opened
-  FileFacts facts;
-};
-IncludeDecision DecideInclude(FileSystem& files, const BoardMode& mode,
-                              const std::string& configuration, const std::string& file,
-                              const std::vector<FileFacts>& open_files);
-
 }  // namespace kaldra

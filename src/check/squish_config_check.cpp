@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "areafile/area_file.h"
+#include "areafile/configuration_walk.h"
 #include "base/screen_texts.h"
 #include "base/text_rules.h"
 #include "base/words.h"
@@ -103,7 +104,7 @@ class AreaScan {
 
   // Reads one line as the first pass does, `before` the pass state it met, and builds the block
   // of an area that gets one.
-  SquishLineOutcome Read(const std::string& line, Place where, PassState& before) {
+  SquishLineOutcome Read(std::string_view line, Place where, PassState& before) {
     where_ = where;
     before = run_.pass;
     SquishLineOutcome outcome = reader_.Read(line);
@@ -287,7 +288,7 @@ class ColumnsScan final : public AreaScan {
   using AreaScan::AreaScan;
 
   // Reads one line as the first pass does and says what it does.
-  Step Line(const std::string& line, Place where) {
+  Step Line(std::string_view line, Place where) {
     PassState before;
     const SquishLineOutcome outcome = Read(line, where, before);
     switch (outcome.kind) {
@@ -313,7 +314,7 @@ class ColumnsScan final : public AreaScan {
   }
 
  private:
-  bool EchoArea(const std::string& line, const PassState& before, const EchoAreaReading& reading) {
+  bool EchoArea(std::string_view line, const PassState& before, const EchoAreaReading& reading) {
     const AreaBlock& block = block_;
     const std::vector<Word> words = WordsOf(line);
     const std::string_view tag = Tag(line, words, reading.record, block);
@@ -561,7 +562,7 @@ class ColumnsScan final : public AreaScan {
     return false;
   }
 
-  void NetArea(const std::string& line, const SquishLineOutcome& outcome) {
+  void NetArea(std::string_view line, const SquishLineOutcome& outcome) {
     const std::string path_line = NetMailPathLine(outcome.netmail);
     const std::string_view read = outcome.netmail.path;
     const std::vector<Word> words = WordsOf(line);
@@ -594,7 +595,7 @@ class ColumnsScan final : public AreaScan {
     NetMailWritten(outcome);
   }
 
-  void Ignored(const std::string& line) {
+  void Ignored(std::string_view line) {
     if (line.starts_with("%&")) {
       DivisionMarkerIgnored();
       return;
@@ -632,7 +633,7 @@ class WordsScan final : public AreaScan {
   using AreaScan::AreaScan;
 
   // Reads one line as the first pass does and says what it does.
-  Step Line(const std::string& line, Place where) {
+  Step Line(std::string_view line, Place where) {
     PassState before;
     const SquishLineOutcome outcome = Read(line, where, before);
     switch (outcome.kind) {
@@ -659,8 +660,7 @@ class WordsScan final : public AreaScan {
   }
 
  private:
-  void WordsArea(const std::string& line, const PassState& before,
-                 const SquishLineOutcome& outcome) {
+  void WordsArea(std::string_view line, const PassState& before, const SquishLineOutcome& outcome) {
     const EchoAreaReading& reading = outcome.echo_area;
     const bool local = outcome.kind == SquishLineKind::kLocalArea;
     const AreaWords area = ReadAreaWords(line, state_.mode.unix_board);
@@ -801,7 +801,7 @@ class WordsScan final : public AreaScan {
                              ", and the run writes it so: " + Quoted(path_line));
   }
 
-  void WordsNetArea(const std::string& line, const SquishLineOutcome& outcome) {
+  void WordsNetArea(std::string_view line, const SquishLineOutcome& outcome) {
     const AreaWords area = ReadAreaWords(line, state_.mode.unix_board);
     WordsComment(line, area);
     const std::string path_line = NetMailPathLine(outcome.netmail);
@@ -814,31 +814,39 @@ class WordsScan final : public AreaScan {
   }
 };
 
-// A file the first pass reads lines from: the configuration, or a file it includes.
-struct Source {
+// The lines of one file of the configuration as the check reads them: the file's bytes, loaded
+// once, and the walk over them that notes their line ends.
+struct CheckedLines {
   FileId file = 0;
-  std::string name;
-  FileFacts facts;  // which file it is, to find a loop of Include lines
-  std::string bytes;
-  std::unique_ptr<LineWalk> walk;
+  std::unique_ptr<std::string> bytes;
+  std::unique_ptr<LineWalk> lines;
+
+  CheckedLines(CheckState& state, FileId file_in, std::string bytes_in)
+      : file(file_in),
+        bytes(std::make_unique<std::string>(std::move(bytes_in))),
+        lines(std::make_unique<LineWalk>(*bytes, state.report, file, state.mode.Ends())) {}
+
+  bool Next(std::string& buffer, std::string_view& line) {
+    if (!lines->Next(buffer)) return false;
+    line = buffer;
+    return true;
+  }
+  void Done() {}
 };
 
 template <class Scan>
 class SquishWalk {
  public:
-  SquishWalk(CheckState& state, const std::string& configuration)
-      : state_(state), configuration_(configuration), scan_(state) {}
+  SquishWalk(CheckState& state, const std::string& configuration, std::string bytes)
+      : state_(state),
+        walk_(state.files, state.mode, configuration, configuration,
+              CheckedLines(state, state.squish_file, std::move(bytes))),
+        scan_(state) {}
 
-  void Run(std::string bytes) {
-    Open(state_.squish_file, configuration_, std::move(bytes));
-    std::string line;
-    while (!sources_.empty()) {
-      Source& source = *sources_.back();
-      if (!source.walk->Next(line)) {
-        sources_.pop_back();
-        continue;
-      }
-      const Place here{source.file, source.walk->Number()};
+  void Run() {
+    std::string_view line;
+    while (walk_.Next(line)) {
+      const Place here{walk_.Current().file, walk_.Number()};
       const AreaScan::Step step = scan_.Line(line, here);
       if (!step.go_on) break;
       if (step.include) Include(here, *step.include);
@@ -847,25 +855,11 @@ class SquishWalk {
   }
 
  private:
-  void Open(FileId file, const std::string& name, std::string bytes) {
-    auto source = std::make_unique<Source>();
-    source->file = file;
-    source->name = name;
-    source->facts = state_.files.Facts(name);
-    source->bytes = std::move(bytes);
-    source->walk =
-        std::make_unique<LineWalk>(source->bytes, state_.report, file, state_.mode.Ends());
-    sources_.push_back(std::move(source));
-  }
-
   void Include(Place here, const std::string& file) {
     const auto add = [&](Severity severity, std::string text) {
       state_.report.Add(here.file, here.line, severity, std::move(text));
     };
-    std::vector<FileFacts> open_files;
-    for (const auto& open : sources_) open_files.push_back(open->facts);
-    const IncludeDecision include =
-        DecideInclude(state_.files, state_.mode, configuration_, file, open_files);
+    const IncludeDecision include = walk_.Decide(file);
     if (include.verdict == IncludeVerdict::kNoFile) {
       add(Severity::kWarning, "Include names no file: the run leaves the line out and shows " +
                                   Quoted(screen::kIncludeWithoutFile));
@@ -900,13 +894,13 @@ class SquishWalk {
     }
     add(Severity::kNote, "the run reads the lines of " + Quoted(name) +
                              " here; what they give is told under that name");
-    Open(state_.report.FileNamed(name), name, std::move(loaded.bytes));
+    walk_.Follow(CheckedLines(state_, state_.report.FileNamed(name), std::move(loaded.bytes)),
+                 include);
   }
 
   CheckState& state_;
-  const std::string configuration_;
+  ConfigurationWalk<CheckedLines> walk_;
   Scan scan_;
-  std::vector<std::unique_ptr<Source>> sources_;
 };
 
 }  // namespace
@@ -921,9 +915,9 @@ bool CheckSquishConfig(CheckState& state) {
   std::optional<LoadedFile> loaded = LoadRequiredFile(state, state.squish_file, name, not_found);
   if (!loaded) return false;
   if (state.mode.read_words) {
-    SquishWalk<WordsScan>(state, name).Run(std::move(loaded->bytes));
+    SquishWalk<WordsScan>(state, name, std::move(loaded->bytes)).Run();
   } else {
-    SquishWalk<ColumnsScan>(state, name).Run(std::move(loaded->bytes));
+    SquishWalk<ColumnsScan>(state, name, std::move(loaded->bytes)).Run();
   }
   return true;
 }

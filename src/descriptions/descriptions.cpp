@@ -194,7 +194,7 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
     }
     // The Tag line is kept across the read of the line after it, which may move the file's
     // bytes.
-    if (read.data() != line.data()) line.assign(read);
+    KeepLine(read, line);
     if (!mode.read_words) {
       RewriteTagLine(steps, rewrite, line, tables.by_columns, pass.GroupPrefix);
     } else if (const std::optional<std::string_view> tag = TagOfTagLineWords(line)) {

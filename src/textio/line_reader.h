@@ -35,6 +35,12 @@ enum class LineEnds {
   kUnix,  // read: an LF (a CR right before it belongs to it), Ctrl-Z is a byte; written: LF
 };
 
+// Makes a line that ReadLineView handed back last past the next read: copies it into `line`,
+// the string given to that read, unless the view already is of `line`.
+inline void KeepLine(std::string_view read, std::string& line) {
+  if (read.data() != line.data()) line.assign(read);
+}
+
 // Reads lines by the DOS text rules (or, for LineEnds::kUnix, ends them at LF instead): a line ends
 // at CR, and an LF right after that CR belongs to the line end. A bare LF is an ordinary character,
 // and so is a CR directly after it, so a file with LF line ends reads as one long line. NUL bytes
@@ -54,10 +60,7 @@ class TextLineReader {
   }
 
   // Reads the next line into `line` (its end not included). Fails with 62 when no line is left.
-  void ReadTextLine(std::string& line) {
-    const std::string_view read = ReadLineView(line);
-    if (read.data() != line.data()) line.assign(read);
-  }
+  void ReadTextLine(std::string& line) { KeepLine(ReadLineView(line), line); }
 
   // Reads the next line as ReadTextLine(line) does, and hands it back. A line wholly held with
   // its line end and free of NUL and Ctrl-Z is not copied: the view is of the reader's bytes,
