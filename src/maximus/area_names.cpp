@@ -1,0 +1,184 @@
+#include "maximus/area_names.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/text_rules.h"
+#include "base/words.h"
+
+namespace kaldra {
+namespace {
+
+// The next line of `bytes` from `start`, without its end (CR LF, LF or CR).
+std::string_view NextLine(std::string_view bytes, std::size_t& start) {
+  std::size_t end = bytes.find_first_of("\r\n", start);
+  if (end == std::string_view::npos) end = bytes.size();
+  const std::string_view line = bytes.substr(start, end - start);
+  start = end + 1;
+  if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
+  return line;
+}
+
+// Six digits and nothing else: a name the run numbers.
+bool IsSixDigits(std::string_view name) {
+  if (name.size() != 6) return false;
+  for (const char c : name) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+long NumberOf(std::string_view digits) {
+  long number = 0;
+  for (const char c : digits) number = number * 10 + (c - '0');
+  return number;
+}
+
+constexpr std::string_view kOutsideName = "-";
+constexpr std::string_view kNumbersComment =
+    "; kaldra: the highest MsgArea number each division has used";
+
+}  // namespace
+
+std::string TagKey(std::string_view tag) {
+  while (!tag.empty() && (tag.back() == ' ' || tag.back() == '\t')) tag.remove_suffix(1);
+  return ToCapitals(tag);
+}
+
+std::string_view DivisionNameOfEntry(std::string_view entry) {
+  const std::vector<Word> words = WordsOf(entry);
+  return words.size() >= 2 ? words[1].text : std::string_view{};
+}
+
+std::vector<NamedArea> ReadNamedAreas(std::string_view bytes) {
+  std::vector<NamedArea> areas;
+  std::vector<std::string> divisions;
+  bool in_area = false;
+  NamedArea area;
+  long line_number = 0;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::string_view line = NextLine(bytes, start);
+    ++line_number;
+    const std::vector<Word> words = WordsOf(line);
+    if (words.empty()) continue;
+    const std::string_view key = words[0].text;
+    const std::string_view value = words.size() >= 2 ? words[1].text : std::string_view{};
+    if (IsWordInCapitals(key, "MSGDIVISIONBEGIN")) {
+      divisions.emplace_back(value);
+    } else if (IsWordInCapitals(key, "MSGDIVISIONEND")) {
+      if (!divisions.empty()) divisions.pop_back();
+    } else if (IsWordInCapitals(key, "MSGAREA")) {
+      in_area = IsSixDigits(value);
+      if (in_area) {
+        area = {
+            divisions.empty() ? std::string() : divisions.back(), {}, NumberOf(value), line_number};
+      }
+    } else if (in_area && IsWordInCapitals(key, "TAG") && !value.empty()) {
+      area.tag_key = TagKey(value);
+      areas.push_back(std::move(area));
+      in_area = false;
+    } else if (IsWordInCapitals(key, "END")) {
+      in_area = false;
+    }
+  }
+  return areas;
+}
+
+RememberedNumbers ReadRememberedNumbers(std::string_view bytes) {
+  RememberedNumbers remembered;
+  bool any = false;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::string_view line = NextLine(bytes, start);
+    if (line.starts_with(';')) continue;
+    const std::vector<Word> words = WordsOf(line);
+    if (words.empty()) continue;
+    if (words.size() != 2 || !IsSixDigits(words[0].text) || words[0].column != 1) return {};
+    const std::string division(words[1].text == kOutsideName ? std::string_view{} : words[1].text);
+    if (remembered.highest.contains(division)) return {};  // a division twice: damaged
+    remembered.highest[division] = NumberOf(words[0].text);
+    any = true;
+  }
+  remembered.readable = any;
+  if (!any) remembered.highest.clear();
+  return remembered;
+}
+
+std::vector<std::string> RememberedNumbersLines(const HighestNumbers& highest) {
+  std::vector<std::string> lines{std::string(kNumbersComment)};
+  for (const auto& [division, number] : highest) {
+    std::string line = std::to_string(number);
+    line.insert(0, 6 - line.size(), '0');
+    line.append(" ").append(division.empty() ? kOutsideName : std::string_view(division));
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<NamedArea>& previous,
+                     const RememberedNumbers& remembered, Numbering numbering) {
+  AreaNaming naming;
+  naming.numbers.resize(areas.size());
+  // The division and tag of each name in place, the first when a tag is there twice.
+  struct KeyHash {
+    std::size_t operator()(const std::pair<std::string_view, std::string_view>& key) const {
+      return std::hash<std::string_view>{}(key.first) * 31 +
+             std::hash<std::string_view>{}(key.second);
+    }
+  };
+  std::unordered_map<std::pair<std::string_view, std::string_view>, long, KeyHash> old_names;
+  if (numbering == Numbering::kKeepNames) {
+    naming.highest = remembered.highest;
+    old_names.reserve(previous.size());
+    for (const NamedArea& area : previous) {
+      old_names.emplace(std::pair<std::string_view, std::string_view>(area.division, area.tag_key),
+                        area.number);
+      long& highest = naming.highest[area.division];
+      if (area.number > highest) highest = area.number;
+    }
+  }
+  // The numbers given in this run, per division: a hand-edited file may give two tags one number.
+  std::map<std::string, std::unordered_set<long>, std::less<>> taken;
+  std::map<std::string, long, std::less<>> position;
+  // The areas that keep their names first, so that a new tag never takes a kept number.
+  std::vector<std::size_t> new_areas;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const AreaToName& area = areas[i];
+    if (numbering == Numbering::kByPosition) {
+      auto found = position.find(area.division);
+      if (found == position.end()) found = position.emplace(std::string(area.division), 0).first;
+      naming.numbers[i] = ++found->second;
+      continue;
+    }
+    const auto old = old_names.find({area.division, area.tag_key});
+    if (old == old_names.end()) {
+      new_areas.push_back(i);
+      continue;
+    }
+    auto division = taken.find(area.division);
+    if (division == taken.end()) {
+      division = taken.emplace(std::string(area.division), std::unordered_set<long>{}).first;
+    }
+    if (!division->second.insert(old->second).second) {
+      new_areas.push_back(i);
+      continue;
+    }
+    naming.numbers[i] = old->second;
+  }
+  for (const std::size_t i : new_areas) {
+    long& highest = naming.highest[std::string(areas[i].division)];
+    naming.numbers[i] = ++highest;
+  }
+  if (numbering == Numbering::kByPosition) {
+    for (const auto& [division, count] : position) naming.highest[division] = count;
+  }
+  for (const auto& [division, highest] : naming.highest) {
+    if (highest > kHighestAreaNumber) {
+      naming.overflows = true;
+      naming.seventh_digit_division = division;
+      break;
+    }
+  }
+  return naming;
+}
+
+}  // namespace kaldra

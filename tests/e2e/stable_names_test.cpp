@@ -1,0 +1,160 @@
+// The MsgArea names of a Unix board across a series of runs, its Squish configuration changed
+// between them as SqaFix changes it: a new echo written above the first EchoArea line, one at
+// the end and one in the middle, an unlinked echo's line turned into a comment, the file of the
+// numbers used deleted once, --renumber, and a division out of six-digit numbers. After each
+// run SILT, where the workplace has it, stores every area with no error and no warning.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board_files.h"
+#include "process.h"
+#include "scratch_dir.h"
+
+namespace kaldra::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Names = std::map<std::string, std::string>;  // tag -> "division.number"
+
+std::string SiltCheck() { return std::string(KALDRA_SOURCE_DIR) + "/../shared/maximus/silt-check"; }
+
+// The names of an area file as Maximus knows them: the division's name, a dot and the MsgArea
+// name, for every block with a Tag line.
+Names NamesOf(const std::string& bytes) {
+  Names names;
+  std::istringstream in(bytes);
+  std::string line, division, area;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key, value;
+    words >> key >> value;
+    if (key == "MsgDivisionBegin") division = value;
+    if (key == "MsgDivisionEnd") division.clear();
+    if (key == "MsgArea") area = value;
+    if (key == "Tag" && area != "NETMAIL") names[value] = division + "." + area;
+  }
+  return names;
+}
+
+std::string Echo(const std::string& tag) {
+  return "EchoArea " + tag + " /var/spool/ftn/echo/" + tag + " -$ -p2:341/27 2:341/1";
+}
+
+class StableNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("kaldra.ctl",
+               UnixLines({"Unix_Board Yes", "Address 2:341/27", "BBS_Name Nodo Boreal", "O_Enter 1",
+                          "O_Reply 0", "Style Squish Echo", "Renum Days 90"}));
+    dir_.Write("DIVISION.LST", UnixLines({"MsgDivisionBegin Ecos Normal . Ecos de la red 34"}));
+  }
+
+  // Writes the configuration, runs kaldra, and has SILT compile what it wrote.
+  ProcessResult Run(const Lines& echoes, std::vector<std::string> args = {}) {
+    Lines config = {"NetArea NETMAIL /var/spool/ftn/netmail -p2:341/27", "%& Ecos"};
+    config.insert(config.end(), echoes.begin(), echoes.end());
+    dir_.Write("squish.cfg", UnixLines(config));
+    const ProcessResult run = RunKaldra({.args = args, .cwd = dir_.Path()});
+    if (run.ExitCode() == 0) CompileWithSilt();
+    return run;
+  }
+
+  void CompileWithSilt() {
+    if (!std::filesystem::exists(SiltCheck()) || ::geteuid() != 0) return;
+    ScratchDir scratch;
+    const ProcessResult check = RunProcess(SiltCheck(), {.args = {dir_.Path(), "raw"},
+                                                         .env = {{"TMPDIR", scratch.Path()}},
+                                                         .timeout_seconds = 120});
+    EXPECT_EQ(check.ExitCode(), 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("== VERDICT: SILT accepted the file with no error or warning"),
+              std::string::npos)
+        << check.out;
+  }
+
+  Names Current() const { return NamesOf(dir_.Read("MSGAREA.PRO")); }
+
+  ScratchDir dir_;
+};
+
+TEST_F(StableNames, EveryTagKeepsItsNameAcrossSqaFixChanges) {
+  if (!std::filesystem::exists(SiltCheck()) || ::geteuid() != 0) {
+    std::cout << "no SILT here (or not root): the series runs without its compile\n";
+  }
+  Lines echoes = {Echo("r34.general"), Echo("r34.charla"), Echo("r34.linux")};
+  ASSERT_EQ(Run(echoes).ExitCode(), 0);
+  EXPECT_EQ(Current(), (Names{{"r34.general", "Ecos.000001"},
+                              {"r34.charla", "Ecos.000002"},
+                              {"r34.linux", "Ecos.000003"}}));
+  EXPECT_EQ(dir_.Read("MSGAREA.NUM"),
+            "; kaldra: the highest MsgArea number each division has used\n000003 Ecos\n");
+
+  // A new echo above the first EchoArea line.
+  echoes.insert(echoes.begin(), Echo("r34.nueva"));
+  ASSERT_EQ(Run(echoes).ExitCode(), 0);
+  EXPECT_EQ(Current(), (Names{{"r34.nueva", "Ecos.000004"},
+                              {"r34.general", "Ecos.000001"},
+                              {"r34.charla", "Ecos.000002"},
+                              {"r34.linux", "Ecos.000003"}}));
+
+  // One unlinked (its line a comment), one at the end: the removed number is not given again.
+  echoes[2] = "; Destroyed by SqaFix: " + echoes[2];
+  echoes.push_back(Echo("r34.final"));
+  ASSERT_EQ(Run(echoes).ExitCode(), 0);
+  EXPECT_EQ(Current(), (Names{{"r34.nueva", "Ecos.000004"},
+                              {"r34.general", "Ecos.000001"},
+                              {"r34.linux", "Ecos.000003"},
+                              {"r34.final", "Ecos.000005"}}));
+
+  // One in the middle, its tag in other letters than an old one's: a tag is one area in any case.
+  echoes.insert(echoes.begin() + 2, Echo("R34.Medio"));
+  echoes.push_back(Echo("R34.LINUX"));
+  ASSERT_EQ(Run(echoes).ExitCode(), 0);
+  EXPECT_EQ(Current(), (Names{{"r34.nueva", "Ecos.000004"},
+                              {"r34.general", "Ecos.000001"},
+                              {"R34.Medio", "Ecos.000006"},
+                              {"R34.LINUX", "Ecos.000003"},
+                              {"r34.final", "Ecos.000005"}}));
+
+  // The file of the numbers deleted: made again from MSGAREA.PRO, and the screen says so.
+  std::filesystem::remove(dir_.PathOf("MSGAREA.NUM"));
+  echoes.insert(echoes.begin(), Echo("r34.otra"));
+  const ProcessResult rebuilt = Run(echoes);
+  ASSERT_EQ(rebuilt.ExitCode(), 0);
+  EXPECT_NE(rebuilt.out.find("MSGAREA.NUM REHECHO DESDE MSGAREA.PRO"), std::string::npos)
+      << rebuilt.out;
+  EXPECT_EQ(Current()["r34.otra"], "Ecos.000007");
+  EXPECT_EQ(Current().size(), 6u);
+
+  // --renumber: by position, and the file of the numbers anew.
+  ASSERT_EQ(Run(echoes, {"--renumber"}).ExitCode(), 0);
+  EXPECT_EQ(Current(), (Names{{"r34.otra", "Ecos.000001"},
+                              {"r34.nueva", "Ecos.000002"},
+                              {"r34.general", "Ecos.000003"},
+                              {"R34.Medio", "Ecos.000004"},
+                              {"R34.LINUX", "Ecos.000005"},
+                              {"r34.final", "Ecos.000006"}}));
+  EXPECT_TRUE(dir_.Read("MSGAREA.NUM").ends_with("\n000006 Ecos\n"));
+}
+
+TEST_F(StableNames, ASeventhDigitEndsTheRunWithStatus6AndWritesNothing) {
+  ASSERT_EQ(Run({Echo("r34.general")}).ExitCode(), 0);
+  const std::string numbers = "; hecho a mano\n999999 Ecos\n";
+  dir_.Write("MSGAREA.NUM", numbers);
+  const std::string area_file = dir_.Read("MSGAREA.PRO");
+  const ProcessResult run = Run({Echo("r34.general"), Echo("r34.nueva")});
+  EXPECT_EQ(run.ExitCode(), 6);
+  EXPECT_NE(run.out.find("SIN NUMERO DE 6 CIFRAS PARA UN AREA NUEVA EN: Ecos"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("a seventh digit"), std::string::npos) << run.err;
+  EXPECT_EQ(dir_.Read("MSGAREA.PRO"), area_file);
+  EXPECT_EQ(dir_.Read("MSGAREA.NUM"), numbers);
+}
+
+}  // namespace
+}  // namespace kaldra::testing
