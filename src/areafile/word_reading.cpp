@@ -1,11 +1,14 @@
 #include "areafile/word_reading.h"
 
+#include <algorithm>
+
 #include "areafile/area_file.h"
 #include "base/failure.h"
 #include "base/screen_texts.h"
 #include "console/console.h"
 #include "console/file_steps.h"
 #include "maximus/area_file_writer.h"
+#include "settings/control_file.h"
 #include "settings/division_list.h"
 #include "squish/division_block.h"
 #include "squish/echo_area.h"
@@ -26,15 +29,42 @@ std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input) {
   return places;
 }
 
-std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas,
-                                  const std::vector<PlaceDivision>& places) {
+std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
+                                  const std::vector<DivisionRule>& rules) {
+  std::vector<std::string_view> names;
+  for (const PlaceDivision& place : places) names.push_back(place.name);
   std::vector<AreaPlace> placed(areas.Count());
   for (std::size_t i = 0; i < areas.Count(); ++i) {
+    const AreaRecord record = areas.RecordOf(i);
+    const int by_rule = rules.empty() ? -1 : RuleDivision(rules, names, record.tag, record.group);
     const std::size_t marker = static_cast<std::size_t>(areas.MarkerDivision(i));
-    placed[i].division = marker < places.size() ? marker : 0;
-    placed[i].level = areas.RecordOf(i).level;
+    const std::size_t division =
+        by_rule > 0 ? static_cast<std::size_t>(by_rule) : (marker < places.size() ? marker : 0);
+    placed[i].division = division;
+    if (division == 0) {
+      placed[i].level = record.level;
+    } else {
+      placed[i].level = std::min(places[division].level + record.level_offset, kHighestAreaLevel);
+    }
   }
   return placed;
+}
+
+std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRule>& rules,
+                                                   const std::vector<PlaceDivision>& places) {
+  std::vector<std::string_view> unknown;
+  const auto known = [&](std::string_view name) {
+    return std::any_of(places.begin() + 1, places.end(),
+                       [&](const PlaceDivision& place) { return place.name == name; });
+  };
+  for (const DivisionRule& rule : rules) {
+    if (rule.name.empty() || known(rule.name) ||
+        std::find(unknown.begin(), unknown.end(), rule.name) != unknown.end()) {
+      continue;
+    }
+    unknown.push_back(rule.name);
+  }
+  return unknown;
 }
 
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
@@ -65,7 +95,15 @@ std::string BytesOf(FileSystem& files, std::string_view name) {
 WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
                               Console& console, FileSteps& steps, OutputTextFile& out) {
   const std::vector<PlaceDivision> places = PlaceDivisionsOf(input);
-  const std::vector<AreaPlace> placed = PlaceAreas(reading.areas, places);
+  const std::vector<AreaPlace> placed =
+      PlaceAreas(reading.areas, places, input.settings.Area_Division);
+  for (const std::string_view unknown :
+       UnknownRuleDivisions(input.settings.Area_Division, places)) {
+    std::string text = std::string(screen::kUnknownRuleDivision) + std::string(unknown);
+    text.resize(Console::kCols - 1, ' ');
+    console.MoveCursor(screen::kUnknownRuleDivisionRow, 1);
+    console.WriteLine(text);
+  }
   const std::string area_file = BytesOf(steps.Files(), kAreaFileName);
   const std::string numbers_file = BytesOf(steps.Files(), kNumbersFileName);
   const AreaNaming naming =

@@ -8,6 +8,7 @@
 
 #include "areafile/held_areas.h"
 #include "maximus/area_names.h"
+#include "settings/division_rules.h"
 #include "squish/squish_config.h"
 
 namespace kaldra {
@@ -35,12 +36,20 @@ struct PlaceDivision {
 // would settle them one after the other.
 std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input);
 
-// Where each held area goes (an index of PlaceDivisionsOf) and the level it gets there.
+// Where each held area goes (an index of PlaceDivisionsOf) and the level it gets there: the
+// first Area_Division rule that matches it and names a division places it wherever it stands;
+// otherwise the division markers before it do. In a division the level is the division's,
+// raised by the level marker before the area, at most Sysop.
 struct AreaPlace {
   std::size_t division = 0;
   float level = 0;
 };
-std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places);
+std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
+                                  const std::vector<DivisionRule>& rules);
+
+// The names of Area_Division rules that no division of the run has, in file order, once each.
+std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRule>& rules,
+                                                   const std::vector<PlaceDivision>& places);
 
 // The names of the placed areas, from the area file in place and the file of the numbers used
 // (their bytes; a file missing or unreadable is empty).

@@ -78,6 +78,10 @@ inline constexpr int kNoEchoAreasCol = 3;
 inline constexpr std::string_view kSeventhDigit = "SIN NUMERO DE 6 CIFRAS PARA UN AREA NUEVA EN: ";
 inline constexpr int kSeventhDigitRow = 16;
 inline constexpr int kSeventhDigitCol = 3;
+// Read by words: an Area_Division line of KALDRA.CTL names a division that DIVISION.LST lacks,
+// followed by the name; its patterns place no area.
+inline constexpr std::string_view kUnknownRuleDivision = "Area_Division: NO ESTA EN DIVISION.LST: ";
+inline constexpr int kUnknownRuleDivisionRow = 19;
 // Read by words: MSGAREA.NUM was missing or damaged and was made again from MSGAREA.PRO.
 inline constexpr std::string_view kNumbersRebuilt =
     "MSGAREA.NUM REHECHO DESDE MSGAREA.PRO: PUEDEN VOLVER NUMEROS DE AREAS BORRADAS";

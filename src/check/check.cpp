@@ -128,6 +128,7 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   SettleTheBoard(state, command_line);
   if (CheckControlFile(state)) {
     CheckDivisionList(state);
+    CheckDivisionRules(state);
     ApplyFileDefaults(state.run.settings);
     if (CheckSquishConfig(state)) {
       state.first_pass_writes = true;

@@ -82,6 +82,8 @@ struct CheckState {
   std::string control_name;
   FileId control_file = 0;
   std::array<long, kControlKeys> key_lines{};
+  // The line of each Area_Division rule of the settings, in order.
+  std::vector<long> division_rule_lines;
 
   // DIVISION.LST.
   std::string division_name{kDivisionListName};

@@ -45,11 +45,6 @@ std::string TagKey(std::string_view tag) {
   return ToCapitals(tag);
 }
 
-std::string_view DivisionNameOfEntry(std::string_view entry) {
-  const std::vector<Word> words = WordsOf(entry);
-  return words.size() >= 2 ? words[1].text : std::string_view{};
-}
-
 std::vector<NamedArea> ReadNamedAreas(std::string_view bytes) {
   std::vector<NamedArea> areas;
   std::vector<std::string> divisions;

@@ -19,10 +19,6 @@ inline constexpr long kHighestAreaNumber = 999999;
 // A tag as Squish compares tags: in capitals, without trailing blanks or tabs.
 std::string TagKey(std::string_view tag);
 
-// The division name of a DIVISION.LST line: its second word (SILT's prefix of the area's name);
-// empty when it has none.
-std::string_view DivisionNameOfEntry(std::string_view entry);
-
 // An area of the area file in place with a six-digit MsgArea name.
 struct NamedArea {
   std::string division;  // the innermost division open around it; empty: outside every division

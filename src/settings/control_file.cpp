@@ -119,6 +119,9 @@ ControlLineReading ApplyControlLine(std::string_view line, Settings& settings) {
     case ControlKey::kLog_File:
       settings.Log_File = std::string(From(line, NameOf(*reading.key).size() + 2));
       break;
+    case ControlKey::kArea_Division:
+      settings.Area_Division.push_back(DivisionRuleOf(From(line, NameOf(*reading.key).size() + 2)));
+      break;
   }
   return reading;
 }

@@ -49,10 +49,16 @@ std::string Echo(const std::string& tag) {
 class StableNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.Write("kaldra.ctl",
-               UnixLines({"Unix_Board Yes", "Address 2:341/27", "BBS_Name Nodo Boreal", "O_Enter 1",
-                          "O_Reply 0", "Style Squish Echo", "Renum Days 90"}));
-    dir_.Write("DIVISION.LST", UnixLines({"MsgDivisionBegin Ecos Normal . Ecos de la red 34"}));
+    WriteControlFile({});
+    dir_.Write("DIVISION.LST", UnixLines({"MsgDivisionBegin Ecos Normal . Ecos de la red 34",
+                                          "MsgDivisionBegin Locales Worthy . Areas locales"}));
+  }
+
+  void WriteControlFile(const Lines& more) {
+    Lines lines = {"Unix_Board Yes", "Address 2:341/27",  "BBS_Name Nodo Boreal", "O_Enter 1",
+                   "O_Reply 0",      "Style Squish Echo", "Renum Days 90"};
+    lines.insert(lines.end(), more.begin(), more.end());
+    dir_.Write("kaldra.ctl", UnixLines(lines));
   }
 
   // Writes the configuration, runs kaldra, and has SILT compile what it wrote.
@@ -121,6 +127,31 @@ TEST_F(StableNames, EveryTagKeepsItsNameAcrossSqaFixChanges) {
                               {"R34.LINUX", "Ecos.000003"},
                               {"r34.final", "Ecos.000005"}}));
 
+  // A rule moves one to another division, where it takes a new name; the others keep theirs.
+  WriteControlFile({"Area_Division Locales R34.FIN*"});
+  ASSERT_EQ(Run(echoes).ExitCode(), 0);
+  EXPECT_EQ(Current(), (Names{{"r34.nueva", "Ecos.000004"},
+                              {"r34.general", "Ecos.000001"},
+                              {"R34.Medio", "Ecos.000006"},
+                              {"R34.LINUX", "Ecos.000003"},
+                              {"r34.final", "Locales.000001"}}));
+  EXPECT_TRUE(dir_.Read("MSGAREA.PRO")
+                  .ends_with("MsgDivisionBegin Locales Worthy . Areas locales\n"
+                             "MsgArea 000001\n"
+                             "Tag r34.final\n"
+                             "Desc r34.final\n"
+                             "ACS Worthy\n"
+                             "Override MESSAGE Msg_Enter Privil\n"
+                             "Override MESSAGE Msg_Upload Worthy\n"
+                             "Override MESSAGE Msg_Reply Worthy\n"
+                             "Path /var/spool/ftn/echo/r34.final\n"
+                             "Style Squish Echo\n"
+                             "Origin 2:341/27 2:341/27 Nodo Boreal\n"
+                             "Renum Days 90\n"
+                             "End MsgArea\n"
+                             "MsgDivisionEnd\n"))
+      << dir_.Read("MSGAREA.PRO");
+
   // The file of the numbers deleted: made again from MSGAREA.PRO, and the screen says so.
   std::filesystem::remove(dir_.PathOf("MSGAREA.NUM"));
   echoes.insert(echoes.begin(), Echo("r34.otra"));
@@ -138,8 +169,8 @@ TEST_F(StableNames, EveryTagKeepsItsNameAcrossSqaFixChanges) {
                               {"r34.general", "Ecos.000003"},
                               {"R34.Medio", "Ecos.000004"},
                               {"R34.LINUX", "Ecos.000005"},
-                              {"r34.final", "Ecos.000006"}}));
-  EXPECT_TRUE(dir_.Read("MSGAREA.NUM").ends_with("\n000006 Ecos\n"));
+                              {"r34.final", "Locales.000001"}}));
+  EXPECT_TRUE(dir_.Read("MSGAREA.NUM").ends_with("\n000005 Ecos\n000001 Locales\n"));
 }
 
 TEST_F(StableNames, ASeventhDigitEndsTheRunWithStatus6AndWritesNothing) {
@@ -154,6 +185,15 @@ TEST_F(StableNames, ASeventhDigitEndsTheRunWithStatus6AndWritesNothing) {
   EXPECT_NE(run.err.find("a seventh digit"), std::string::npos) << run.err;
   EXPECT_EQ(dir_.Read("MSGAREA.PRO"), area_file);
   EXPECT_EQ(dir_.Read("MSGAREA.NUM"), numbers);
+}
+
+TEST_F(StableNames, ARuleOfADivisionThatIsNotThereIsShownAndPlacesNothing) {
+  WriteControlFile({"Area_Division Falta r34.*", "Area_Division Locales r34.linux"});
+  const ProcessResult run = Run({Echo("r34.general"), Echo("r34.linux")});
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_NE(run.out.find("Area_Division: NO ESTA EN DIVISION.LST: Falta"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(Current(), (Names{{"r34.general", "Ecos.000001"}, {"r34.linux", "Locales.000001"}}));
 }
 
 }  // namespace

@@ -103,8 +103,6 @@ TEST(NameAreas, ANewNameAboveSixDigitsOverflowsItsDivision) {
 
 TEST(TagKey, CapitalsWithoutTrailingBlanksOrTabs) {
   EXPECT_EQ(TagKey("r34.General \t "), "R34.GENERAL");
-  EXPECT_EQ(DivisionNameOfEntry("MsgDivisionBegin Iberia Normal . Ecos"), "Iberia");
-  EXPECT_EQ(DivisionNameOfEntry("MsgDivisionBegin"), "");
 }
 
 }  // namespace
