@@ -10,6 +10,7 @@
 #include "maximus/area_file_writer.h"
 #include "settings/control_file.h"
 #include "settings/division_list.h"
+#include "settings/privilege_names.h"
 #include "squish/division_block.h"
 #include "squish/echo_area.h"
 #include "textio/text_files.h"
@@ -18,6 +19,7 @@ namespace kaldra {
 
 std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input) {
   std::vector<PlaceDivision> places(1);
+  places[0].level = AcsLevel(input.settings.ACS, input.names);
   PassState settled;
   for (int k = 1; k <= DivisionList::kCapacity; ++k) {
     const std::string_view entry = input.divisions.Line(k);
@@ -29,23 +31,28 @@ std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input) {
   return places;
 }
 
+AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
+                    const std::vector<DivisionRule>& rules, const AreaRecord& record,
+                    int marker_division) {
+  int by_rule = -1;
+  if (!rules.empty()) {
+    std::vector<std::string_view> names;
+    for (const PlaceDivision& place : places) names.push_back(place.name);
+    by_rule = RuleDivision(rules, names, record.tag, record.group);
+  }
+  const std::size_t marker = static_cast<std::size_t>(marker_division);
+  AreaPlace placed;
+  placed.division =
+      by_rule > 0 ? static_cast<std::size_t>(by_rule) : (marker < places.size() ? marker : 0);
+  placed.level = WordsAreaLevel(places[placed.division].level, record.level_offset);
+  return placed;
+}
+
 std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                                   const std::vector<DivisionRule>& rules) {
-  std::vector<std::string_view> names;
-  for (const PlaceDivision& place : places) names.push_back(place.name);
   std::vector<AreaPlace> placed(areas.Count());
   for (std::size_t i = 0; i < areas.Count(); ++i) {
-    const AreaRecord record = areas.RecordOf(i);
-    const int by_rule = rules.empty() ? -1 : RuleDivision(rules, names, record.tag, record.group);
-    const std::size_t marker = static_cast<std::size_t>(areas.MarkerDivision(i));
-    const std::size_t division =
-        by_rule > 0 ? static_cast<std::size_t>(by_rule) : (marker < places.size() ? marker : 0);
-    placed[i].division = division;
-    if (division == 0) {
-      placed[i].level = record.level;
-    } else {
-      placed[i].level = std::min(places[division].level + record.level_offset, kHighestAreaLevel);
-    }
+    placed[i] = PlaceArea(places, rules, areas.RecordOf(i), areas.MarkerDivision(i));
   }
   return placed;
 }

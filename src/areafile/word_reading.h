@@ -36,14 +36,18 @@ struct PlaceDivision {
 // would settle them one after the other.
 std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input);
 
-// Where each held area goes (an index of PlaceDivisionsOf) and the level it gets there: the
-// first Area_Division rule that matches it and names a division places it wherever it stands;
-// otherwise the division markers before it do. In a division the level is the division's,
-// raised by the level marker before the area, at most Sysop.
+// Where an area goes (an index of PlaceDivisionsOf) and the level it gets there: the first
+// Area_Division rule that matches it and names a division places it wherever it stands;
+// otherwise the division markers before it do (`marker_division`, 0: none). The level is the
+// division's, or outside every division the ACS key's, raised by the level marker before the
+// area, at least Transient and at most Sysop (WordsAreaLevel).
 struct AreaPlace {
   std::size_t division = 0;
   float level = 0;
 };
+AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
+                    const std::vector<DivisionRule>& rules, const AreaRecord& record,
+                    int marker_division);
 std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                                   const std::vector<DivisionRule>& rules);
 

@@ -13,6 +13,7 @@
 #include "check/input_file.h"
 #include "settings/board_mode.h"
 #include "settings/compile_rules.h"
+#include "settings/privilege_names.h"
 
 namespace kaldra {
 namespace {
@@ -97,9 +98,19 @@ class ControlLineCheck {
         Path(line, *key, given.Fido_Path, kFidoPathValueColumn, "BACKBONE.NA");
         break;
       case ControlKey::kACS:
-        Add(Severity::kNote,
-            "ACS is accepted but has no effect: the ACS lines of the areas come from the division "
-            "levels");
+        if (state_.mode.read_words) {
+          Add(Severity::kNote,
+              "read by words, the areas outside every division get the level " +
+                  state_.run.privilege_names.NameOf(
+                      AcsLevel(given.ACS, state_.run.privilege_names)) +
+                  (FindDivisionLevel(given.ACS, state_.run.privilege_names).position
+                       ? std::string()
+                       : std::string(" (the value names no privilege)")));
+        } else {
+          Add(Severity::kNote,
+              "ACS is accepted but has no effect in the default reading: the ACS lines of the "
+              "areas come from the division levels");
+        }
         break;
       case ControlKey::kO_Enter:
       case ControlKey::kO_Upload:
@@ -160,7 +171,9 @@ class ControlLineCheck {
         break;
     }
     long& last = state_.key_lines[Index(*key)];
-    if (last != 0 && *key != ControlKey::kACS && *key != ControlKey::kArea_Division) {
+    const bool counts_once =
+        *key != ControlKey::kArea_Division && (*key != ControlKey::kACS || state_.mode.read_words);
+    if (last != 0 && counts_once) {
       state_.report.Add(state_.control_file, last, Severity::kWarning,
                         std::string(name) + " is given again on line " + std::to_string(number_) +
                             ", and the last line wins: this one has no effect");

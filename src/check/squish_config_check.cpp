@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "areafile/area_file.h"
+#include "areafile/word_reading.h"
 #include "base/screen_texts.h"
 #include "base/text_rules.h"
 #include "base/words.h"
@@ -66,6 +67,10 @@ class SquishScan {
         block_context_{run_.settings, run_.privilege_names,
                        state.mode.read_words && !state.mode.unix_board} {
     reader_.Start();
+    if (state.mode.read_words) {
+      places_ = PlaceDivisionsOf({run_.settings, run_.privilege_names, run_.division_list,
+                                  state.switches.PrefixGroupName, state.mode});
+    }
   }
 
   // What a line asks of the file walk: whether the run reads on, and a file it includes.
@@ -82,7 +87,16 @@ class SquishScan {
     if ((outcome.kind == SquishLineKind::kEchoArea || outcome.kind == SquishLineKind::kLocalArea) &&
         (outcome.echo_area.Written() ||
          outcome.echo_area.outcome == AreaOutcome::kPathWithoutEnd)) {
-      BuildAreaBlock(outcome.echo_area.record, block_context_, block_);
+      if (state_.mode.read_words) {
+        // The level the run gives the area once it is placed in its division.
+        AreaRecord record = outcome.echo_area.record;
+        record.level = PlaceArea(places_, run_.settings.Area_Division, record,
+                                 run_.pass.DivisionOpen ? run_.pass.DivisionsUsed : 0)
+                           .level;
+        BuildAreaBlock(record, block_context_, block_);
+      } else {
+        BuildAreaBlock(outcome.echo_area.record, block_context_, block_);
+      }
     }
     if (state_.mode.read_words) return WordsLine(line, before, outcome);
     switch (outcome.kind) {
@@ -774,6 +788,8 @@ class SquishScan {
   // The block of the latest area that gets one, as the run writes it.
   BlockContext block_context_;
   AreaBlock block_;
+  // Read by words: the divisions an area may be placed in, for its level.
+  std::vector<PlaceDivision> places_;
   Place where_;
   Place pending_marker_;  // a level marker no area line has taken yet
   Place first_netmail_;

@@ -37,6 +37,9 @@ struct Settings {
   std::string Board_Path;
   float Board_Wait = 10;  // minutes the compile waits while callers are on line
   std::string Log_File;
+  // Read by words: the level of the areas outside every division, as the ACS line writes it (the
+  // line after the key and a separator).
+  std::string ACS;
   // Read by words: where Area_Division lines place areas, every line in file order.
   std::vector<DivisionRule> Area_Division;
   // Settled by ApplyFileDefaults.

@@ -196,5 +196,50 @@ TEST_F(StableNames, ARuleOfADivisionThatIsNotThereIsShownAndPlacesNothing) {
   EXPECT_EQ(Current(), (Names{{"r34.general", "Ecos.000001"}, {"r34.linux", "Locales.000001"}}));
 }
 
+// A stock configuration, as a tosser and SqaFix leave it: no marker. The divisions and the
+// level outside them come from KALDRA.CTL, and SILT stores each area at its level.
+TEST_F(StableNames, AStockConfigurationGetsDivisionsAndLevelsFromTheControlFile) {
+  WriteControlFile({"ACS limited", "Area_Division Ecos R34.*", "Area_Division Locales -$gL"});
+  dir_.Write("squish.cfg", UnixLines({"NetArea NETMAIL /var/spool/ftn/netmail -p2:341/27",
+                                      "EchoArea fido.general /msg/fido.general -$ 2:341/1",
+                                      "EchoArea r34.general /msg/r34.general -$ 2:341/1", "%* -5",
+                                      "LocalArea avisos /msg/avisos -$ -$gl", "%* 2",
+                                      "EchoArea r34.sysop /msg/r34.sysop -$ 2:341/1"}));
+  const ProcessResult run = RunKaldra({.args = {}, .cwd = dir_.Path()});
+  ASSERT_EQ(run.ExitCode(), 0) << run.out << run.err;
+  CompileWithSilt();
+  const std::string bytes = dir_.Read("MSGAREA.PRO");
+  // Each area's block: its MsgArea line and its access lines, in the order written.
+  std::vector<std::string> access;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("MsgArea") || line.starts_with("ACS") || line.starts_with("MsgDivision") ||
+        line.starts_with("Override MESSAGE Msg_Reply")) {
+      access.push_back(line);
+    }
+  }
+  EXPECT_EQ(access, (std::vector<std::string>{
+                        "MsgArea NETMAIL",
+                        "ACS     Limited",
+                        "MsgArea 000001",
+                        "ACS Limited",
+                        "Override MESSAGE Msg_Reply Limited",
+                        "MsgDivisionBegin Ecos Normal . Ecos de la red 34",
+                        "MsgArea 000001",
+                        "ACS Normal",
+                        "Override MESSAGE Msg_Reply Normal",
+                        "MsgArea 000002",
+                        "ACS Privil",
+                        "Override MESSAGE Msg_Reply Privil",
+                        "MsgDivisionEnd",
+                        "MsgDivisionBegin Locales Worthy . Areas locales",
+                        "MsgArea 000001",
+                        "ACS Transient",
+                        "Override MESSAGE Msg_Reply Transient",
+                        "MsgDivisionEnd",
+                    }))
+      << bytes;
+}
+
 }  // namespace
 }  // namespace kaldra::testing
