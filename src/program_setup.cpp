@@ -146,12 +146,12 @@ void FollowTheRun(Run& run, const CommandLine& command_line, int& exit_code, std
             ChangesOfAreas(run.area_file_before_bytes.value_or(std::string()), after.bytes);
         for (const auto& [what, tags] :
              {std::pair{"added", &changes.added}, std::pair{"removed", &changes.removed},
-              std::pair{"renumbered", &changes.renumbered}}) {
+              std::pair{"renamed", &changes.renamed}}) {
           for (const std::string& tag : *tags) log.Add(kLogChange, std::string(what) + ": " + tag);
         }
         log.Add(kLogDetail, "MSGAREA.PRO replaced: " + std::to_string(changes.added.size()) +
                                 " added, " + std::to_string(changes.removed.size()) + " removed, " +
-                                std::to_string(changes.renumbered.size()) + " renumbered");
+                                std::to_string(changes.renamed.size()) + " renamed");
       }
     }
     const CompileClock clock{[] { return std::chrono::steady_clock::now(); },

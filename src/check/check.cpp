@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include <map>
 #include <string>
 
 #include "areafile/area_file.h"
@@ -16,7 +17,9 @@
 #include "check/report.h"
 #include "check/squish_config_check.h"
 #include "descriptions/descriptions.h"
+#include "descriptions/echolist_words.h"
 #include "maximus/area_file_writer.h"
+#include "maximus/area_names.h"
 #include "settings/board_mode.h"
 #include "settings/command_line.h"
 #include "settings/settings.h"
@@ -102,8 +105,49 @@ void CheckTheOutputsOwners(CheckState& state) {
 
 // The files the run finds on disk before it writes, for the run in memory.
 void CopyTheOutputs(CheckState& state) {
-  for (const std::string_view name : {kAreaFileName, kDefinitionFileName, kTitleListName}) {
+  for (const std::string_view name :
+       {kAreaFileName, kDefinitionFileName, kTitleListName, kNumbersFileName}) {
     if (WritesUnder(state.files, name)) state.Load(std::string(name));
+  }
+}
+
+// What follows an area's name in Maximus, which keys everything by it.
+constexpr std::string_view kWhatFollowsTheName =
+    "Maximus keys each caller's current area, tagged areas (new-mail scans, QWK packing) and the "
+    "QWK conference map of offline replies by the name, so they then point at another area or at "
+    "none (delete MTAG.* and OLR/DATS after the run)";
+
+// Against the area file in place: every area whose name the run changes, at the line that
+// gives the area, and every area the run removes, at its MsgArea line.
+void CheckTheNames(CheckState& state, std::string_view before, std::string_view after) {
+  const AreaChanges changes = ChangesOfAreas(before, after);
+  std::map<std::string, Place> area_lines;  // the last line of each tag, in capitals
+  for (const AreaFileLine& part : state.area_file) {
+    if (part.kind != AreaFileLine::Kind::kEchoArea) continue;
+    if (const std::optional<std::string_view> tag = TagOfTagLineWords(part.text)) {
+      area_lines[ToCapitals(*tag)] = part.where;
+    }
+  }
+  const bool words = state.mode.read_words;
+  for (std::size_t i = 0; i < changes.renamed.size(); ++i) {
+    const auto found = area_lines.find(changes.renamed[i]);
+    const Place where = found == area_lines.end() ? Place{state.squish_file, 0} : found->second;
+    const auto& [from, to] = changes.renamed_names[i];
+    std::string text = "the run renames this area from " + from + " to " + to + ": " +
+                       std::string(kWhatFollowsTheName);
+    text += words ? "; read by words an area keeps its name unless it moves to another division"
+                  : "; the default reading names areas by their position, a word reading "
+                    "(--words, --unix) keeps the names";
+    state.report.Add(where.file, where.line, Severity::kWarning, text);
+  }
+  const FileId area_file = state.report.FileNamed(kAreaFileName);
+  for (std::size_t i = 0; i < changes.removed.size(); ++i) {
+    state.report.Add(
+        area_file, changes.removed_lines[i], words ? Severity::kNote : Severity::kWarning,
+        "the run removes the area " + changes.removed[i] + ": " + std::string(kWhatFollowsTheName) +
+            (words ? "; its number is not given to another tag while MSGAREA.NUM "
+                     "remembers it"
+                   : ""));
   }
 }
 
@@ -158,6 +202,9 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
     preview = machine.preview(command_line, state.copies);
   }
   PredictTheDisk(state, preview ? &*preview : nullptr);
+  if (preview && preview->area_file && area_file.state == FileState::kRead) {
+    CheckTheNames(state, area_file.bytes, *preview->area_file);
+  }
 
   state.report.WriteFindings(write, command_line.verbose);
   if (command_line.diff) {

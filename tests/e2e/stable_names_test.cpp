@@ -83,6 +83,14 @@ class StableNames : public ::testing::Test {
         << check.out;
   }
 
+  // What --check --diff --verbose says of the configuration before the run.
+  ProcessResult CheckFirst(const Lines& echoes) {
+    Lines config = {"NetArea NETMAIL /var/spool/ftn/netmail -p2:341/27", "%& Ecos"};
+    config.insert(config.end(), echoes.begin(), echoes.end());
+    dir_.Write("squish.cfg", UnixLines(config));
+    return RunKaldra({.args = {"--check", "--diff", "--verbose"}, .cwd = dir_.Path()});
+  }
+
   Names Current() const { return NamesOf(dir_.Read("MSGAREA.PRO")); }
 
   ScratchDir dir_;
@@ -102,6 +110,11 @@ TEST_F(StableNames, EveryTagKeepsItsNameAcrossSqaFixChanges) {
 
   // A new echo above the first EchoArea line.
   echoes.insert(echoes.begin(), Echo("r34.nueva"));
+  const ProcessResult added = CheckFirst(echoes);
+  EXPECT_EQ(added.ExitCode(), 0) << added.out;
+  EXPECT_NE(added.out.find("diff: 1 area added, 0 removed, 0 renamed, 0 descriptions changed\n"),
+            std::string::npos)
+      << added.out;
   ASSERT_EQ(Run(echoes).ExitCode(), 0);
   EXPECT_EQ(Current(), (Names{{"r34.nueva", "Ecos.000004"},
                               {"r34.general", "Ecos.000001"},
@@ -111,6 +124,14 @@ TEST_F(StableNames, EveryTagKeepsItsNameAcrossSqaFixChanges) {
   // One unlinked (its line a comment), one at the end: the removed number is not given again.
   echoes[2] = "; Destroyed by SqaFix: " + echoes[2];
   echoes.push_back(Echo("r34.final"));
+  const ProcessResult removed = CheckFirst(echoes);
+  EXPECT_EQ(removed.ExitCode(), 0) << removed.out;
+  EXPECT_NE(removed.out.find("MSGAREA.PRO:33: note: the run removes the area R34.CHARLA: Maximus "
+                             "keys each caller's current area"),
+            std::string::npos)
+      << removed.out;
+  EXPECT_NE(removed.out.find("diff: 1 area added, 1 removed, 0 renamed"), std::string::npos)
+      << removed.out;
   ASSERT_EQ(Run(echoes).ExitCode(), 0);
   EXPECT_EQ(Current(), (Names{{"r34.nueva", "Ecos.000004"},
                               {"r34.general", "Ecos.000001"},
@@ -129,6 +150,14 @@ TEST_F(StableNames, EveryTagKeepsItsNameAcrossSqaFixChanges) {
 
   // A rule moves one to another division, where it takes a new name; the others keep theirs.
   WriteControlFile({"Area_Division Locales R34.FIN*"});
+  const ProcessResult moved = CheckFirst(echoes);
+  EXPECT_EQ(moved.ExitCode(), 1) << moved.out;
+  EXPECT_NE(moved.out.find("squish.cfg:8: warning: the run renames this area from Ecos.000005 to "
+                           "Locales.000001: Maximus keys"),
+            std::string::npos)
+      << moved.out;
+  EXPECT_NE(moved.out.find("diff: 0 areas added, 0 removed, 1 renamed"), std::string::npos)
+      << moved.out;
   ASSERT_EQ(Run(echoes).ExitCode(), 0);
   EXPECT_EQ(Current(), (Names{{"r34.nueva", "Ecos.000004"},
                               {"r34.general", "Ecos.000001"},
@@ -194,6 +223,28 @@ TEST_F(StableNames, ARuleOfADivisionThatIsNotThereIsShownAndPlacesNothing) {
   EXPECT_NE(run.out.find("Area_Division: NO ESTA EN DIVISION.LST: Falta"), std::string::npos)
       << run.out;
   EXPECT_EQ(Current(), (Names{{"r34.general", "Ecos.000001"}, {"r34.linux", "Locales.000001"}}));
+}
+
+// The default reading names areas by position: one echo added at the top renames those after
+// it, and --check warns of each, so that "kaldra --check && kaldra" stops for it.
+TEST(NamesByPosition, CheckWarnsOfEveryAreaTheDefaultReadingRenames) {
+  ScratchDir dir;
+  CopyFixture("../../examples", dir);
+  ASSERT_EQ(RunKaldra({.args = {}, .cwd = dir.Path()}).ExitCode(), 0);
+  std::string config = dir.Read("SQUISH.CFG");
+  const std::string first = "EchoArea  R34.GENERAL";
+  config.insert(config.find(first), "EchoArea  R34.NUEVA  D:\\MSG\\NUEVA  2:341/1\r\n");
+  dir.Write("SQUISH.CFG", config);
+  const ProcessResult check = RunKaldra({.args = {"--check", "--diff"}, .cwd = dir.Path()});
+  EXPECT_EQ(check.ExitCode(), 1) << check.out;
+  EXPECT_NE(check.out.find("SQUISH.CFG:13: warning: the run renames this area from Iberia.000001 "
+                           "to Iberia.000002: Maximus keys"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("a word reading (--words, --unix) keeps the names"), std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("diff: 1 area added, 0 removed, 4 renamed"), std::string::npos)
+      << check.out;
 }
 
 // A stock configuration, as a tosser and SqaFix leave it: no marker. The divisions and the
