@@ -4,6 +4,7 @@
 #include <string>
 
 #include "areafile/area_file.h"
+#include "areafile/word_reading.h"
 #include "base/failure.h"
 #include "base/screen_texts.h"
 #include "check/area_file_diff.h"
@@ -139,6 +140,14 @@ void CheckTheNames(CheckState& state, std::string_view before, std::string_view 
                   : "; the default reading names areas by their position, a word reading "
                     "(--words, --unix) keeps the names";
     state.report.Add(where.file, where.line, Severity::kWarning, text);
+  }
+  if (words) {
+    const LoadedFile numbers = LoadFile(state.files, std::string(kNumbersFileName));
+    if (NumbersRebuilt(before, numbers.state == FileState::kRead ? numbers.bytes : std::string())) {
+      state.report.Add(state.report.FileNamed(kNumbersFileName), 0, Severity::kNote,
+                       "missing or damaged: the run makes it again from MSGAREA.PRO, so the "
+                       "numbers of removed areas above MSGAREA.PRO's highest may be given again");
+    }
   }
   const FileId area_file = state.report.FileNamed(kAreaFileName);
   for (std::size_t i = 0; i < changes.removed.size(); ++i) {

@@ -184,6 +184,10 @@ TEST_F(StableNames, EveryTagKeepsItsNameAcrossSqaFixChanges) {
   // The file of the numbers deleted: made again from MSGAREA.PRO, and the screen says so.
   std::filesystem::remove(dir_.PathOf("MSGAREA.NUM"));
   echoes.insert(echoes.begin(), Echo("r34.otra"));
+  const ProcessResult check_rebuilt = CheckFirst(echoes);
+  EXPECT_NE(check_rebuilt.out.find("MSGAREA.NUM: note: missing or damaged: the run makes it again"),
+            std::string::npos)
+      << check_rebuilt.out;
   const ProcessResult rebuilt = Run(echoes);
   ASSERT_EQ(rebuilt.ExitCode(), 0);
   EXPECT_NE(rebuilt.out.find("MSGAREA.NUM REHECHO DESDE MSGAREA.PRO"), std::string::npos)
