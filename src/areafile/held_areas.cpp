@@ -30,17 +30,23 @@ void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
   held.level_offset = record.level_offset;
   held.level = record.level;
   held.marker_division = marker_division;
-  std::string key = TagKey(record.tag);
-  const auto [found, added] = index_of_key_.try_emplace(key, areas_.size());
+  areas_.push_back(held);
+  const auto [found, added] = by_tag_.insert(static_cast<std::uint32_t>(areas_.size() - 1));
   if (!added) {
     // The same area again: the later line says what it is, the first where it stands.
-    Held& first = areas_[found->second];
+    Held& first = areas_[*found];
     held.marker_division = first.marker_division;
     first = held;
-    return;
+    areas_.pop_back();
   }
-  areas_.push_back(held);
-  keys_.push_back(std::move(key));
+}
+
+std::size_t HeldAreas::TagHasher::operator()(std::uint32_t index) const {
+  return TagHash(areas->TagOf(index));
+}
+
+bool HeldAreas::SameTag::operator()(std::uint32_t a, std::uint32_t b) const {
+  return CompareTags(areas->TagOf(a), areas->TagOf(b)) == 0;
 }
 
 AreaRecord HeldAreas::RecordOf(std::size_t index) const {

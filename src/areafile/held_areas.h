@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "squish/area_record.h"
@@ -17,6 +17,11 @@ namespace kaldra {
 // and the division marker before it, and takes everything else from the later line.
 class HeldAreas {
  public:
+  HeldAreas() = default;
+  // Its index of tags points at the store itself.
+  HeldAreas(const HeldAreas&) = delete;
+  HeldAreas& operator=(const HeldAreas&) = delete;
+
   // `marker_division`: the DIVISION.LST entry the markers had opened (0: none).
   void Hold(const AreaRecord& record, int marker_division);
 
@@ -24,7 +29,7 @@ class HeldAreas {
   // The record, its views into this store (good while it is not changed).
   AreaRecord RecordOf(std::size_t index) const;
   int MarkerDivision(std::size_t index) const { return areas_[index].marker_division; }
-  const std::string& TagKeyOf(std::size_t index) const { return keys_[index]; }
+  std::string_view TagOf(std::size_t index) const { return TextOf(areas_[index].tag); }
   // The group letter of the area's last -$g option; 0 when it has none.
   char Group(std::size_t index) const { return areas_[index].group; }
 
@@ -47,10 +52,19 @@ class HeldAreas {
   Piece Keep(std::string_view text);
   std::string_view TextOf(const Piece& piece) const;
 
+  // The areas by their tags, compared as Squish compares them: indices of areas_.
+  struct TagHasher {
+    const HeldAreas* areas;
+    std::size_t operator()(std::uint32_t index) const;
+  };
+  struct SameTag {
+    const HeldAreas* areas;
+    bool operator()(std::uint32_t a, std::uint32_t b) const;
+  };
+
   std::string store_;
   std::vector<Held> areas_;
-  std::vector<std::string> keys_;
-  std::unordered_map<std::string, std::size_t> index_of_key_;
+  std::unordered_set<std::uint32_t, TagHasher, SameTag> by_tag_{0, TagHasher{this}, SameTag{this}};
 };
 
 // A NetArea line read by words, its path copied: the NETMAIL blocks come first.

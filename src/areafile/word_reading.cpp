@@ -75,15 +75,15 @@ std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRul
 }
 
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
-                           const std::vector<AreaPlace>& placed, std::string_view area_file,
-                           std::string_view numbers_file, Numbering numbering) {
+                           const std::vector<AreaPlace>& placed,
+                           const std::vector<NamedArea>& previous,
+                           const RememberedNumbers& remembered, Numbering numbering) {
   std::vector<AreaToName> to_name;
   to_name.reserve(areas.Count());
   for (std::size_t i = 0; i < areas.Count(); ++i) {
-    to_name.push_back({places[placed[i].division].name, areas.TagKeyOf(i)});
+    to_name.push_back({places[placed[i].division].name, areas.TagOf(i)});
   }
-  return NameAreas(to_name, ReadNamedAreas(area_file), ReadRememberedNumbers(numbers_file),
-                   numbering);
+  return NameAreas(to_name, previous, remembered, numbering);
 }
 
 bool NumbersRebuilt(std::string_view area_file, std::string_view numbers_file) {
@@ -111,11 +111,17 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
     console.MoveCursor(screen::kUnknownRuleDivisionRow, 1);
     console.WriteLine(text);
   }
-  const std::string area_file = BytesOf(steps.Files(), kAreaFileName);
-  const std::string numbers_file = BytesOf(steps.Files(), kNumbersFileName);
-  const AreaNaming naming =
-      NamePlacedAreas(reading.areas, places, placed, area_file, numbers_file,
-                      input.renumber ? Numbering::kByPosition : Numbering::kKeepNames);
+  AreaNaming naming;
+  bool rebuilt = false;
+  {
+    // The area file in place is read for its names only, and let go before the writing.
+    std::vector<NamedArea> previous = ReadNamedAreas(BytesOf(steps.Files(), kAreaFileName));
+    const RememberedNumbers remembered =
+        ReadRememberedNumbers(BytesOf(steps.Files(), kNumbersFileName));
+    rebuilt = !remembered.readable && !previous.empty();
+    naming = NamePlacedAreas(reading.areas, places, placed, previous, remembered,
+                             input.renumber ? Numbering::kByPosition : Numbering::kKeepNames);
+  }
   if (naming.overflows) {
     const std::string division =
         naming.seventh_digit_division.empty() ? "-" : naming.seventh_digit_division;
@@ -147,7 +153,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
     if (d > 0) WriteDivisionEnd(steps, out);
   }
 
-  return {RememberedNumbersLines(naming.highest), NumbersRebuilt(area_file, numbers_file)};
+  return {RememberedNumbersLines(naming.highest), rebuilt};
 }
 
 void PutNumbersInPlace(const BoardMode& mode, FileSteps& steps, OutputTextFile& numbers_out,

@@ -55,11 +55,12 @@ std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<Plac
 std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRule>& rules,
                                                    const std::vector<PlaceDivision>& places);
 
-// The names of the placed areas, from the area file in place and the file of the numbers used
-// (their bytes; a file missing or unreadable is empty).
+// The names of the placed areas, from the areas of the area file in place and the file of the
+// numbers used.
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
-                           const std::vector<AreaPlace>& placed, std::string_view area_file,
-                           std::string_view numbers_file, Numbering numbering);
+                           const std::vector<AreaPlace>& placed,
+                           const std::vector<NamedArea>& previous,
+                           const RememberedNumbers& remembered, Numbering numbering);
 
 // The file of the numbers used needs a rebuild from the area file in place: it is missing or
 // damaged and the area file names areas.

@@ -1,6 +1,7 @@
 #include "maximus/area_names.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "base/text_rules.h"
@@ -34,6 +35,20 @@ long NumberOf(std::string_view digits) {
   return number;
 }
 
+// The first word of a line, and the second in `second` (empty when there is none).
+std::string_view FirstTwoWords(std::string_view line, std::string_view& second) {
+  const auto word_at = [&line](std::size_t& at) {
+    while (at < line.size() && IsSeparator(line[at])) ++at;
+    const std::size_t begin = at;
+    while (at < line.size() && !IsSeparator(line[at])) ++at;
+    return line.substr(begin, at - begin);
+  };
+  std::size_t at = 0;
+  const std::string_view first = word_at(at);
+  second = word_at(at);
+  return first;
+}
+
 constexpr std::string_view kOutsideName = "-";
 constexpr std::string_view kNumbersComment =
     "; kaldra: the highest MsgArea number each division has used";
@@ -45,6 +60,37 @@ std::string TagKey(std::string_view tag) {
   return ToCapitals(tag);
 }
 
+namespace {
+
+std::string_view WithoutTrailingBlanks(std::string_view tag) {
+  while (!tag.empty() && (tag.back() == ' ' || tag.back() == '\t')) tag.remove_suffix(1);
+  return tag;
+}
+
+}  // namespace
+
+int CompareTags(std::string_view a, std::string_view b) {
+  a = WithoutTrailingBlanks(a);
+  b = WithoutTrailingBlanks(b);
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const unsigned char x = static_cast<unsigned char>(ToCapital(a[i]));
+    const unsigned char y = static_cast<unsigned char>(ToCapital(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::size_t TagHash(std::string_view tag) {
+  tag = WithoutTrailingBlanks(tag);
+  std::size_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (const char c : tag) {
+    hash ^= static_cast<unsigned char>(ToCapital(c));
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
 std::vector<NamedArea> ReadNamedAreas(std::string_view bytes) {
   std::vector<NamedArea> areas;
   std::vector<std::string> divisions;
@@ -54,10 +100,13 @@ std::vector<NamedArea> ReadNamedAreas(std::string_view bytes) {
   for (std::size_t start = 0; start < bytes.size();) {
     const std::string_view line = NextLine(bytes, start);
     ++line_number;
-    const std::vector<Word> words = WordsOf(line);
-    if (words.empty()) continue;
-    const std::string_view key = words[0].text;
-    const std::string_view value = words.size() >= 2 ? words[1].text : std::string_view{};
+    std::string_view value;
+    const std::string_view key = FirstTwoWords(line, value);
+    // Only MsgArea, MsgDivision..., Tag and End lines name anything: the others of a block
+    // are passed over at their first letter.
+    if (key.empty()) continue;
+    const char first = ToCapital(key.front());
+    if (first != 'M' && first != 'T' && first != 'E') continue;
     if (IsWordInCapitals(key, "MSGDIVISIONBEGIN")) {
       divisions.emplace_back(value);
     } else if (IsWordInCapitals(key, "MSGDIVISIONEND")) {
@@ -113,24 +162,34 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
                      const RememberedNumbers& remembered, Numbering numbering) {
   AreaNaming naming;
   naming.numbers.resize(areas.size());
-  // The division and tag of each name in place, the first when a tag is there twice.
-  struct KeyHash {
-    std::size_t operator()(const std::pair<std::string_view, std::string_view>& key) const {
-      return std::hash<std::string_view>{}(key.first) * 31 +
-             std::hash<std::string_view>{}(key.second);
-    }
-  };
-  std::unordered_map<std::pair<std::string_view, std::string_view>, long, KeyHash> old_names;
+  // The names in place sorted by division and tag, the first of a tag in file order first: a
+  // tag found twice keeps the first name.
+  std::vector<std::uint32_t> by_key;
   if (numbering == Numbering::kKeepNames) {
     naming.highest = remembered.highest;
-    old_names.reserve(previous.size());
-    for (const NamedArea& area : previous) {
-      old_names.emplace(std::pair<std::string_view, std::string_view>(area.division, area.tag_key),
-                        area.number);
-      long& highest = naming.highest[area.division];
-      if (area.number > highest) highest = area.number;
+    by_key.reserve(previous.size());
+    for (std::uint32_t i = 0; i < previous.size(); ++i) {
+      by_key.push_back(i);
+      long& highest = naming.highest[previous[i].division];
+      if (previous[i].number > highest) highest = previous[i].number;
     }
+    std::stable_sort(by_key.begin(), by_key.end(), [&](std::uint32_t x, std::uint32_t y) {
+      const int division = previous[x].division.compare(previous[y].division);
+      return division != 0 ? division < 0 : previous[x].tag_key < previous[y].tag_key;
+    });
   }
+  const auto old_number = [&](const AreaToName& area) -> long {
+    const auto found = std::lower_bound(
+        by_key.begin(), by_key.end(), area, [&](std::uint32_t x, const AreaToName& key) {
+          const int division = std::string_view(previous[x].division).compare(key.division);
+          return division != 0 ? division < 0 : CompareTags(previous[x].tag_key, key.tag) < 0;
+        });
+    if (found == by_key.end() || previous[*found].division != area.division ||
+        CompareTags(previous[*found].tag_key, area.tag) != 0) {
+      return 0;
+    }
+    return previous[*found].number;
+  };
   // The numbers given in this run, per division: a hand-edited file may give two tags one number.
   std::map<std::string, std::unordered_set<long>, std::less<>> taken;
   std::map<std::string, long, std::less<>> position;
@@ -144,8 +203,8 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
       naming.numbers[i] = ++found->second;
       continue;
     }
-    const auto old = old_names.find({area.division, area.tag_key});
-    if (old == old_names.end()) {
+    const long old = old_number(area);
+    if (old == 0) {
       new_areas.push_back(i);
       continue;
     }
@@ -153,11 +212,11 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
     if (division == taken.end()) {
       division = taken.emplace(std::string(area.division), std::unordered_set<long>{}).first;
     }
-    if (!division->second.insert(old->second).second) {
+    if (!division->second.insert(old).second) {
       new_areas.push_back(i);
       continue;
     }
-    naming.numbers[i] = old->second;
+    naming.numbers[i] = old;
   }
   for (const std::size_t i : new_areas) {
     long& highest = naming.highest[std::string(areas[i].division)];

@@ -18,6 +18,10 @@ inline constexpr long kHighestAreaNumber = 999999;
 
 // A tag as Squish compares tags: in capitals, without trailing blanks or tabs.
 std::string TagKey(std::string_view tag);
+// Two tags compared as Squish compares them, as TagKey would make them: below 0, 0 or above 0.
+int CompareTags(std::string_view a, std::string_view b);
+// A hash of TagKey(tag), without making it.
+std::size_t TagHash(std::string_view tag);
 
 // An area of the area file in place with a six-digit MsgArea name.
 struct NamedArea {
@@ -44,10 +48,11 @@ struct RememberedNumbers {
 RememberedNumbers ReadRememberedNumbers(std::string_view bytes);
 std::vector<std::string> RememberedNumbersLines(const HighestNumbers& highest);
 
-// One area of the run to be named: its division ("": outside every division) and its TagKey.
+// One area of the run to be named: its division ("": outside every division) and its tag, in
+// any case.
 struct AreaToName {
   std::string_view division;
-  std::string_view tag_key;
+  std::string_view tag;
 };
 
 // How the areas of the run are named.
