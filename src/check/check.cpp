@@ -37,7 +37,8 @@ std::string Summary(const CheckState& state, bool verbose) {
             Counted(state.passthru_areas, "passthru area", "passthru areas") + " and " +
             Counted(state.lines_left_out, "line", "lines") + " left out";
   }
-  text += ", " + Counted(state.run.pass.DivisionsUsed, "division", "divisions") + " used (" +
+  const int used = words ? state.divisions_placed : state.run.pass.DivisionsUsed;
+  text += ", " + Counted(used, "division", "divisions") + " used (" +
           std::to_string(state.usable_divisions) + " in " + Shown(state.division_name) + ")";
   if (state.switches.UseDescriptions) {
     const long areas =
