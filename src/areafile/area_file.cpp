@@ -162,6 +162,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
   std::vector<Source> sources{
       {&files.squish_config, BaseNameOf(configuration), steps.Files().Facts(configuration), 0}};
   WordReading words;
+  if (mode.read_words) words.areas.ExpectBytes(sources.front().facts.size);
   long passthru = 0;
   long left_out = 0;
   long echo_areas = 0;

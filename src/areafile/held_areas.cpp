@@ -15,6 +15,15 @@ std::string_view HeldAreas::TextOf(const Piece& piece) const {
   return std::string_view(store_).substr(piece.start, piece.size);
 }
 
+void HeldAreas::ExpectBytes(std::uint64_t bytes) {
+  // An area line is rarely shorter than 40 bytes, and its texts are part of it.
+  constexpr std::uint64_t kShortestAreaLine = 40;
+  const std::uint64_t areas = bytes / kShortestAreaLine;
+  store_.reserve(static_cast<std::size_t>(bytes));
+  areas_.reserve(static_cast<std::size_t>(areas));
+  by_tag_.reserve(static_cast<std::size_t>(areas / 2));
+}
+
 void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
   Held held;
   held.tag = Keep(record.tag);

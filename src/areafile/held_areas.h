@@ -22,6 +22,8 @@ class HeldAreas {
   HeldAreas(const HeldAreas&) = delete;
   HeldAreas& operator=(const HeldAreas&) = delete;
 
+  // Room for the areas of a configuration of this many bytes, reserved and not yet used.
+  void ExpectBytes(std::uint64_t bytes);
   // `marker_division`: the DIVISION.LST entry the markers had opened (0: none).
   void Hold(const AreaRecord& record, int marker_division);
 

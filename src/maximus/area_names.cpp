@@ -10,13 +10,13 @@
 namespace kaldra {
 namespace {
 
-// The next line of `bytes` from `start`, without its end (CR LF, LF or CR).
+// The next line of `bytes` from `start`, without its end (LF, or CR LF).
 std::string_view NextLine(std::string_view bytes, std::size_t& start) {
-  std::size_t end = bytes.find_first_of("\r\n", start);
+  std::size_t end = bytes.find('\n', start);
   if (end == std::string_view::npos) end = bytes.size();
-  const std::string_view line = bytes.substr(start, end - start);
+  std::string_view line = bytes.substr(start, end - start);
   start = end + 1;
-  if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
+  if (line.ends_with('\r')) line.remove_suffix(1);
   return line;
 }
 
@@ -178,14 +178,18 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
       return division != 0 ? division < 0 : previous[x].tag_key < previous[y].tag_key;
     });
   }
+  std::string key;  // the tag sought, as TagKey makes it
   const auto old_number = [&](const AreaToName& area) -> long {
+    key.assign(area.tag);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+    for (char& c : key) c = ToCapital(c);
     const auto found = std::lower_bound(
-        by_key.begin(), by_key.end(), area, [&](std::uint32_t x, const AreaToName& key) {
-          const int division = std::string_view(previous[x].division).compare(key.division);
-          return division != 0 ? division < 0 : CompareTags(previous[x].tag_key, key.tag) < 0;
+        by_key.begin(), by_key.end(), area, [&](std::uint32_t x, const AreaToName& sought) {
+          const int division = std::string_view(previous[x].division).compare(sought.division);
+          return division != 0 ? division < 0 : previous[x].tag_key < key;
         });
     if (found == by_key.end() || previous[*found].division != area.division ||
-        CompareTags(previous[*found].tag_key, area.tag) != 0) {
+        previous[*found].tag_key != key) {
       return 0;
     }
     return previous[*found].number;
