@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_set>
 
 #include "base/text_rules.h"
 #include "base/words.h"
@@ -93,6 +92,8 @@ std::size_t TagHash(std::string_view tag) {
 
 std::vector<NamedArea> ReadNamedAreas(std::string_view bytes) {
   std::vector<NamedArea> areas;
+  // A block is rarely shorter than a hundred bytes: room for all, reserved and not yet used.
+  areas.reserve(bytes.size() / 100);
   std::vector<std::string> divisions;
   bool in_area = false;
   NamedArea area;
@@ -195,7 +196,8 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
     return previous[*found].number;
   };
   // The numbers given in this run, per division: a hand-edited file may give two tags one number.
-  std::map<std::string, std::unordered_set<long>, std::less<>> taken;
+  // Numbers are six digits: one flag each.
+  std::map<std::string, std::vector<bool>, std::less<>> taken;
   std::map<std::string, long, std::less<>> position;
   // The areas that keep their names first, so that a new tag never takes a kept number.
   std::vector<std::size_t> new_areas;
@@ -214,12 +216,16 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
     }
     auto division = taken.find(area.division);
     if (division == taken.end()) {
-      division = taken.emplace(std::string(area.division), std::unordered_set<long>{}).first;
+      division = taken.emplace(std::string(area.division), std::vector<bool>{}).first;
     }
-    if (!division->second.insert(old).second) {
+    std::vector<bool>& given = division->second;
+    const std::size_t number = static_cast<std::size_t>(old);
+    if (given.size() <= number) given.resize(std::max(number + 1, 2 * given.size()));
+    if (given[number]) {
       new_areas.push_back(i);
       continue;
     }
+    given[number] = true;
     naming.numbers[i] = old;
   }
   for (const std::size_t i : new_areas) {
