@@ -1,9 +1,11 @@
 #include "program.h"
 
 #include "areafile/area_file.h"
+#include "areafile/word_reading.h"
 #include "base/joined.h"
 #include "base/screen_texts.h"
 #include "descriptions/descriptions.h"
+#include "maximus/area_names.h"
 #include "run.h"
 #include "settings/command_line.h"
 
@@ -21,16 +23,23 @@ constexpr std::chrono::milliseconds kLockPause{100};
 }  // namespace
 
 FirstPassInput FirstPassInputOf(const Run& run) {
-  return {run.settings,      run.privilege_names,
-          run.division_list, run.switches.PrefixGroupName,
-          run.mode,          run.switches.UseDescriptions};
+  return {
+      run.settings, run.privilege_names,          run.division_list, run.switches.PrefixGroupName,
+      run.mode,     run.switches.UseDescriptions, run.renumber};
 }
 
-DescriptionPassInput DescriptionPassInputOf(const Run& run) {
+DescriptionPassInput DescriptionPassInputOf(Run& run) {
   DescriptionPassInput input{run.settings, run.privilege_names, run.switches.WriteTitleList,
                              run.mode};
   // A Unix board's first pass leaves its file beside the old one for this pass to read.
   if (!run.area_file.ReplacementName().empty()) input.area_file = run.area_file.ReplacementName();
+  if (run.mode.read_words) {
+    Run* const context = &run;
+    input.after_area_file = [context] {
+      PutNumbersInPlace(context->mode, context->steps, context->numbers_file,
+                        context->pass.NumbersLines);
+    };
+  }
   return input;
 }
 
@@ -87,6 +96,7 @@ void RequireTrustedNames(Run& run) {
     run.errors.Step([&] { RequireTrustedName(files, std::string(name), use); });
   };
   require(kAreaFileName, NameUse::kReplaced);
+  if (run.mode.read_words) require(kNumbersFileName, NameUse::kReplaced);
   if (!run.switches.UseDescriptions) return;
   if (run.switches.WriteTitleList) require(kTitleListName, NameUse::kReplaced);
   if (!run.mode.unix_board) require(kDefinitionFileName, NameUse::kMadeNew);
@@ -94,7 +104,8 @@ void RequireTrustedNames(Run& run) {
 
 void RunFirstPass(Run& run) {
   const FirstPassInput input = FirstPassInputOf(run);
-  GenerateAreaFile(input, run.pass, run.console, run.steps, {run.squish_config, run.area_file});
+  GenerateAreaFile(input, run.pass, run.console, run.steps,
+                   {run.squish_config, run.area_file, run.numbers_file});
 }
 
 void RunSecondPass(Run& run) {
@@ -122,6 +133,7 @@ void RunProgram(Run& run, const CommandLine& command_line) {
   // The control file says how the board's files are laid out, whatever its own line ends.
   const SettledBoard board = SettleBoard(run.steps.Files(), command_line);
   run.mode = board.mode;
+  run.renumber = command_line.renumber;
   const std::string& control_file = board.control_file;
   ReadControlFile(run.console, run.steps, run.control_file, run.settings, control_file,
                   run.mode.Ends());

@@ -20,7 +20,7 @@ struct FirstPassInput;
 struct DescriptionPassInput;
 // What the passes read of the run's settings and tables.
 FirstPassInput FirstPassInputOf(const Run& run);
-DescriptionPassInput DescriptionPassInputOf(const Run& run);
+DescriptionPassInput DescriptionPassInputOf(Run& run);
 
 // Settles the names of the input files and the Style line every area block carries.
 void ApplyRunDefaults(Run& run);

@@ -88,6 +88,7 @@ std::string LongHelp() {
       "  --words       read SQUISH.CFG and the echolist by words, as the tosser reads them\n"
       "                (KALDRA.CTL: Read_Words Yes)\n"
       "  --no-unix, --no-words   the same turned off, whatever KALDRA.CTL says\n"
+      "  --renumber    read by words: name the areas by position and write MSGAREA.NUM anew\n"
       "  --check       read the files as the run would and tell what it will do; writes nothing\n"
       "  --verbose     with --check: the notes too\n"
       "  --diff        with --check: what the run would change in MSGAREA.PRO\n"
@@ -112,6 +113,7 @@ std::string LongHelp() {
       "  5    every file is in place, but the board's compile failed (a non-zero status, a\n"
       "       signal, an Error, Warning, Unknown statement or Fatal line) or was refused\n"
       "       (KALDRA.CTL not the user's or root's, or writable by others); it stays owed\n"
+      "  6    read by words, a division would need a seventh digit: nothing was written\n"
       "  64   a usage error (an unknown option); nothing was read or written\n"
       "  255  a failure that cannot be handled at all\n"
       "Exit status of --check: 0 no error or warning, 1 warnings, 2 errors or a missing file,\n"
@@ -157,12 +159,12 @@ void FollowTheRun(Run& run, const CommandLine& command_line, int& exit_code, std
             ChangesOfAreas(run.area_file_before_bytes.value_or(std::string()), after.bytes);
         for (const auto& [what, tags] :
              {std::pair{"added", &changes.added}, std::pair{"removed", &changes.removed},
-              std::pair{"renumbered", &changes.renumbered}}) {
+              std::pair{"renamed", &changes.renamed}}) {
           for (const std::string& tag : *tags) log.Add(kLogChange, std::string(what) + ": " + tag);
         }
         log.Add(kLogDetail, "MSGAREA.PRO replaced: " + std::to_string(changes.added.size()) +
                                 " added, " + std::to_string(changes.removed.size()) + " removed, " +
-                                std::to_string(changes.renumbered.size()) + " renumbered");
+                                std::to_string(changes.renamed.size()) + " renamed");
       }
     }
     const CompileClock clock{[] { return std::chrono::steady_clock::now(); },

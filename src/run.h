@@ -36,6 +36,7 @@ struct Run {
   CommandProcessor* command_processor;
 
   Switches switches;
+  bool renumber = false;  // --renumber
   BoardMode mode;
   Settings settings;
   PrivilegeNames privilege_names;
@@ -55,6 +56,7 @@ struct Run {
   InputTextFile division_file{files};
   InputTextFile squish_config{files};
   OutputTextFile area_file{files};
+  OutputTextFile numbers_file{files};
   OutputTextFile title_list{files};
   InputTextFile description_list{files};
   InputTextFile area_file_in{files};

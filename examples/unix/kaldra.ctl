@@ -10,3 +10,7 @@ O_Reply 0
 Style Squish Echo
 Blq_ID []
 Renum Days 90
+ACS Normal
+Area_Division Ecos r34.*
+Area_Division Fido fidonews fidotest linux
+Area_Division Locales local.*

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "areafile/configuration_walk.h"
+#include "areafile/word_reading.h"
 #include "base/failure.h"
 #include "base/screen_texts.h"
 #include "base/text_rules.h"
@@ -151,6 +152,8 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
 
   ConfigurationWalk<StepLines> walk(steps.Files(), mode, configuration, BaseNameOf(configuration),
                                     StepLines(steps, files.squish_config));
+  WordReading words;
+  if (mode.read_words) words.areas.ExpectBytes(steps.Files().Facts(configuration).size);
   long passthru = 0;
   long left_out = 0;
   long echo_areas = 0;
@@ -160,7 +163,10 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
     const SquishLineOutcome outcome = reader.Read(read);
     switch (outcome.kind) {
       case SquishLineKind::kDivisionMarker:
-        WriteDivisionLines(steps, out, outcome.division_entry, outcome.closes_division);
+        // Read by words the divisions are written once every area is read.
+        if (!mode.read_words) {
+          WriteDivisionLines(steps, out, outcome.division_entry, outcome.closes_division);
+        }
         break;
       case SquishLineKind::kLevelMarker:
         if (outcome.number_too_large) {
@@ -187,6 +193,17 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
             ++left_out;
             break;
           case AreaOutcome::kWritten:
+            if (mode.read_words) {
+              // Held, to be placed and named once the whole configuration is read; the count
+              // is of the areas read.
+              ++echo_areas;
+              ProgressBuffer progress;
+              console.WriteLineAt(screen::kProgressRow, screen::kProgressCol,
+                                  ProgressText(echo_areas, progress));
+              words.areas.Hold(area.record, pass.DivisionOpen ? pass.DivisionsUsed : 0);
+              break;
+            }
+            [[fallthrough]];
           case AreaOutcome::kPathWithoutEnd:
             ShowEchoArea(console, steps, area, walk.Name(), walk.Number());
             BuildAreaBlock(area.record, block_context, block);
@@ -197,7 +214,11 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
         break;
       }
       case SquishLineKind::kNetArea:
-        WriteNetMailBlock(steps, out, outcome.netmail);
+        if (mode.read_words) {
+          words.netmail.push_back({std::string(outcome.netmail.path), outcome.netmail.format});
+        } else {
+          WriteNetMailBlock(steps, out, outcome.netmail);
+        }
         break;
       case SquishLineKind::kInclude: {
         const IncludeDecision include = walk.Decide(outcome.include_file);
@@ -239,7 +260,12 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
         break;
     }
   }
-  if (pass.DivisionOpen) WriteDivisionEnd(steps, out);
+  WrittenNames names;
+  if (mode.read_words) {
+    names = WriteWordReading(input, words, console, steps, out);
+  } else if (pass.DivisionOpen) {
+    WriteDivisionEnd(steps, out);
+  }
 
   // The inputs are closed first: only then is it known whether one was read as one line.
   steps.Close(files.squish_config);
@@ -249,15 +275,23 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
     // Closed, and kept for the description pass, which reads it and puts its own file in place;
     // a later end of the run drops it.
     steps.Complete(out);
+    // The file of the numbers used goes in place after the description pass's area file.
+    pass.NumbersLines = std::move(names.numbers_lines);
   } else {
     // Read by words, a file of the same bytes as the one in place leaves that one untouched.
     steps.Commit(out, mode.read_words ? OutputTextFile::IfUnchanged::kKeepTheOld
                                       : OutputTextFile::IfUnchanged::kReplace);
     unchanged = out.KeptTheOld();
+    if (mode.read_words) PutNumbersInPlace(mode, steps, files.numbers_file, names.numbers_lines);
     steps.CloseAll();
   }
   console.Clear();
   if (unchanged) ShowUnchanged(console, kAreaFileName);
+  if (names.rebuilt) {
+    console.MoveCursor(screen::kNumbersRebuiltRow, 1);
+    console.WriteLine(screen::kNumbersRebuilt);
+    console.MoveCursor(1, 1);
+  }
   if (passthru > 0 || left_out > 0) {
     // On the bottom row, which no later line scrolls away; the cursor goes back to where the
     // clear left it.

@@ -21,6 +21,7 @@ inline constexpr std::string_view kAreaFileName = "MSGAREA.PRO";
 struct FirstPassFiles {
   InputTextFile& squish_config;
   OutputTextFile& area_file;
+  OutputTextFile& numbers_file;  // read by words: MSGAREA.NUM, the numbers used
 };
 
 // The whole first pass. Ends the program when the Squish configuration is missing or empty or

@@ -25,8 +25,10 @@ inline constexpr int kExitNotRecovered = 3;  // an error the facility does not r
 // The area file is in place and the board's compile is still owed:
 inline constexpr int kExitCompilePutOff = 4;  // callers were on line for all of Board_Wait
 inline constexpr int kExitCompileFailed = 5;  // it failed, or was refused, or could not start
-inline constexpr int kExitUsage = 64;         // a usage error: nothing was read or written
-inline constexpr int kExitFatal = 0xFFFF;     // a failure that cannot be handled at all
+// A division would need a seventh digit for a new area's MsgArea name: nothing was written.
+inline constexpr int kExitSeventhDigit = 6;
+inline constexpr int kExitUsage = 64;      // a usage error: nothing was read or written
+inline constexpr int kExitFatal = 0xFFFF;  // a failure that cannot be handled at all
 
 // A failure in words for the line on standard error: "FILE: what failed: reason", or what is
 // known of it.

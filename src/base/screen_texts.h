@@ -73,6 +73,20 @@ inline constexpr std::string_view kNoEchoAreas =
 inline constexpr int kNoEchoAreasRow = 12;
 inline constexpr int kNoEchoAreasCol = 3;
 
+// Read by words: a division whose next MsgArea name would need a seventh digit, followed by the
+// division's name ("-": the areas outside every division); nothing is written.
+inline constexpr std::string_view kSeventhDigit = "SIN NUMERO DE 6 CIFRAS PARA UN AREA NUEVA EN: ";
+inline constexpr int kSeventhDigitRow = 16;
+inline constexpr int kSeventhDigitCol = 3;
+// Read by words: an Area_Division line of KALDRA.CTL names a division that DIVISION.LST lacks,
+// followed by the name; its patterns place no area.
+inline constexpr std::string_view kUnknownRuleDivision = "Area_Division: NO ESTA EN DIVISION.LST: ";
+inline constexpr int kUnknownRuleDivisionRow = 19;
+// Read by words: MSGAREA.NUM was missing or damaged and was made again from MSGAREA.PRO.
+inline constexpr std::string_view kNumbersRebuilt =
+    "MSGAREA.NUM REHECHO DESDE MSGAREA.PRO: PUEDEN VOLVER NUMEROS DE AREAS BORRADAS";
+inline constexpr int kNumbersRebuiltRow = 23;
+
 // Read by words: a file the run would write holds the same bytes as the one in place, which
 // stays untouched; followed by the file's name.
 inline constexpr std::string_view kUnchanged = "SIN CAMBIOS, NO SE REEMPLAZA: ";

@@ -24,8 +24,9 @@ constexpr long kLongestSearch = 1000;
 
 // An area of an area file: its MsgArea line and its Desc line.
 struct AreaEntry {
-  std::string_view number;
+  std::string name;  // as Maximus keys the area: the division's name, a dot and the MsgArea name
   std::string_view desc;
+  long line = 0;  // of its MsgArea line, from 1
 };
 
 // The areas of an area file by their tags in capitals, in file order.
@@ -34,15 +35,23 @@ std::map<std::string, std::vector<AreaEntry>> AreasOf(std::string_view bytes) {
   bool in_block = false;
   AreaEntry entry;
   std::string tag;
+  std::string_view division;
+  long number = 0;
   for (const std::string_view line : LinesOf(bytes)) {
+    ++number;
     const std::vector<Word> words = WordsOf(line);
     if (words.empty()) continue;
     const std::string keyword = ToCapitals(words[0].text);
+    const std::string_view value = words.size() > 1 ? words[1].text : std::string_view{};
     if (!in_block) {
       if (keyword == "MSGAREA") {
         in_block = true;
-        entry = {words.size() > 1 ? words[1].text : std::string_view{}, {}};
+        entry = {std::string(division).append(".").append(value), {}, number};
         tag.clear();
+      } else if (keyword == "MSGDIVISIONBEGIN") {
+        division = value;
+      } else if (keyword == "MSGDIVISIONEND") {
+        division = {};
       }
       continue;
     }
@@ -261,14 +270,20 @@ AreaChanges ChangesOfAreas(std::string_view before, std::string_view after) {
         continue;
       }
       const AreaEntry& was = found->second[i];
-      if (was.number != entries[i].number) changes.renumbered.push_back(tag);
+      if (was.name != entries[i].name) {
+        changes.renamed.push_back(tag);
+        changes.renamed_names.emplace_back(was.name, entries[i].name);
+      }
       if (was.desc != entries[i].desc) ++changes.described;
     }
   }
   for (const auto& [tag, entries] : old_areas) {
     const auto found = new_areas.find(tag);
     const std::size_t new_count = found == new_areas.end() ? 0 : found->second.size();
-    for (std::size_t i = new_count; i < entries.size(); ++i) changes.removed.push_back(tag);
+    for (std::size_t i = new_count; i < entries.size(); ++i) {
+      changes.removed.push_back(tag);
+      changes.removed_lines.push_back(entries[i].line);
+    }
   }
   return changes;
 }
@@ -277,7 +292,7 @@ std::string AreaChangesInWords(std::string_view before, std::string_view after) 
   const AreaChanges changes = ChangesOfAreas(before, after);
   return "diff: " + Counted(static_cast<long>(changes.added.size()), "area", "areas") + " added, " +
          std::to_string(changes.removed.size()) + " removed, " +
-         std::to_string(changes.renumbered.size()) + " renumbered, " +
+         std::to_string(changes.renamed.size()) + " renamed, " +
          Counted(changes.described, "description", "descriptions") + " changed";
 }
 

@@ -1,5 +1,5 @@
 // What a run changes in MSGAREA.PRO: a unified diff of the file on disk and the file the run
-// leaves, and one line that counts the areas added, removed, renumbered and re-described.
+// leaves, and one line that counts the areas added, removed, renamed and re-described.
 #pragma once
 
 #include <functional>
@@ -32,17 +32,20 @@ void WriteAreaFileDiff(const std::optional<std::string>& before,
                        const std::optional<std::string>& after,
                        const std::function<void(std::string_view)>& write);
 
-// The areas a run adds, removes and renumbers, told apart by their tags (in capitals), and how
-// many change their description.
+// The areas a run adds, removes and renames (the division's name and the MsgArea name, by which
+// Maximus keys an area), told apart by their tags (in capitals), and how many change their
+// description.
 struct AreaChanges {
   std::vector<std::string> added;
   std::vector<std::string> removed;
-  std::vector<std::string> renumbered;
+  std::vector<std::string> renamed;
+  std::vector<std::pair<std::string, std::string>> renamed_names;  // each one's old and new name
+  std::vector<long> removed_lines;  // each removed area's MsgArea line in the file before
   long described = 0;
 };
 AreaChanges ChangesOfAreas(std::string_view before, std::string_view after);
 
-// "diff: 1 area added, 1 removed, 0 renumbered, 1 description changed", with areas told apart
+// "diff: 1 area added, 1 removed, 0 renamed, 1 description changed", with areas told apart
 // by their tags; or that the file stays as it is.
 std::string AreaChangesInWords(std::string_view before, std::string_view after);
 

@@ -1,9 +1,11 @@
 #include "check/check.h"
 
 #include <deque>
+#include <map>
 #include <string>
 
 #include "areafile/area_file.h"
+#include "areafile/word_reading.h"
 #include "base/failure.h"
 #include "base/screen_texts.h"
 #include "check/area_file_diff.h"
@@ -17,7 +19,10 @@
 #include "check/report.h"
 #include "check/squish_config_check.h"
 #include "descriptions/descriptions.h"
+#include "descriptions/echolist_words.h"
+#include "maximus/area_file_lines.h"
 #include "maximus/area_file_writer.h"
+#include "maximus/area_names.h"
 #include "settings/board_mode.h"
 #include "settings/command_line.h"
 #include "settings/settings.h"
@@ -34,7 +39,8 @@ std::string Summary(const CheckState& state, bool verbose) {
             Counted(state.passthru_areas, "passthru area", "passthru areas") + " and " +
             Counted(state.lines_left_out, "line", "lines") + " left out";
   }
-  text += ", " + Counted(state.run.pass.DivisionsUsed, "division", "divisions") + " used (" +
+  const int used = words ? state.divisions_placed : state.run.pass.DivisionsUsed;
+  text += ", " + Counted(used, "division", "divisions") + " used (" +
           std::to_string(state.usable_divisions) + " in " + Shown(state.division_name) + ")";
   if (state.switches.UseDescriptions) {
     const long areas =
@@ -103,8 +109,63 @@ void CheckTheOutputsOwners(CheckState& state) {
 
 // The files the run finds on disk before it writes, for the run in memory.
 void CopyTheOutputs(CheckState& state) {
-  for (const std::string_view name : {kAreaFileName, kDefinitionFileName, kTitleListName}) {
+  for (const std::string_view name :
+       {kAreaFileName, kDefinitionFileName, kTitleListName, kNumbersFileName}) {
     if (WritesUnder(state.files, name)) state.Load(std::string(name));
+  }
+}
+
+// What follows an area's name in Maximus, which keys everything by it.
+constexpr std::string_view kWhatFollowsTheName =
+    "Maximus keys each caller's current area, tagged areas (new-mail scans, QWK packing) and the "
+    "QWK conference map of offline replies by the name, so they then point at another area or at "
+    "none (delete MTAG.* and OLR/DATS after the run)";
+
+// Against the area file in place: every area whose name the run changes, at the line that
+// gives the area, and every area the run removes, at its MsgArea line.
+// The line that gives each area, by its tag in capitals (the last such line of a tag).
+std::map<std::string, Place> AreaLinesByTag(const CheckState& state) {
+  std::map<std::string, Place> area_lines;
+  for (const AreaFileLine& part : state.area_file) {
+    if (part.kind != AreaFileLine::Kind::kEchoArea) continue;
+    if (const std::optional<std::string_view> tag = TagOfTagLineWords(part.text)) {
+      area_lines[ToCapitals(*tag)] = part.where;
+    }
+  }
+  return area_lines;
+}
+
+void CheckTheNames(CheckState& state, const std::map<std::string, Place>& area_lines,
+                   std::string_view before, std::string_view after) {
+  const AreaChanges changes = ChangesOfAreas(before, after);
+  const bool words = state.mode.read_words;
+  for (std::size_t i = 0; i < changes.renamed.size(); ++i) {
+    const auto found = area_lines.find(changes.renamed[i]);
+    const Place where = found == area_lines.end() ? Place{state.squish_file, 0} : found->second;
+    const auto& [from, to] = changes.renamed_names[i];
+    std::string text = "the run renames this area from " + from + " to " + to + ": " +
+                       std::string(kWhatFollowsTheName);
+    text += words ? "; read by words an area keeps its name unless it moves to another division"
+                  : "; the default reading names areas by their position, a word reading "
+                    "(--words, --unix) keeps the names";
+    state.report.Add(where.file, where.line, Severity::kWarning, text);
+  }
+  if (words) {
+    const LoadedFile numbers = LoadFile(state.files, std::string(kNumbersFileName));
+    if (NumbersRebuilt(before, numbers.state == FileState::kRead ? numbers.bytes : std::string())) {
+      state.report.Add(state.report.FileNamed(kNumbersFileName), 0, Severity::kNote,
+                       "missing or damaged: the run makes it again from MSGAREA.PRO, so the "
+                       "numbers of removed areas above MSGAREA.PRO's highest may be given again");
+    }
+  }
+  const FileId area_file = state.report.FileNamed(kAreaFileName);
+  for (std::size_t i = 0; i < changes.removed.size(); ++i) {
+    state.report.Add(
+        area_file, changes.removed_lines[i], words ? Severity::kNote : Severity::kWarning,
+        "the run removes the area " + changes.removed[i] + ": " + std::string(kWhatFollowsTheName) +
+            (words ? "; its number is not given to another tag while MSGAREA.NUM "
+                     "remembers it"
+                   : ""));
   }
 }
 
@@ -130,6 +191,7 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   SettleTheBoard(state, command_line);
   if (CheckControlFile(state)) {
     CheckDivisionList(state);
+    CheckDivisionRules(state);
     ApplyFileDefaults(state.run.settings);
     if (CheckSquishConfig(state)) {
       state.first_pass_writes = true;
@@ -139,7 +201,8 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
       CheckAreasForCompiler(state);
     }
   }
-  // The areas have told all they tell; the run in memory needs the room.
+  // The areas have told all they tell but their lines; the run in memory needs the room.
+  const std::map<std::string, Place> area_lines = AreaLinesByTag(state);
   std::deque<AreaFileLine>().swap(state.area_file);
   CheckTheOutputsOwners(state);
   const LoadedFile area_file = WritesUnder(files, kAreaFileName)
@@ -161,6 +224,9 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
     preview = machine.preview(command_line, std::move(state.copies));
   }
   PredictTheDisk(state, preview ? &*preview : nullptr);
+  if (preview && preview->area_file && area_file.state == FileState::kRead) {
+    CheckTheNames(state, area_lines, area_file.bytes, *preview->area_file);
+  }
 
   state.report.WriteFindings(write, command_line.verbose);
   if (command_line.diff) {

@@ -102,6 +102,8 @@ struct CheckState {
   std::string control_name;
   FileId control_file = 0;
   std::array<long, kControlKeys> key_lines{};
+  // The line of each Area_Division rule of the settings, in order.
+  std::vector<long> division_rule_lines;
 
   // DIVISION.LST.
   std::string division_name{kDivisionListName};
@@ -124,6 +126,10 @@ struct CheckState {
   std::string first_prefixed_desc;      // the first Desc line with a division name (-I)
   std::optional<Place> stop;            // the run stops at this line (a path without an end)
   bool first_pass_writes = false;       // the run gets as far as writing MSGAREA.PRO
+  // Read by words: the divisions that get areas, and the DIVISION.LST lines of those that get
+  // none.
+  int divisions_placed = 0;
+  std::vector<long> divisions_unplaced;
 
   // The echolist, with -D.
   FileId echolist_file = 0;

@@ -13,6 +13,7 @@
 #include "check/input_file.h"
 #include "settings/board_mode.h"
 #include "settings/compile_rules.h"
+#include "settings/privilege_names.h"
 
 namespace kaldra {
 namespace {
@@ -97,9 +98,19 @@ class ControlLineCheck {
         Path(line, *key, given.Fido_Path, kFidoPathValueColumn, "BACKBONE.NA");
         break;
       case ControlKey::kACS:
-        Add(Severity::kNote,
-            "ACS is accepted but has no effect: the ACS lines of the areas come from the division "
-            "levels");
+        if (state_.mode.read_words) {
+          Add(Severity::kNote,
+              "read by words, the areas outside every division get the level " +
+                  state_.run.privilege_names.NameOf(
+                      AcsLevel(given.ACS, state_.run.privilege_names)) +
+                  (FindDivisionLevel(given.ACS, state_.run.privilege_names).position
+                       ? std::string()
+                       : std::string(" (the value names no privilege)")));
+        } else {
+          Add(Severity::kNote,
+              "ACS is accepted but has no effect in the default reading: the ACS lines of the "
+              "areas come from the division levels");
+        }
         break;
       case ControlKey::kO_Enter:
       case ControlKey::kO_Upload:
@@ -148,9 +159,21 @@ class ControlLineCheck {
         Add(Severity::kNote,
             "each run appends what it did to " + Quoted(given.Log_File) + "; --check writes none");
         break;
+      case ControlKey::kArea_Division:
+        state_.division_rule_lines.push_back(number_);
+        if (!state_.mode.read_words) {
+          Add(Severity::kNote,
+              "the default reading passes over Area_Division lines: they place areas only when "
+              "the configuration is read by words (--words, --unix)");
+        } else if (given.Area_Division.front().patterns.empty()) {
+          Add(Severity::kWarning, "this Area_Division line has no pattern: it places no area");
+        }
+        break;
     }
     long& last = state_.key_lines[Index(*key)];
-    if (last != 0 && *key != ControlKey::kACS) {
+    const bool counts_once =
+        *key != ControlKey::kArea_Division && (*key != ControlKey::kACS || state_.mode.read_words);
+    if (last != 0 && counts_once) {
       state_.report.Add(state_.control_file, last, Severity::kWarning,
                         std::string(name) + " is given again on line " + std::to_string(number_) +
                             ", and the last line wins: this one has no effect");
@@ -361,6 +384,18 @@ void CheckSettingsInUse(CheckState& state) {
                      "no usable Blq_ID line: with -I the division name stands right in front of "
                      "the tag, without marks or a blank (" +
                          Quoted(state.first_prefixed_desc) + ")");
+  }
+}
+
+void CheckDivisionRules(CheckState& state) {
+  if (!state.mode.read_words) return;
+  const std::vector<DivisionRule>& rules = state.run.settings.Area_Division;
+  for (std::size_t i = 0; i < rules.size() && i < state.division_rule_lines.size(); ++i) {
+    if (rules[i].name.empty() || DivisionNamed(state.run.division_list, rules[i].name)) continue;
+    state.report.Add(state.control_file, state.division_rule_lines[i], Severity::kError,
+                     "no line of " + state.division_name + " opens the division " +
+                         Quoted(rules[i].name) +
+                         ": this line places no area, and the run shows the name on the screen");
   }
 }
 

@@ -13,4 +13,8 @@ bool CheckControlFile(CheckState& state);
 // After the Squish configuration: settings that the areas use but the control file leaves unset.
 void CheckSettingsInUse(CheckState& state);
 
+// After the division list, read by words: an Area_Division line whose name no division line of
+// DIVISION.LST gives is an error.
+void CheckDivisionRules(CheckState& state);
+
 }  // namespace kaldra

@@ -134,6 +134,14 @@ void CheckDivisionOpened(CheckState& state, int entry_number) {
 }
 
 void CheckDivisionsUnused(CheckState& state) {
+  if (state.mode.read_words) {
+    for (const long line : state.divisions_unplaced) {
+      state.report.Add(state.division_file, line, Severity::kNote,
+                       "never gets an area: no %& marker or Area_Division line places one there, "
+                       "and the run writes no such division");
+    }
+    return;
+  }
   const int used = state.run.pass.DivisionsUsed;
   if (state.usable_divisions <= used) return;
   const int unused = state.usable_divisions - used;

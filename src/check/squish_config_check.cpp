@@ -11,6 +11,7 @@
 
 #include "areafile/area_file.h"
 #include "areafile/configuration_walk.h"
+#include "areafile/word_reading.h"
 #include "base/screen_texts.h"
 #include "base/text_rules.h"
 #include "base/words.h"
@@ -71,6 +72,10 @@ class AreaScan {
         block_context_{run_.settings, run_.privilege_names,
                        state.mode.read_words && !state.mode.unix_board} {
     reader_.Start();
+    if (state.mode.read_words) {
+      places_ = PlaceDivisionsOf({run_.settings, run_.privilege_names, run_.division_list,
+                                  state.switches.PrefixGroupName, state.mode});
+    }
   }
 
   // What a line asks of the file walk: whether the run reads on, and a file it includes.
@@ -80,6 +85,7 @@ class AreaScan {
   };
 
   void Finish() {
+    if (state_.mode.read_words) LayOutAsWritten();
     if (pending_marker_.line != 0 && !state_.stop) {
       Add(pending_marker_, Severity::kWarning,
           "no " + AreaLine() + " follows: the level marker has no effect");
@@ -111,7 +117,16 @@ class AreaScan {
     if ((outcome.kind == SquishLineKind::kEchoArea || outcome.kind == SquishLineKind::kLocalArea) &&
         (outcome.echo_area.Written() ||
          outcome.echo_area.outcome == AreaOutcome::kPathWithoutEnd)) {
-      BuildAreaBlock(outcome.echo_area.record, block_context_, block_);
+      if (state_.mode.read_words) {
+        // The level the run gives the area once it is placed in its division.
+        AreaRecord record = outcome.echo_area.record;
+        place_ = PlaceArea(places_, run_.settings.Area_Division, record,
+                           run_.pass.DivisionOpen ? run_.pass.DivisionsUsed : 0);
+        record.level = place_.level;
+        BuildAreaBlock(record, block_context_, block_);
+      } else {
+        BuildAreaBlock(outcome.echo_area.record, block_context_, block_);
+      }
     }
     return outcome;
   }
@@ -208,8 +223,11 @@ class AreaScan {
                                   ", but an area's own level stops at 11 (Sysop)");
     }
     pending_marker_ = {};
-    if (!run_.pass.GroupPrefix.empty() && state_.first_prefixed_desc.empty()) {
-      state_.first_prefixed_desc = DescLine(block, run_.pass.GroupPrefix);
+    // Read by words an area takes the prefix of the division it is placed in.
+    const std::string& prefix =
+        state_.mode.read_words ? places_[place_.division].group_prefix : run_.pass.GroupPrefix;
+    if (!prefix.empty() && state_.first_prefixed_desc.empty()) {
+      state_.first_prefixed_desc = DescLine(block, prefix);
     }
     AreaFileLine item;
     item.kind = AreaFileLine::Kind::kEchoArea;
@@ -217,10 +235,14 @@ class AreaScan {
     item.text = block.TagLine;
     item.tag_as_written = std::move(written);
     item.block = QuotedBlock(block);
-    item.desc_line = DescLine(block, run_.pass.GroupPrefix);
-    item.desc_prefix = DescPrefixSize(run_.pass.GroupPrefix);
+    item.desc_line = DescLine(block, prefix);
+    item.desc_prefix = DescPrefixSize(prefix);
     item.desc_from = where_;
-    if (before.DivisionOpen || run_.pass.DivisionsUsed > 0) {
+    if (state_.mode.read_words) {
+      if (place_.division > 0) {
+        item.division = {state_.division_file, static_cast<long>(place_.division)};
+      }
+    } else if (before.DivisionOpen || run_.pass.DivisionsUsed > 0) {
       item.division = {state_.division_file, run_.pass.DivisionsUsed};
     }
     item.origin_address_from = ControlLine(ControlKey::kAddress);
@@ -271,6 +293,44 @@ class AreaScan {
   // The block of the latest area that gets one, as the run writes it.
   BlockContext block_context_;
   AreaBlock block_;
+  // Read by words: the divisions an area may be placed in, and where the last area goes.
+  std::vector<PlaceDivision> places_;
+  AreaPlace place_;
+
+  // Read by words, the area file as the run writes it once every area is read: the NETMAIL
+  // blocks, the areas outside every division, then each division that has areas, its line
+  // first.
+  void LayOutAsWritten() {
+    auto parts = std::move(state_.area_file);
+    state_.area_file.clear();
+    const auto take = [&](const auto& wanted) {
+      for (AreaFileLine& part : parts) {
+        if (wanted(part)) state_.area_file.push_back(std::move(part));
+      }
+    };
+    take([](const AreaFileLine& part) { return part.kind == AreaFileLine::Kind::kNetMail; });
+    const auto in_division = [](long division) {
+      return [division](const AreaFileLine& part) {
+        return part.kind == AreaFileLine::Kind::kEchoArea && part.division.line == division;
+      };
+    };
+    take(in_division(0));
+    state_.divisions_placed = 0;
+    for (std::size_t d = 1; d < places_.size(); ++d) {
+      const auto belongs = in_division(static_cast<long>(d));
+      if (std::none_of(parts.begin(), parts.end(), belongs)) {
+        state_.divisions_unplaced.push_back(static_cast<long>(d));
+        continue;
+      }
+      ++state_.divisions_placed;
+      AreaFileLine line;
+      line.kind = AreaFileLine::Kind::kDivision;
+      line.where = {state_.division_file, static_cast<long>(d)};
+      line.text = std::string(places_[d].entry);
+      state_.area_file.push_back(std::move(line));
+      take(belongs);
+    }
+  }
   Place where_;
   Place pending_marker_;  // a level marker no area line has taken yet
   Place first_netmail_;

@@ -86,6 +86,7 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
     commit_title_list();
     steps.Commit(files.definition_file, if_unchanged);
     if (files.definition_file.KeptTheOld()) ShowUnchanged(console, kAreaFileName);
+    if (input.after_area_file) input.after_area_file();
     steps.CloseAll();  // the first pass's file, read, goes with them
     steps.EndProgram();
   }
@@ -101,6 +102,7 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
     // The area file in place already says it all: no delete, no REN.
     errors.Step([&] { file_system.Delete(std::string(kDefinitionFileName)); });
     ShowUnchanged(console, kAreaFileName);
+    if (input.after_area_file) input.after_area_file();
     steps.EndProgram();
   }
   errors.Step([&] { file_system.SyncDirectory("."); });  // and its name with it
@@ -131,10 +133,12 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
           })) {
         console.WriteLine(screen::kRenamedByKaldra);
         why += "; kaldra renamed it itself";
+        if (input.after_area_file) input.after_area_file();
       }
     }
     steps.EndProgram(kExitNotRecovered, why);
   }
+  if (input.after_area_file) input.after_area_file();
   steps.EndProgram();
 }
 

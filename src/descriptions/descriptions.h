@@ -1,6 +1,7 @@
 // The description pass: descriptions from the echolist, the title list, MSGAREA.PRO replaced.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ struct DescriptionPassInput {
   // The first pass's file to read: MSGAREA.PRO, or on a Unix board the new file the first pass
   // left beside it.
   std::string area_file = "MSGAREA.PRO";
+  // What follows the new area file once it is in place (read by words: the file of the numbers
+  // used); none: nothing.
+  std::function<void()> after_area_file;
 };
 
 // The echolist as each reading keeps it.

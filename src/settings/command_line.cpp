@@ -24,6 +24,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         line.verbose = true;
       } else if (argument == "--diff") {
         line.diff = true;
+      } else if (argument == "--renumber") {
+        line.renumber = true;
       } else if (argument == "--unix") {
         line.unix_board = true;
       } else if (argument == "--no-unix") {

@@ -18,6 +18,7 @@ struct CommandLine {
   bool check = false;              // --check
   bool verbose = false;            // --verbose
   bool diff = false;               // --diff
+  bool renumber = false;           // --renumber: read by words, MsgArea names by position
   std::optional<bool> unix_board;  // --unix, --no-unix
   std::optional<bool> read_words;  // --words, --no-words
   // Words that start with "--" and name no option of the program, in order.

@@ -80,7 +80,8 @@ ControlLineReading ApplyControlLine(std::string_view line, Settings& settings) {
     case ControlKey::kFido_Path:
       settings.Fido_Path = PathValue(line, kFidoPathValueColumn, 40);
       break;
-    case ControlKey::kACS:  // accepted, and has no effect
+    case ControlKey::kACS:  // read by words, the level outside every division; else no effect
+      settings.ACS = std::string(From(line, 5));
       break;
     case ControlKey::kO_Enter:
       SetNumber(settings.O_Enter, From(line, 8), reading);
@@ -118,6 +119,9 @@ ControlLineReading ApplyControlLine(std::string_view line, Settings& settings) {
       break;
     case ControlKey::kLog_File:
       settings.Log_File = std::string(From(line, NameOf(*reading.key).size() + 2));
+      break;
+    case ControlKey::kArea_Division:
+      settings.Area_Division.push_back(DivisionRuleOf(From(line, NameOf(*reading.key).size() + 2)));
       break;
   }
   return reading;

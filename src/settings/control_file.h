@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "settings/division_rules.h"
 #include "textio/line_reader.h"
 
 namespace kaldra {
@@ -35,6 +37,11 @@ struct Settings {
   std::string Board_Path;
   float Board_Wait = 10;  // minutes the compile waits while callers are on line
   std::string Log_File;
+  // Read by words: the level of the areas outside every division, as the ACS line writes it (the
+  // line after the key and a separator).
+  std::string ACS;
+  // Read by words: where Area_Division lines place areas, every line in file order.
+  std::vector<DivisionRule> Area_Division;
   // Settled by ApplyFileDefaults.
   std::string SquishConfigFile = kUnset;
   std::string DescriptionListFile = kUnset;
@@ -65,13 +72,15 @@ enum class ControlKey {
   kBoard_Compile,
   kBoard_Path,
   kBoard_Wait,
-  kLog_File
+  kLog_File,
+  // The divisions of the word readings: every line counts.
+  kArea_Division
 };
-inline constexpr std::size_t kControlKeys = 17;
+inline constexpr std::size_t kControlKeys = 18;
 inline constexpr std::array<std::string_view, kControlKeys> kControlKeyNames = {
-    "Address",    "BBS_Name",      "SQ_Path",    "Fido_Path",  "ACS",     "O_Enter",
-    "O_Upload",   "O_Reply",       "Style",      "Blq_ID",     "Renum",   "Unix_Board",
-    "Read_Words", "Board_Compile", "Board_Path", "Board_Wait", "Log_File"};
+    "Address",    "BBS_Name",      "SQ_Path",    "Fido_Path",  "ACS",      "O_Enter",
+    "O_Upload",   "O_Reply",       "Style",      "Blq_ID",     "Renum",    "Unix_Board",
+    "Read_Words", "Board_Compile", "Board_Path", "Board_Wait", "Log_File", "Area_Division"};
 // The first key that counts only when a separator follows it; the keys before it count as the
 // line's first characters, whatever follows.
 inline constexpr ControlKey kFirstKeyWithSeparator = ControlKey::kBoard_Compile;

@@ -1,6 +1,7 @@
 #include "settings/division_list.h"
 
 #include "base/text_rules.h"
+#include "base/words.h"
 #include "console/file_steps.h"
 
 namespace kaldra {
@@ -15,6 +16,18 @@ void DivisionList::Store(int k, std::string line) {
 
 bool IsDivisionEntry(std::string_view line) {
   return StartsWithInCapitals(line, "MSGDIVISIONBEGIN");
+}
+
+std::string_view DivisionNameOfEntry(std::string_view entry) {
+  const std::vector<Word> words = WordsOf(entry);
+  return words.size() >= 2 ? words[1].text : std::string_view{};
+}
+
+bool DivisionNamed(const DivisionList& list, std::string_view name) {
+  for (int k = 1; k <= DivisionList::kCapacity && IsDivisionEntry(list.Line(k)); ++k) {
+    if (DivisionNameOfEntry(list.Line(k)) == name) return true;
+  }
+  return false;
 }
 
 void ReadDivisionList(FileSteps& steps, InputTextFile& file, DivisionList& list,

@@ -30,6 +30,14 @@ class DivisionList {
 // Whether a line can open a division: it begins with MSGDIVISIONBEGIN, in any case.
 bool IsDivisionEntry(std::string_view line);
 
+// The division name of a DIVISION.LST line: its second word (SILT's prefix of the area's name);
+// empty when it has none.
+std::string_view DivisionNameOfEntry(std::string_view entry);
+
+// Whether a line of the list that can open a division, from the first on, has this division
+// name (its second word, compared exactly).
+bool DivisionNamed(const DivisionList& list, std::string_view name);
+
 // Reads DIVISION.LST from the current directory; a missing or empty file leaves the list empty.
 void ReadDivisionList(FileSteps& steps, InputTextFile& file, DivisionList& list,
                       const std::string& name = std::string(kDivisionListName),

@@ -56,4 +56,16 @@ DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeN
   return {11, std::nullopt};
 }
 
+float AcsLevel(std::string_view value, const PrivilegeNames& names) {
+  const DivisionLevel found = FindDivisionLevel(value, names);
+  return found.position ? static_cast<float>(found.level) : kNormalLevel;
+}
+
+float WordsAreaLevel(float base, float offset) {
+  constexpr float kSysopLevel = 11;
+  const float level = base + offset;
+  if (!(level >= kTransientLevel)) return kTransientLevel;
+  return level > kSysopLevel ? kSysopLevel : level;
+}
+
 }  // namespace kaldra

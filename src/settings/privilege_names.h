@@ -52,6 +52,18 @@ struct DivisionLevel {
   std::optional<int> position;  // empty when no name occurs
 };
 
+// The level of Normal, and of Transient, the lowest named level.
+inline constexpr float kNormalLevel = 4;
+inline constexpr float kTransientLevel = 1;
+
+// The level an ACS value of KALDRA.CTL names: the first privilege name found in it as in a
+// division line; Normal when it names none.
+float AcsLevel(std::string_view value, const PrivilegeNames& names);
+
+// Read by words, an area's level: its division's (or the ACS level outside every division)
+// raised by the level marker before it, at least Transient and at most Sysop.
+float WordsAreaLevel(float base, float offset);
+
 // The first of the twelve names, in table order, that occurs anywhere in the line (any case);
 // level 11 and no position when none does.
 DivisionLevel FindDivisionLevel(std::string_view division_line, const PrivilegeNames& names);

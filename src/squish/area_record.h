@@ -48,8 +48,13 @@ struct AreaRecord {
   std::optional<std::string_view> origin_address;
   // The description from -$n; none: the tag describes the area.
   std::optional<std::string> description;
+  // The group letter of the last -$g (GoldED's and ParToss' group), as written; 0: none.
+  char group = 0;
   // The area's privilege level: its division's, raised by a level marker, at most Sysop.
   float level = 0;
+  // The level marker's offset that the level took in (read by words, a division chosen later
+  // gives the area its level from it).
+  float level_offset = 0;
   // The area's number in its numbering run, from 1.
   long number = 0;
   InputPlace place;

@@ -54,6 +54,7 @@ void StartArea(PassState& pass, AreaRecord& record) {
   float area_level = pass.DivisionLevel + pass.AreaLevelOffset;
   if (area_level > kHighestAreaLevel) area_level = kHighestAreaLevel;
   record.level = area_level;
+  record.level_offset = pass.AreaLevelOffset;
   pass.AreaLevelOffset = 0;
   // Counted as a whole number: a run of more than 32767 areas must not overflow.
   pass.AreaCounter += 1;
@@ -197,6 +198,7 @@ EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_boa
   if (!area.keep_days.empty()) record.keep_days = area.keep_days;
   if (!area.origin_address.empty()) record.origin_address = area.origin_address;
   record.description = std::move(area.description);
+  record.group = area.group;
   return reading;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kaldra {
 
@@ -13,6 +14,9 @@ struct PassState {
   bool DivisionOpen = false;  // a division line has been written
   std::string GroupPrefix;    // written between "Desc " and the tag
   int NameBound = 0;          // characters in front of the latest division's privilege name
+  // Read by words with -D: the lines of the file of the numbers used (MSGAREA.NUM), which the
+  // description pass puts in place after its area file.
+  std::vector<std::string> NumbersLines;
 };
 
 }  // namespace kaldra

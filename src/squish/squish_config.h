@@ -58,6 +58,7 @@ struct FirstPassInput {
   bool prefix_group_name = false;  // -I
   BoardMode mode;
   bool descriptions_follow = false;  // -D: the description pass reads the first pass's file
+  bool renumber = false;             // --renumber: read by words, areas named by position
 };
 
 // What one line of the configuration does.

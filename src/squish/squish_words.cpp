@@ -98,6 +98,7 @@ AreaWords ReadAreaWords(std::string_view line, bool unix_board) {
           area.findings.push_back({WordsRule::kEditorOption, word, {}});
           const std::string_view text = Unquoted(value);
           if (kind == 'N' && !text.empty()) area.description = std::string(text);
+          if (kind == 'G' && !text.empty()) area.group = text.front();
         } else if (kind != 'S') {
           area.findings.push_back({WordsRule::kUnknownAfterDollar, word, {}});
         }

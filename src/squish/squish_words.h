@@ -43,6 +43,7 @@ struct AreaWords {
   std::string_view keep_days;              // the number of the last -$d with one; empty: none
   std::string_view origin_address;         // after the last -p with one; empty when none
   std::optional<std::string> description;  // -$n"text" or -$ntext
+  char group = 0;                          // the first letter of the last -$g with one; 0: none
   std::vector<std::string_view> dropped;   // options left out: a -$m, -$d or -p without its value
   std::vector<WordsFinding> findings;
 };

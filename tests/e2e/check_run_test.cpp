@@ -237,9 +237,9 @@ TEST(CheckBeforeTheRun, TheDiffShowsWhatTheRunThenChangesInTheAreaFile) {
         << check.out;
     // The one line. The included file of the Unix set brings three areas, and the new area
     // takes the next number of the last division; on the DOS set FIDOTEST moves up.
-    EXPECT_NE(check.out.find(unix_board ? "diff: 1 area added, 3 removed, 0 renumbered, 1 "
+    EXPECT_NE(check.out.find(unix_board ? "diff: 1 area added, 3 removed, 0 renamed, 1 "
                                           "description changed"
-                                        : "diff: 1 area added, 1 removed, 1 renumbered, 1 "
+                                        : "diff: 1 area added, 1 removed, 1 renamed, 1 "
                                           "description changed"),
               std::string::npos)
         << check.out;

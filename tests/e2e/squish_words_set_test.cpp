@@ -70,7 +70,7 @@ TEST(SquishWordsSet, TheCheckAndItsDiffReadBlocksWithTwoRenumLines) {
                     " MsgDivisionEnd\n"))
       << check.out;
   EXPECT_TRUE(
-      Holds(check.out, "diff: 1 area added, 0 removed, 0 renumbered, 0 descriptions changed\n"))
+      Holds(check.out, "diff: 1 area added, 0 removed, 0 renamed, 0 descriptions changed\n"))
       << check.out;
   EXPECT_TRUE(Holds(check.out,
                     "squish.cfg:14: note: -$m and -$d both: the run writes \"Renum Max 10\" and "

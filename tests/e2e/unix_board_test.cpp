@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -107,6 +108,9 @@ TEST(UnixBoardFiles, EachWrittenFileIsANewFileWithTheOldOnesModeOwnerAndGroup) {
     std::vector<std::string> names_before, names_after;
     for (const auto& [name, facts] : before) names_before.push_back(name);
     for (const auto& [name, facts] : after) names_after.push_back(name);
+    // The file of the numbers used is new beside them.
+    names_before.insert(std::lower_bound(names_before.begin(), names_before.end(), "MSGAREA.NUM"),
+                        "MSGAREA.NUM");
     EXPECT_EQ(names_after, names_before);
     for (const auto& [name, facts] : before) {
       if (!after.contains(name)) continue;

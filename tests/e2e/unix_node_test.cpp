@@ -52,15 +52,15 @@ TEST(UnixNode, AWholeNodeGivesItsAreaFileAndTitleList) {
   EXPECT_EQ(result.out,
             "   LEYENDO CONFIGURACION\n"
             "   GENERANDO MSGAREA PARA MAXIMUS 3.*\n"
-            "Area      6\n"
+            "Area     54\n"
             "AREAS DE PASO (-0) SIN BLOQUE: 16   LINEAS NO USADAS: 0\n"
             "   A\xC3\x91"
             "ADIENDO DESCRIPCIONES\n"
             "   GENERANDO FICHERO TITULOS.NA\n"
             "   ORDENANDO BASE DE DATOS\n");
-  // The two files it writes, under the names the board knows them by, and nothing else: no
+  // The files it writes, under the names the board knows them by, and nothing else: no
   // MSGAREA.DEF, no new file left beside them.
-  names.insert({"MSGAREA.PRO", "TITULOS.NA"});
+  names.insert({"MSGAREA.PRO", "TITULOS.NA", "MSGAREA.NUM"});
   EXPECT_EQ(Names(dir.Path()), names);
 }
 

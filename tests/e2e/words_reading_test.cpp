@@ -57,6 +57,8 @@ Lines BlockLines(Board board, const Area& area, int number) {
 // MSGAREA.PRO of one division holding the areas, numbered from 1, after the given lines.
 std::string AreaFile(Board board, const std::vector<Area>& areas, const Lines& before = {}) {
   Lines lines = before;
+  // A division with no area is not written.
+  if (areas.empty()) return LinesOf(board, lines);
   lines.push_back(kDivisionLine);
   int number = 0;
   for (const Area& area : areas) {
@@ -276,6 +278,11 @@ const ReadingCase kReadingCases[] = {
      {"%& Ecos", "%* 2", "EchoArea alta /msg/alta -$", "EchoArea baja /msg/baja -$"},
      {{.tag = "alta", .path = "/msg/alta", .level = "Privil"},
       {.tag = "baja", .path = "/msg/baja"}}},
+    {"a tag declared twice, in any case, is one area where it first stands, as the later line says",
+     {"%& Ecos", "EchoArea dup /msg/old -$", "EchoArea uno /msg/uno -$",
+      "EchoArea DUP /msg/new -$m100"},
+     {{.tag = "DUP", .path = "/msg/new", .renum = "Renum Max 100"},
+      {.tag = "uno", .path = "/msg/uno"}}},
     {"a level marker without a number lifts the next area to Sysop",
      {"%& Ecos", "%*", "EchoArea sysop /msg/sysop -$"},
      {{.tag = "sysop", .path = "/msg/sysop", .level = "Sysop"}}},

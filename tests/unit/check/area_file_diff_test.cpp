@@ -117,7 +117,7 @@ TEST(AreaFileDiff, HunksAsDiffWritesThemAndTheAreasCountedByTheirTags) {
             "+Desc Cinco\n"
             "+Path D:\\MSG\\CINCO\n"
             "+End MsgArea\n"
-            "diff: 1 area added, 1 removed, 2 renumbered, 1 description changed\n");
+            "diff: 1 area added, 1 removed, 2 renamed, 1 description changed\n");
 }
 
 TEST(AreaFileDiff, SaysWhenNothingChangesAndWhenThereIsNoFileOnEitherSide) {
@@ -136,14 +136,14 @@ TEST(AreaFileDiff, SaysWhenNothingChangesAndWhenThereIsNoFileOnEitherSide) {
                                "+MsgArea 000001\n"));
   EXPECT_TRUE(diff(file, std::nullopt)
                   .ends_with("-End MsgArea\ndiff: 0 areas added, 1 removed, 0 "
-                             "renumbered, 0 descriptions changed\n"));
+                             "renamed, 0 descriptions changed\n"));
   // The same lines with other line ends: said once, not as a change of every line.
   std::string unix_file = file;
   for (std::size_t cr; (cr = unix_file.find('\r')) != std::string::npos;) unix_file.erase(cr, 1);
   EXPECT_EQ(diff(file, unix_file),
             "diff: MSGAREA.PRO keeps its lines; their ends change from CR LF to LF\n");
   EXPECT_TRUE(diff(file, Block("000001", "UNO", "Otra"))
-                  .ends_with("diff: 0 areas added, 0 removed, 0 renumbered, 1 description "
+                  .ends_with("diff: 0 areas added, 0 removed, 0 renamed, 1 description "
                              "changed\n"));
 }
 

@@ -61,6 +61,25 @@ TEST(CheckControlFile, EachLineGetsTheFindingOfTheKeyRule) {
   }
 }
 
+TEST(CheckControlFile, AreaDivisionLinesByReading) {
+  const std::string control =
+      CleanControlFile() + DosLines({"Area_Division ecos PRUEBAS", "Area_Division falta *"});
+  CommandLine words;
+  words.read_words = true;
+  const CheckOutcome read_by_words =
+      CheckFiles({{"KALDRA.CTL", control}, {"SQUISH.CFG", kSquish}}, words);
+  EXPECT_TRUE(read_by_words.At("KALDRA.CTL", 7).empty()) << read_by_words.All();
+  EXPECT_TRUE(AnyHolds(read_by_words.At("KALDRA.CTL", 8),
+                       "error: no line of DIVISION.LST opens the division \"falta\""))
+      << read_by_words.All();
+  const CheckOutcome by_columns = CheckFiles({{"KALDRA.CTL", control}, {"SQUISH.CFG", kSquish}});
+  for (const long line : {7L, 8L}) {
+    EXPECT_TRUE(AnyHolds(by_columns.At("KALDRA.CTL", line),
+                         "note: the default reading passes over Area_Division lines"))
+        << by_columns.All();
+  }
+}
+
 TEST(CheckControlFile, TheLastLineOfAKeyWinsAndTheEarlierOneIsSaidToHaveNoEffect) {
   const CheckOutcome outcome = CheckFiles(
       {{"KALDRA.CTL", CleanControlFile() + DosLines({"Renum Max 100"})}, {"SQUISH.CFG", kSquish}});

@@ -64,6 +64,9 @@ std::string SettingOf(ControlKey key, const Settings& s) {
     case ControlKey::kLog_File:
       return s.Log_File;
     case ControlKey::kACS:
+      return s.ACS;
+    case ControlKey::kArea_Division:
+      return std::to_string(s.Area_Division.size()) + " rules";
     case ControlKey::kUnix_Board:
     case ControlKey::kRead_Words:
       return "";
@@ -92,7 +95,7 @@ TEST(ApplyControlLine, EachKeysRuleOnOneLine) {
       {"SQ_Path C:\\SQUISH\\SQUISH.CFG ; x", K::kSQ_Path, "C:\\SQUISH\\SQUISH.CFG"},
       {"SQ_Path  C:\\SQUISH.CFG", K::kSQ_Path, ""},
       {"Fido_Path D:\\FIDO\\R34.NA\tx", K::kFido_Path, "D:\\FIDO\\R34.NA"},
-      {"ACS Sysop", K::kACS, ""},
+      {"ACS Sysop", K::kACS, "Sysop"},
       {"O_Enter 1.5", K::kO_Enter, "1.5"},
       {"O_Enter -3", K::kO_Enter, "-3"},  // brought to 0 only at the end of the file
       {"O_Enter2", K::kO_Enter, "2"},

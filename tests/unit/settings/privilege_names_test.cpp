@@ -48,5 +48,17 @@ TEST(FindDivisionLevel, TakesTheFirstNameInTableOrderInAnyCase) {
   }
 }
 
+TEST(AcsLevel, ANameInAnyCaseOrNormalAndWordsLevelsStayNamed) {
+  PrivilegeNames names;
+  names.Fill();
+  EXPECT_EQ(AcsLevel("worthy", names), 5);
+  EXPECT_EQ(AcsLevel(" Clerk ", names), 9);
+  EXPECT_EQ(AcsLevel("", names), kNormalLevel);
+  EXPECT_EQ(AcsLevel("nadie", names), kNormalLevel);
+  EXPECT_EQ(WordsAreaLevel(4, 2), 6);
+  EXPECT_EQ(WordsAreaLevel(4, -5), kTransientLevel);
+  EXPECT_EQ(WordsAreaLevel(9, 5), 11);
+}
+
 }  // namespace
 }  // namespace kaldra

@@ -1,0 +1,78 @@
+// The areas the word readings hold from the first pass's reading to its writing: they are
+// placed in divisions, named and written only once the whole configuration is read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "squish/area_record.h"
+
+namespace kaldra {
+
+// The records of the echo and local areas read, their texts copied into one store. A tag held
+// already (in any case, without trailing blanks or tabs) is one area: it keeps its first place
+// and the division marker before it, and takes everything else from the later line.
+class HeldAreas {
+ public:
+  HeldAreas() = default;
+  // Its index of tags points at the store itself.
+  HeldAreas(const HeldAreas&) = delete;
+  HeldAreas& operator=(const HeldAreas&) = delete;
+
+  // Room for the areas of a configuration of this many bytes, reserved and not yet used.
+  void ExpectBytes(std::uint64_t bytes);
+  // `marker_division`: the DIVISION.LST entry the markers had opened (0: none).
+  void Hold(const AreaRecord& record, int marker_division);
+
+  std::size_t Count() const { return areas_.size(); }
+  // The record, its views into this store (good while it is not changed).
+  AreaRecord RecordOf(std::size_t index) const;
+  int MarkerDivision(std::size_t index) const { return areas_[index].marker_division; }
+  std::string_view TagOf(std::size_t index) const { return TextOf(areas_[index].tag); }
+  // The group letter of the area's last -$g option; 0 when it has none.
+  char Group(std::size_t index) const { return areas_[index].group; }
+
+ private:
+  struct Piece {
+    std::uint32_t start = 0;
+    std::uint32_t size = 0;
+    bool found = false;
+  };
+  struct Held {
+    Piece tag, path, max_messages, keep_days, origin_address, description;
+    MessageFormat format = MessageFormat::kMsg;
+    bool has_format = false;
+    bool local = false;
+    char group = 0;
+    float level_offset = 0;
+    float level = 0;
+    int marker_division = 0;
+  };
+  Piece Keep(std::string_view text);
+  std::string_view TextOf(const Piece& piece) const;
+
+  // The areas by their tags, compared as Squish compares them: indices of areas_.
+  struct TagHasher {
+    const HeldAreas* areas;
+    std::size_t operator()(std::uint32_t index) const;
+  };
+  struct SameTag {
+    const HeldAreas* areas;
+    bool operator()(std::uint32_t a, std::uint32_t b) const;
+  };
+
+  std::string store_;
+  std::vector<Held> areas_;
+  std::unordered_set<std::uint32_t, TagHasher, SameTag> by_tag_{0, TagHasher{this}, SameTag{this}};
+};
+
+// A NetArea line read by words, its path copied: the NETMAIL blocks come first.
+struct HeldNetMail {
+  std::string path;
+  MessageFormat format = MessageFormat::kMsg;
+};
+
+}  // namespace kaldra

@@ -1,0 +1,169 @@
+#include "areafile/word_reading.h"
+
+#include <algorithm>
+
+#include "areafile/area_file.h"
+#include "base/failure.h"
+#include "base/screen_texts.h"
+#include "console/console.h"
+#include "console/file_steps.h"
+#include "maximus/area_file_writer.h"
+#include "settings/control_file.h"
+#include "settings/division_list.h"
+#include "settings/privilege_names.h"
+#include "squish/division_block.h"
+#include "squish/echo_area.h"
+#include "textio/text_files.h"
+
+namespace kaldra {
+
+std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input) {
+  std::vector<PlaceDivision> places(1);
+  places[0].level = AcsLevel(input.settings.ACS, input.names);
+  PassState settled;
+  for (int k = 1; k <= DivisionList::kCapacity; ++k) {
+    const std::string_view entry = input.divisions.Line(k);
+    if (!IsDivisionEntry(entry)) break;
+    SettleDivision(entry, input.settings, input.names, input.prefix_group_name, settled);
+    places.push_back(
+        {entry, DivisionNameOfEntry(entry), settled.DivisionLevel, settled.GroupPrefix});
+  }
+  return places;
+}
+
+AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
+                    const std::vector<DivisionRule>& rules, const AreaRecord& record,
+                    int marker_division) {
+  int by_rule = -1;
+  if (!rules.empty()) {
+    std::vector<std::string_view> names;
+    for (const PlaceDivision& place : places) names.push_back(place.name);
+    by_rule = RuleDivision(rules, names, record.tag, record.group);
+  }
+  const std::size_t marker = static_cast<std::size_t>(marker_division);
+  AreaPlace placed;
+  placed.division =
+      by_rule > 0 ? static_cast<std::size_t>(by_rule) : (marker < places.size() ? marker : 0);
+  placed.level = WordsAreaLevel(places[placed.division].level, record.level_offset);
+  return placed;
+}
+
+std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
+                                  const std::vector<DivisionRule>& rules) {
+  std::vector<AreaPlace> placed(areas.Count());
+  for (std::size_t i = 0; i < areas.Count(); ++i) {
+    placed[i] = PlaceArea(places, rules, areas.RecordOf(i), areas.MarkerDivision(i));
+  }
+  return placed;
+}
+
+std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRule>& rules,
+                                                   const std::vector<PlaceDivision>& places) {
+  std::vector<std::string_view> unknown;
+  const auto known = [&](std::string_view name) {
+    return std::any_of(places.begin() + 1, places.end(),
+                       [&](const PlaceDivision& place) { return place.name == name; });
+  };
+  for (const DivisionRule& rule : rules) {
+    if (rule.name.empty() || known(rule.name) ||
+        std::find(unknown.begin(), unknown.end(), rule.name) != unknown.end()) {
+      continue;
+    }
+    unknown.push_back(rule.name);
+  }
+  return unknown;
+}
+
+AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
+                           const std::vector<AreaPlace>& placed,
+                           const std::vector<NamedArea>& previous,
+                           const RememberedNumbers& remembered, Numbering numbering) {
+  std::vector<AreaToName> to_name;
+  to_name.reserve(areas.Count());
+  for (std::size_t i = 0; i < areas.Count(); ++i) {
+    to_name.push_back({places[placed[i].division].name, areas.TagOf(i)});
+  }
+  return NameAreas(to_name, previous, remembered, numbering);
+}
+
+bool NumbersRebuilt(std::string_view area_file, std::string_view numbers_file) {
+  return !ReadRememberedNumbers(numbers_file).readable && !ReadNamedAreas(area_file).empty();
+}
+
+namespace {
+
+std::string BytesOf(FileSystem& files, std::string_view name) {
+  LoadedFile loaded = LoadFile(files, std::string(name));
+  return loaded.state == FileState::kRead ? std::move(loaded.bytes) : std::string();
+}
+
+}  // namespace
+
+WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
+                              Console& console, FileSteps& steps, OutputTextFile& out) {
+  const std::vector<PlaceDivision> places = PlaceDivisionsOf(input);
+  const std::vector<AreaPlace> placed =
+      PlaceAreas(reading.areas, places, input.settings.Area_Division);
+  for (const std::string_view unknown :
+       UnknownRuleDivisions(input.settings.Area_Division, places)) {
+    std::string text = std::string(screen::kUnknownRuleDivision) + std::string(unknown);
+    text.resize(Console::kCols - 1, ' ');
+    console.MoveCursor(screen::kUnknownRuleDivisionRow, 1);
+    console.WriteLine(text);
+  }
+  AreaNaming naming;
+  bool rebuilt = false;
+  {
+    // The area file in place is read for its names only, and let go before the writing.
+    std::vector<NamedArea> previous = ReadNamedAreas(BytesOf(steps.Files(), kAreaFileName));
+    const RememberedNumbers remembered =
+        ReadRememberedNumbers(BytesOf(steps.Files(), kNumbersFileName));
+    rebuilt = !remembered.readable && !previous.empty();
+    naming = NamePlacedAreas(reading.areas, places, placed, previous, remembered,
+                             input.renumber ? Numbering::kByPosition : Numbering::kKeepNames);
+  }
+  if (naming.overflows) {
+    const std::string division =
+        naming.seventh_digit_division.empty() ? "-" : naming.seventh_digit_division;
+    console.MoveCursor(screen::kSeventhDigitRow, screen::kSeventhDigitCol);
+    console.WriteLine(std::string(screen::kSeventhDigit) + division);
+    steps.EndProgram(kExitSeventhDigit, "division " + division +
+                                            ": a new area would need a seventh digit in its "
+                                            "MsgArea name; nothing is written");
+  }
+
+  for (const HeldNetMail& netmail : reading.netmail) {
+    WriteNetMailBlock(steps, out, {netmail.path, netmail.format, {}});
+  }
+  // Each division's areas in configuration order: the blocks are written division by division.
+  std::vector<std::vector<std::size_t>> members(places.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) members[placed[i].division].push_back(i);
+  AreaBlock block;
+  const BlockContext block_context{input.settings, input.names, !input.mode.unix_board};
+  for (std::size_t d = 0; d < places.size(); ++d) {
+    if (members[d].empty()) continue;
+    if (d > 0) WriteDivisionLines(steps, out, places[d].entry, false);
+    for (const std::size_t i : members[d]) {
+      AreaRecord record = reading.areas.RecordOf(i);
+      record.level = placed[i].level;
+      record.number = naming.numbers[i];
+      BuildAreaBlock(record, block_context, block);
+      WriteAreaBlock(steps, out, block, places[d].group_prefix);
+    }
+    if (d > 0) WriteDivisionEnd(steps, out);
+  }
+
+  return {RememberedNumbersLines(naming.highest), rebuilt};
+}
+
+void PutNumbersInPlace(const BoardMode& mode, FileSteps& steps, OutputTextFile& numbers_out,
+                       const std::vector<std::string>& lines) {
+  steps.CreateReplacing(numbers_out, std::string(kNumbersFileName), mode.Ends(),
+                        mode.unix_board ? ReadOnlyFiles::kReplaced : ReadOnlyFiles::kRefused);
+  for (const std::string& line : lines) {
+    steps.WriteLine(numbers_out, line);
+  }
+  steps.Commit(numbers_out, OutputTextFile::IfUnchanged::kKeepTheOld);
+}
+
+}  // namespace kaldra

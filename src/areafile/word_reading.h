@@ -1,0 +1,86 @@
+// The first pass of the word readings after its reading: the areas held are placed in their
+// divisions, named, and written with the file of the numbers used.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "areafile/held_areas.h"
+#include "maximus/area_names.h"
+#include "settings/division_rules.h"
+#include "squish/squish_config.h"
+
+namespace kaldra {
+
+class Console;
+class FileSteps;
+class OutputTextFile;
+
+// What the word readings hold from the reading of the configuration to the writing.
+struct WordReading {
+  HeldAreas areas;
+  std::vector<HeldNetMail> netmail;
+};
+
+// A division an area may be placed in: a DIVISION.LST entry and what its areas take from it.
+struct PlaceDivision {
+  std::string_view entry;  // empty: the areas outside every division
+  std::string_view name;   // DivisionNameOfEntry; empty outside
+  float level = 0;
+  std::string group_prefix;  // with -I
+};
+
+// The divisions of a run: the areas outside every division (index 0), then each DIVISION.LST
+// entry that can open a division, in list order (index k: entry k), settled as the markers
+// would settle them one after the other.
+std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input);
+
+// Where an area goes (an index of PlaceDivisionsOf) and the level it gets there: the first
+// Area_Division rule that matches it and names a division places it wherever it stands;
+// otherwise the division markers before it do (`marker_division`, 0: none). The level is the
+// division's, or outside every division the ACS key's, raised by the level marker before the
+// area, at least Transient and at most Sysop (WordsAreaLevel).
+struct AreaPlace {
+  std::size_t division = 0;
+  float level = 0;
+};
+AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
+                    const std::vector<DivisionRule>& rules, const AreaRecord& record,
+                    int marker_division);
+std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
+                                  const std::vector<DivisionRule>& rules);
+
+// The names of Area_Division rules that no division of the run has, in file order, once each.
+std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRule>& rules,
+                                                   const std::vector<PlaceDivision>& places);
+
+// The names of the placed areas, from the areas of the area file in place and the file of the
+// numbers used.
+AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
+                           const std::vector<AreaPlace>& placed,
+                           const std::vector<NamedArea>& previous,
+                           const RememberedNumbers& remembered, Numbering numbering);
+
+// The file of the numbers used needs a rebuild from the area file in place: it is missing or
+// damaged and the area file names areas.
+bool NumbersRebuilt(std::string_view area_file, std::string_view numbers_file);
+
+// Places, names and writes the areas held into `out`: the NETMAIL blocks, the areas outside
+// every division, then each division with areas. A division that would need a seventh digit
+// ends the program with kExitSeventhDigit before anything is written.
+struct WrittenNames {
+  std::vector<std::string> numbers_lines;  // what the file of the numbers used is to hold
+  bool rebuilt = false;  // that file was missing or damaged, and is made from MSGAREA.PRO
+};
+WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
+                              Console& console, FileSteps& steps, OutputTextFile& out);
+
+// Writes the file of the numbers used beside MSGAREA.PRO and puts it in place; one of the same
+// bytes leaves the one in place untouched. Called once the area file is in place: a run
+// stopped between the two leaves an area file whose names the next run keeps, and numbers
+// remembered from the run before, none of them above what either file names.
+void PutNumbersInPlace(const BoardMode& mode, FileSteps& steps, OutputTextFile& numbers_out,
+                       const std::vector<std::string>& lines);
+
+}  // namespace kaldra

@@ -1,0 +1,77 @@
+// The MsgArea names of the word readings: what the area file in place calls each tag, the
+// numbers a division has used (remembered in MSGAREA.NUM beside it), and the name each area of
+// a run gets from them. Pure functions of their texts; the first pass reads and writes the files.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaldra {
+
+// The file of the numbers used, beside MSGAREA.PRO: an 8.3 name, as the board's DOS tools want.
+inline constexpr std::string_view kNumbersFileName = "MSGAREA.NUM";
+
+// The highest number a MsgArea name may have: six digits.
+inline constexpr long kHighestAreaNumber = 999999;
+
+// A tag as Squish compares tags: in capitals, without trailing blanks or tabs.
+std::string TagKey(std::string_view tag);
+// Two tags compared as Squish compares them, as TagKey would make them: below 0, 0 or above 0.
+int CompareTags(std::string_view a, std::string_view b);
+// A hash of TagKey(tag), without making it.
+std::size_t TagHash(std::string_view tag);
+
+// An area of the area file in place with a six-digit MsgArea name.
+struct NamedArea {
+  std::string division;  // the innermost division open around it; empty: outside every division
+  std::string tag_key;   // TagKey of its Tag line
+  long number = 0;
+  long line = 0;  // of its MsgArea line, from 1
+};
+
+// The areas of an area file in place, in file order: the blocks whose MsgArea name is six
+// digits and whose Tag line names a tag. Other blocks (NETMAIL, a name of other characters)
+// name no number.
+std::vector<NamedArea> ReadNamedAreas(std::string_view bytes);
+
+// The highest number each division has used ("": outside every division).
+using HighestNumbers = std::map<std::string, long>;
+
+// MSGAREA.NUM: a comment line, then one line per division, the highest number used in six
+// digits, a blank and the division's name ("-" for the areas outside every division).
+struct RememberedNumbers {
+  HighestNumbers highest;
+  bool readable = false;  // false: missing, empty or damaged, and rebuilt from MSGAREA.PRO
+};
+RememberedNumbers ReadRememberedNumbers(std::string_view bytes);
+std::vector<std::string> RememberedNumbersLines(const HighestNumbers& highest);
+
+// One area of the run to be named: its division ("": outside every division) and its tag, in
+// any case.
+struct AreaToName {
+  std::string_view division;
+  std::string_view tag;
+};
+
+// How the areas of the run are named.
+enum class Numbering { kKeepNames, kByPosition };
+
+struct AreaNaming {
+  std::vector<long> numbers;  // one per area, in the order given
+  // What the file of the numbers used holds after the run.
+  HighestNumbers highest;
+  // A division that would need a seventh digit; empty: none.
+  std::string seventh_digit_division;
+  bool overflows = false;
+};
+
+// The names of a run's areas. Keeping names, an area keeps the number its tag has in the same
+// division of the area file in place (the first, when the tag is there twice); a new tag takes
+// the next number after the highest its division has used, in the file of numbers or in the
+// area file in place. By position, the areas of each division are numbered from 1 in order.
+AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<NamedArea>& previous,
+                     const RememberedNumbers& remembered, Numbering numbering);
+
+}  // namespace kaldra

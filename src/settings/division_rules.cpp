@@ -1,0 +1,71 @@
+#include "settings/division_rules.h"
+
+#include <algorithm>
+
+#include "base/text_rules.h"
+#include "base/words.h"
+
+namespace kaldra {
+namespace {
+
+bool SameInCapitals(char a, char b) { return ToCapital(a) == ToCapital(b); }
+
+// A tag pattern: "*" any run, "?" any one character, the rest in any case.
+bool TagMatches(std::string_view pattern, std::string_view tag) {
+  std::size_t p = 0;
+  std::size_t t = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t resume = 0;
+  while (t < tag.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || SameInCapitals(pattern[p], tag[t]))) {
+      ++p;
+      ++t;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+DivisionRule DivisionRuleOf(std::string_view value) {
+  DivisionRule rule;
+  const std::vector<Word> words = WordsOf(value);
+  if (words.empty()) return rule;
+  rule.name = std::string(words[0].text);
+  for (std::size_t i = 1; i < words.size(); ++i) rule.patterns.emplace_back(words[i].text);
+  return rule;
+}
+
+bool PatternMatches(std::string_view pattern, std::string_view tag, char group) {
+  if (pattern.size() == 4 && pattern.starts_with("-$") && SameInCapitals(pattern[2], 'g')) {
+    return group != 0 && SameInCapitals(pattern[3], group);
+  }
+  return TagMatches(pattern, tag);
+}
+
+int RuleDivision(const std::vector<DivisionRule>& rules,
+                 const std::vector<std::string_view>& division_names, std::string_view tag,
+                 char group) {
+  for (const DivisionRule& rule : rules) {
+    if (rule.name.empty()) continue;
+    const auto named = std::find(division_names.begin(), division_names.end(), rule.name);
+    if (named == division_names.end()) continue;  // names no division: it places nothing
+    for (const std::string& pattern : rule.patterns) {
+      if (PatternMatches(pattern, tag, group)) {
+        return static_cast<int>(named - division_names.begin());
+      }
+    }
+  }
+  return -1;
+}
+
+}  // namespace kaldra

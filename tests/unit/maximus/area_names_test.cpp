@@ -1,0 +1,109 @@
+#include "maximus/area_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kaldra {
+namespace {
+
+// An area file in place: NETMAIL, one area outside every division, two in Iberia (one tag twice,
+// in another case, and a name that is not six digits).
+constexpr std::string_view kPrevious =
+    "MsgArea NETMAIL\r\nTag     NetMail\r\nEnd MsgArea\r\n"
+    "MsgArea 000004\r\nTag fuera \r\nEnd MsgArea\r\n"
+    "MsgDivisionBegin Iberia Normal . Ecos\r\n"
+    "MsgArea 000007\r\nTag R34.General \r\nEnd MsgArea\r\n"
+    "MsgArea 000002\r\nTag r34.GENERAL\r\nEnd MsgArea\r\n"
+    "MsgArea charla\r\nTag R34.CHARLA\r\nEnd MsgArea\r\n"
+    "MsgDivisionEnd\r\n";
+
+TEST(ReadNamedAreas, SixDigitNamesByDivisionAndTagInCapitals) {
+  const std::vector<NamedArea> areas = ReadNamedAreas(kPrevious);
+  ASSERT_EQ(areas.size(), 3u);
+  EXPECT_EQ(areas[0].division, "");
+  EXPECT_EQ(areas[0].tag_key, "FUERA");
+  EXPECT_EQ(areas[0].number, 4);
+  EXPECT_EQ(areas[0].line, 4);
+  EXPECT_EQ(areas[1].division, "Iberia");
+  EXPECT_EQ(areas[1].tag_key, "R34.GENERAL");
+  EXPECT_EQ(areas[1].number, 7);
+  EXPECT_EQ(areas[2].number, 2);
+}
+
+TEST(RememberedNumbers, LinesReadBackAndDamageIsNoFile) {
+  const HighestNumbers highest{{"", 12}, {"Iberia", 340}};
+  const std::vector<std::string> lines = RememberedNumbersLines(highest);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[0].starts_with(";"));
+  EXPECT_EQ(lines[1], "000012 -");
+  EXPECT_EQ(lines[2], "000340 Iberia");
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  const RememberedNumbers read = ReadRememberedNumbers(bytes);
+  EXPECT_TRUE(read.readable);
+  EXPECT_EQ(read.highest, highest);
+  for (const std::string_view damaged :
+       {"", "; only a comment\n", "12 Iberia\n", "000012\n", "000012 Iberia x\n",
+        "000012 Iberia\n000013 Iberia\n", "00001x Iberia\n", " 000012 Iberia\n"}) {
+    SCOPED_TRACE(std::string(damaged));
+    EXPECT_FALSE(ReadRememberedNumbers(damaged).readable);
+    EXPECT_TRUE(ReadRememberedNumbers(damaged).highest.empty());
+  }
+}
+
+TEST(NameAreas, KeptNamesNewNumbersAfterTheHighestAndByPosition) {
+  const std::vector<NamedArea> previous = ReadNamedAreas(kPrevious);
+  RememberedNumbers remembered;
+  remembered.readable = true;
+  remembered.highest = {{"Iberia", 9}};
+  struct Case {
+    const char* what;
+    std::vector<AreaToName> areas;
+    Numbering numbering;
+    std::vector<long> numbers;
+    HighestNumbers highest;
+  };
+  const Case cases[] = {
+      {"a tag keeps its first name in its division; a new one takes the next after the highest",
+       {{"Iberia", "NUEVA"}, {"Iberia", "R34.GENERAL"}, {"", "FUERA"}, {"", "OTRA"}},
+       Numbering::kKeepNames,
+       {10, 7, 4, 5},
+       {{"", 5}, {"Iberia", 10}}},
+      {"a tag moved to another division takes a new name there",
+       {{"", "R34.GENERAL"}, {"Nueva", "FUERA"}},
+       Numbering::kKeepNames,
+       {5, 1},
+       {{"", 5}, {"Iberia", 9}, {"Nueva", 1}}},
+      {"by position every division counts from 1 and the file is written anew",
+       {{"Iberia", "NUEVA"}, {"Iberia", "R34.GENERAL"}, {"", "FUERA"}},
+       Numbering::kByPosition,
+       {1, 2, 1},
+       {{"", 1}, {"Iberia", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AreaNaming naming = NameAreas(c.areas, previous, remembered, c.numbering);
+    EXPECT_EQ(naming.numbers, c.numbers);
+    EXPECT_EQ(naming.highest, c.highest);
+    EXPECT_FALSE(naming.overflows);
+  }
+}
+
+TEST(NameAreas, ANewNameAboveSixDigitsOverflowsItsDivision) {
+  RememberedNumbers remembered;
+  remembered.readable = true;
+  remembered.highest = {{"Iberia", kHighestAreaNumber}};
+  const AreaNaming naming =
+      NameAreas({{"", "A"}, {"Iberia", "B"}}, {}, remembered, Numbering::kKeepNames);
+  EXPECT_TRUE(naming.overflows);
+  EXPECT_EQ(naming.seventh_digit_division, "Iberia");
+}
+
+TEST(TagKey, CapitalsWithoutTrailingBlanksOrTabs) {
+  EXPECT_EQ(TagKey("r34.General \t "), "R34.GENERAL");
+}
+
+}  // namespace
+}  // namespace kaldra
