@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs two kaldra binaries on the same inputs and says whether they did exactly the same:
 # every file left in the folder, the standard output (a pipe) and the exit status, byte for
-# byte. For changes that must not change what the program does (speed work, refactoring).
+# byte (the lock file every run leaves, KALDRA.LCK, aside). For changes that must not change
+# what the program does (speed work, refactoring).
 #
 #   bench/same_output.sh OLD_KALDRA NEW_KALDRA [EXTRA_SET_DIR...]
 #
@@ -79,13 +80,13 @@ for entry in "${sets[@]}"; do
         && echo 0 >"$work/$which.status" || echo $? >"$work/$which.status")
     done
     runs=$((runs + 1))
-    if ! diff -r "$work/old" "$work/new" >/dev/null ||
+    if ! diff -r -x KALDRA.LCK "$work/old" "$work/new" >/dev/null ||
       ! cmp -s "$work/old.out" "$work/new.out" ||
       ! cmp -s "$work/old.err" "$work/new.err" ||
       ! cmp -s "$work/old.status" "$work/new.status"; then
       differences=$((differences + 1))
       echo "DIFFERENT: $folder with '$args'"
-      diff -r "$work/old" "$work/new" | head -5 || true
+      diff -r -x KALDRA.LCK "$work/old" "$work/new" | head -5 || true
       diff "$work/old.out" "$work/new.out" | head -5 || true
       diff "$work/old.status" "$work/new.status" || true
     fi
