@@ -9,6 +9,8 @@ namespace {
 // The words of a line; with `quotes`, double quotes group separators into a word.
 std::vector<Word> Split(std::string_view line, bool quotes) {
   std::vector<Word> words;
+  // Room for the words of most lines at once: one allocation, not one for each doubling.
+  words.reserve(16);
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && IsSeparator(line[i])) ++i;
