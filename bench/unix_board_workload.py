@@ -34,6 +34,8 @@ def division_of(tag, i):
 
 
 def main():
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
+        sys.exit(__doc__)  # a folder is needed, never an option taken for one
     folder = sys.argv[1]
     areas = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
     os.makedirs(folder, exist_ok=True)

@@ -11,6 +11,7 @@
 #include "platform/shell_command.h"
 #include "run.h"
 #include "run_log.h"
+#include "textio/text_files.h"
 
 namespace kaldra {
 namespace {
@@ -46,24 +47,14 @@ class BoardCompile {
 
   // Remembers that a compile is owed, and why: the next run compiles, changed or not.
   void Owe(const std::string& why) {
-    const std::string text = Now() + " " + why + (run_.mode.unix_board ? "\n" : "\r\n");
-    std::string replacement;
+    // Written beside and renamed, as every file of the run: never half a line.
+    OutputTextFile owed(run_.files);
     try {
-      const std::string name(kCompileOwedName);
-      RequireTrustedName(files_, name, NameUse::kReplaced);
-      const FileHandle file = files_.CreateUnique("." + name + ".kaldra-XXXXXX", replacement);
-      std::size_t written = 0;
-      files_.Write(file, text.data(), text.size(), written, replacement);
-      files_.Sync(file, replacement);
-      files_.Close(file, replacement);
-      files_.Replace(replacement, name);
+      owed.CreateReplacing(std::string(kCompileOwedName), run_.mode.Ends());
+      owed.WriteLine(Now() + " " + why);
+      owed.Commit();
     } catch (const StepFailure& failure) {
-      if (!replacement.empty()) {
-        try {
-          files_.Delete(replacement);
-        } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): removed by the next run
-        }
-      }
+      owed.Abandon();
       log_.Add(kLogFailure, "the owed compile cannot be remembered: " + FailureInWords(failure));
     }
   }

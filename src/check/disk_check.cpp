@@ -38,8 +38,7 @@ class DiskCheck {
  public:
   explicit DiskCheck(CheckState& state) : state_(state), files_(state.files) {}
 
-  // A file the run creates (or empties) and writes, or on a Unix board writes beside the old
-  // one and renames over it.
+  // A file the run writes beside the old one and renames over it (a device it writes into).
   void Output(std::string_view name_view) {
     const std::string name(name_view);
     const FileId file = state_.report.FileNamed(name);
@@ -54,31 +53,28 @@ class DiskCheck {
               WhatAFailureDoes(error::kPathFileAccess, "written"));
       return;
     }
-    if (state_.mode.unix_board) {
-      const std::string folder = FolderOf(files_.LinkTarget(name));
-      if (!files_.CanWriteIn(folder)) {
-        add(Severity::kError,
-            "the run writes the new file beside it and renames it over it, but this user may not "
-            "create files in " +
-                FolderInWords(folder) + ": " + WhatAFailureDoes(error::kPathFileAccess, "written"));
-      } else if (facts.kind == FileKind::kRegular && !files_.CanWrite(name)) {
-        add(Severity::kNote,
-            "read-only: the run replaces it all the same, by a rename, and keeps its mode");
-      }
+    if (facts.kind == FileKind::kDevice) return;  // written into, as it stands
+    const bool exists = facts.kind == FileKind::kRegular || facts.symbolic_link;
+    if (!state_.mode.unix_board && exists && !files_.CanWrite(name)) {
+      // A DOS board's read-only file stops the run, as the system refuses it there.
+      add(Severity::kError,
+          "this user may not write it (a read-only file, or a read-only file system): " +
+              WhatAFailureDoes(error::kPathFileAccess, "written"));
       return;
     }
-    if (facts.kind == FileKind::kRegular || facts.symbolic_link) {
-      if (!files_.CanWrite(name)) {
-        add(Severity::kError,
-            "this user may not write it (a read-only file, or a read-only file system): " +
-                WhatAFailureDoes(error::kPathFileAccess, "written"));
-      }
-      return;
-    }
-    const std::string folder = FolderOf(name);
+    const std::string folder = FolderOf(files_.LookAtWrittenName(name).target);
     if (!files_.CanWriteIn(folder)) {
-      add(Severity::kError, "this user may not create files in " + FolderInWords(folder) + ": " +
-                                WhatAFailureDoes(error::kPathFileAccess, "created"));
+      add(Severity::kError,
+          state_.mode.unix_board || exists
+              ? "the run writes the new file beside it and renames it over it, but this user "
+                "may not create files in " +
+                    FolderInWords(folder) + ": " +
+                    WhatAFailureDoes(error::kPathFileAccess, "written")
+              : "this user may not create files in " + FolderInWords(folder) + ": " +
+                    WhatAFailureDoes(error::kPathFileAccess, "created"));
+    } else if (exists && !files_.CanWrite(name)) {
+      add(Severity::kNote,
+          "read-only: the run replaces it all the same, by a rename, and keeps its mode");
     }
   }
 

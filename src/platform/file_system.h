@@ -94,8 +94,6 @@ class FileSystem {
   // Gives the open file the permission bits, owner and group of `from`, facts of the file it
   // takes the place of (as far as this process may: an owner it cannot give is left as it is).
   virtual void CopyAttributes(const FileFacts& from, FileHandle file, const std::string& name) = 0;
-  // The file a symbolic link leads to, following every link; the name itself when it is none.
-  virtual std::string LinkTarget(const std::string& name) = 0;
   // Where a name the run writes leads, link by link, and whom each link and the file belong to.
   virtual WrittenName LookAtWrittenName(const std::string& name) = 0;
   // Takes the folder for this process alone while the file system object lives, so that two

@@ -286,8 +286,6 @@ void MemoryFileSystem::CopyAttributes(const FileFacts&, FileHandle file, const s
   Handle(file);
 }
 
-std::string MemoryFileSystem::LinkTarget(const std::string& name) { return name; }
-
 void MemoryFileSystem::SetOwner(const std::string& name, unsigned owner) {
   nodes_.at(Normal(name)).owner = owner;
 }

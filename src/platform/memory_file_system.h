@@ -58,7 +58,6 @@ class MemoryFileSystem : public FileSystem {
   FileHandle OpenForAppending(const std::string& name) override;
   FileHandle CreateUnique(const std::string& pattern, std::string& name) override;
   void CopyAttributes(const FileFacts& from, FileHandle file, const std::string& name) override;
-  std::string LinkTarget(const std::string& name) override;
   WrittenName LookAtWrittenName(const std::string& name) override;
   Lock TryLock(const std::string& directory) override;
   void Unlock(const std::string& directory) override;

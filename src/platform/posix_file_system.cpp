@@ -306,22 +306,6 @@ void PosixFileSystem::CopyAttributes(const FileFacts& from, FileHandle file,
     Fail(error::kPathFileAccess, "setting the mode of", name, errno);
 }
 
-std::string PosixFileSystem::LinkTarget(const std::string& name) {
-  std::string target = name;
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(target.c_str(), buffer, sizeof buffer - 1);
-    if (length < 0) return target;
-    const std::string link(buffer, static_cast<std::size_t>(length));
-    target = link.starts_with('/') || target.find('/') == std::string::npos
-                 ? link
-                 : target.substr(0, target.find_last_of('/') + 1) + link;
-  }
-  return target;
-}
-
 WrittenName PosixFileSystem::LookAtWrittenName(const std::string& name) {
   WrittenName written;
   const unsigned user = ::geteuid();

@@ -70,9 +70,16 @@ OutputTextFile::~OutputTextFile() { Abandon(); }
 
 void OutputTextFile::Create(const std::string& name, LineEnds ends) {
   if (IsOpen()) Close();
-  fd_ = Files().CreateForWriting(name);
+  Begin(Files().CreateForWriting(name), name, {}, ends);
+}
+
+void OutputTextFile::Begin(FileHandle fd, const std::string& name, std::string replacement,
+                           LineEnds ends) {
+  fd_ = fd;
   name_ = name;
-  replacement_.clear();
+  replacement_ = std::move(replacement);
+  lost_ = false;
+  kept_old_ = false;
   end_size_ = ends == LineEnds::kUnix ? 1 : 2;
   used_ = 0;
   write_behind_ = false;
@@ -128,13 +135,7 @@ void OutputTextFile::CreateNew(const std::string& name, LineEnds ends) {
     RequireTrustedName(Files(), name, NameUse::kMadeNew);
     if (facts.kind != FileKind::kDirectory) Files().Delete(name);
   }
-  fd_ = Files().CreateNew(name);
-  name_ = name;
-  replacement_.clear();
-  end_size_ = ends == LineEnds::kUnix ? 1 : 2;
-  used_ = 0;
-  write_behind_ = false;
-  file_size_ = 0;
+  Begin(Files().CreateNew(name), name, {}, ends);
 }
 
 void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends,
@@ -163,19 +164,14 @@ void OutputTextFile::CreateReplacing(const std::string& name, LineEnds ends,
   const std::string pattern = Joined(
       {in_folder, in_folder.empty() ? "" : "/", ".", BaseNameOf(target), kReplacingMark, "XXXXXX"});
   std::string replacement;
+  FileHandle fd = -1;
   try {
-    fd_ = Files().CreateUnique(pattern, replacement);
+    fd = Files().CreateUnique(pattern, replacement);
   } catch (StepFailure& failure) {
     throw NamedFor(std::move(failure), target, "creating its new file");
   }
-  replacement_ = replacement;
   replaced_ = written.facts;
-  lost_ = false;
-  name_ = target;
-  end_size_ = ends == LineEnds::kUnix ? 1 : 2;
-  used_ = 0;
-  write_behind_ = false;
-  file_size_ = 0;
+  Begin(fd, target, std::move(replacement), ends);
 }
 
 void OutputTextFile::Complete() {
@@ -196,40 +192,56 @@ void OutputTextFile::CloseTheNewFile() {
   }
 }
 
+namespace {
+
+// A file open for reading while the object lives. Its close at the end lets a failure pass:
+// nothing of a file only read can be lost.
+class FileForReading {
+ public:
+  FileForReading(FileSystem& files, const std::string& name)
+      : files_(&files), name_(&name), fd_(files.OpenForReading(name)) {}
+  ~FileForReading() {
+    try {
+      files_->Close(fd_, *name_);
+    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): read only, nothing is lost
+    }
+  }
+  FileForReading(const FileForReading&) = delete;
+  FileForReading& operator=(const FileForReading&) = delete;
+  std::size_t Read(char* buffer, std::size_t capacity) {
+    return files_->Read(fd_, buffer, capacity, *name_);
+  }
+
+ private:
+  FileSystem* files_;
+  const std::string* name_;
+  FileHandle fd_;
+};
+
+}  // namespace
+
 bool SameBytes(FileSystem& files, const std::string& a, const std::string& b) {
-  FileHandle in_a = -1;
-  FileHandle in_b = -1;
-  bool same = true;
   try {
-    in_a = files.OpenForReading(a);
-    in_b = files.OpenForReading(b);
+    FileForReading in_a(files, a);
+    FileForReading in_b(files, b);
     std::vector<char> bytes_a(64 * 1024);
     std::vector<char> bytes_b(bytes_a.size());
     for (;;) {
-      const std::size_t count_a = files.Read(in_a, bytes_a.data(), bytes_a.size(), a);
+      const std::size_t count_a = in_a.Read(bytes_a.data(), bytes_a.size());
       std::size_t count_b = 0;
       while (count_b < count_a) {
-        const std::size_t more = files.Read(in_b, bytes_b.data() + count_b, count_a - count_b, b);
+        const std::size_t more = in_b.Read(bytes_b.data() + count_b, count_a - count_b);
         if (more == 0) break;
         count_b += more;
       }
       if (count_a != count_b || std::memcmp(bytes_a.data(), bytes_b.data(), count_a) != 0) {
-        same = false;
-        break;
+        return false;
       }
-      if (count_a == 0) break;
+      if (count_a == 0) return true;
     }
   } catch (const StepFailure&) {
-    same = false;
+    return false;
   }
-  for (const auto& [fd, name] : {std::pair{in_a, &a}, std::pair{in_b, &b}}) {
-    if (fd < 0) continue;
-    try {
-      files.Close(fd, *name);
-    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): read only, nothing is lost
-    }
-  }
-  return same;
 }
 
 void OutputTextFile::Commit(IfUnchanged if_unchanged) {
@@ -369,12 +381,11 @@ void OutputTextFile::Abandon() {
 
 LoadedFile LoadFile(FileSystem& files, const std::string& name) {
   LoadedFile loaded;
-  FileHandle fd = -1;
   try {
-    fd = files.OpenForReading(name);
+    FileForReading in(files, name);
     std::vector<char> buffer(64 * 1024);
     for (;;) {
-      const std::size_t count = files.Read(fd, buffer.data(), buffer.size(), name);
+      const std::size_t count = in.Read(buffer.data(), buffer.size());
       if (count == 0) break;
       loaded.bytes.append(buffer.data(), count);
     }
@@ -385,49 +396,23 @@ LoadedFile LoadFile(FileSystem& files, const std::string& name) {
     loaded.error_number = failure.number;
     loaded.bytes.clear();
   }
-  if (fd >= 0) {
-    try {
-      files.Close(fd, name);
-    } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): read only, nothing is lost
-    }
-  }
   return loaded;
 }
 
 bool ReadsAsOneLine(FileSystem& files, const std::string& name) {
-  FileHandle fd = -1;
+  FileForReading in(files, name);
+  std::vector<char> buffer(16 * 1024);
   bool line_feed = false;
-  try {
-    fd = files.OpenForReading(name);
-    std::vector<char> buffer(16 * 1024);
-    bool ended = false;
-    for (std::uint64_t total = 0; !ended && total <= kLargestInput;) {
-      const std::size_t count = files.Read(fd, buffer.data(), buffer.size(), name);
-      if (count == 0) break;
-      total += count;
-      for (std::size_t i = 0; i < count; ++i) {
-        if (buffer[i] == '\r') {
-          line_feed = false;  // a line ends at a CR: the file is read by lines
-          ended = true;
-          break;
-        }
-        if (buffer[i] == 26) {  // Ctrl-Z: nothing after it is read
-          ended = true;
-          break;
-        }
-        if (buffer[i] == '\n') line_feed = true;
-      }
+  for (std::uint64_t total = 0; total <= kLargestInput;) {
+    const std::size_t count = in.Read(buffer.data(), buffer.size());
+    if (count == 0) break;
+    total += count;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (buffer[i] == '\r') return false;    // a line ends at a CR: the file is read by lines
+      if (buffer[i] == 26) return line_feed;  // Ctrl-Z: nothing after it is read
+      if (buffer[i] == '\n') line_feed = true;
     }
-  } catch (const StepFailure&) {
-    if (fd >= 0) {
-      try {
-        files.Close(fd, name);
-      } catch (const StepFailure&) {  // NOLINT(bugprone-empty-catch): the first failure counts
-      }
-    }
-    throw;
   }
-  files.Close(fd, name);
   return line_feed;
 }
 

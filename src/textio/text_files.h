@@ -212,6 +212,8 @@ class OutputTextFile : public Channel {
     return out;
   }
   void RequireOpen() const;
+  // Starts on a file just opened: `replacement` is the new file beside `name`, or none.
+  void Begin(FileHandle fd, const std::string& name, std::string replacement, LineEnds ends);
   void FlushBuffer();
   // Closes the file written; a late write error drops a new file, which may be short.
   void CloseTheNewFile();

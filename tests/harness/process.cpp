@@ -17,6 +17,15 @@ int ProcessResult::TermSignal() const { return WIFSIGNALED(status) ? WTERMSIG(st
 
 const char* KaldraBinary() { return KALDRA_BINARY; }
 
+void ExecInChild(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
 ProcessResult RunKaldra(const ProcessOptions& options) {
   return RunProcess(KaldraBinary(), options);
 }
@@ -49,12 +58,7 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
       else
         ::setenv(name.c_str(), value.c_str(), 1);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    ExecInChild(program, options.args);
   }
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);

@@ -26,6 +26,9 @@ struct ProcessOptions {
 ProcessResult RunKaldra(const ProcessOptions& options);
 ProcessResult RunProcess(const std::string& program, const ProcessOptions& options);
 
+// In a child just forked: becomes the program with these arguments, or ends with status 127.
+[[noreturn]] void ExecInChild(const std::string& program, const std::vector<std::string>& args);
+
 // The binary under test.
 const char* KaldraBinary();
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
+
 namespace kaldra::testing {
 
 // Processes started together wait here until Open(): they all start at the same moment.
@@ -115,12 +117,7 @@ class StartedProcess {
     for (const int stream : options.closed) ::close(stream);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
     for (const std::string& name : options.unset_env) ::unsetenv(name.c_str());
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    ExecInChild(program, options.args);
   }
 
   pid_t pid_ = -1;

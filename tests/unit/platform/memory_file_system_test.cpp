@@ -378,7 +378,8 @@ TEST_P(BothFileSystems, AUniqueFileIsNewEachTimeAndAFolderIsTakenOnce) {
   std::string name;
   EXPECT_EQ(FailureNumber([&] { files.CreateUnique("NODIR/.X.XXXXXX", name); }), 76);
 
-  EXPECT_EQ(files.LinkTarget("FILE"), "FILE");  // a name that is no link is its own target
+  // A name that is no link is its own target.
+  EXPECT_EQ(files.LookAtWrittenName("FILE").target, "FILE");
   using Lock = FileSystem::Lock;
   EXPECT_EQ(files.TryLock("NODIR"), Lock::kUnavailable);
   EXPECT_EQ(files.TryLock("."), Lock::kTaken);
