@@ -8,6 +8,7 @@
 #include "areafile/area_file.h"
 #include "base/failure.h"
 #include "console/console.h"
+#include "maximus/areas_in_place.h"
 #include "platform/builtin_command_processor.h"
 #include "platform/memory_file_system.h"
 #include "platform/terminal.h"
@@ -59,6 +60,33 @@ class NoOperator : public KeyboardInput {
   void DiscardTypedKeys() override {}
 };
 
+// The areas of a file of the run, read a piece at a time.
+std::vector<AreaInPlace> AreasOf(MemoryFileSystem& files, const std::string& name) {
+  AreasInPlaceReader reader;
+  const FileHandle file = files.OpenForReading(name);
+  std::string piece(std::size_t{1} << 16, '\0');
+  std::string line;
+  for (;;) {
+    const std::size_t got = files.Read(file, piece.data(), piece.size(), name);
+    if (got == 0) break;
+    for (std::size_t start = 0; start < got;) {
+      const std::size_t end = piece.find('\n', start);
+      if (end >= got) {
+        line.append(piece, start, got - start);
+        break;
+      }
+      line.append(piece, start, end - start);
+      if (line.ends_with('\r')) line.pop_back();
+      reader.Read(line);
+      line.clear();
+      start = end + 1;
+    }
+  }
+  files.Close(file, name);
+  if (!line.empty()) reader.Read(line);
+  return std::move(reader).Areas();
+}
+
 // Puts a copy in memory under its name, with the folders before it.
 void PutCopy(MemoryFileSystem& files, FileCopy& copy) {
   for (std::size_t slash = copy.name.find('/', 1); slash != std::string::npos;
@@ -73,6 +101,8 @@ void PutCopy(MemoryFileSystem& files, FileCopy& copy) {
 
 PreviewedRun PreviewRun(const CommandLine& command_line, std::vector<FileCopy> copies) {
   MeasuredFiles files;
+  // A board of many areas has files of tens of megabytes: they wait on disk, not in memory.
+  files.SpillFilesPast(kLargestCopyInMemory);
   for (FileCopy& copy : copies) PutCopy(files, copy);
   copies.clear();
   files.Start();
@@ -96,7 +126,12 @@ PreviewedRun PreviewRun(const CommandLine& command_line, std::vector<FileCopy> c
   run.files.CloseAllQuietly();
 
   PreviewedRun previewed;
-  previewed.area_file = files.Contents(std::string(kAreaFileName));
+  const std::string area_file(kAreaFileName);
+  if (files.Exists(area_file) && files.Facts(area_file).kind == FileKind::kRegular) {
+    previewed.leaves_area_file = true;
+    previewed.areas = AreasOf(files, area_file);
+    if (command_line.diff) previewed.area_file = files.Contents(area_file);
+  }
   previewed.growth = files.Peak() - before;
   previewed.files_written = files.FilesWritten();
   return previewed;

@@ -22,51 +22,6 @@ constexpr std::size_t kContext = 3;
 // search that grows with the square of the differences.
 constexpr long kLongestSearch = 1000;
 
-// An area of an area file: its MsgArea line and its Desc line.
-struct AreaEntry {
-  std::string name;  // as Maximus keys the area: the division's name, a dot and the MsgArea name
-  std::string_view desc;
-  long line = 0;  // of its MsgArea line, from 1
-};
-
-// The areas of an area file by their tags in capitals, in file order.
-std::map<std::string, std::vector<AreaEntry>> AreasOf(std::string_view bytes) {
-  std::map<std::string, std::vector<AreaEntry>> areas;
-  bool in_block = false;
-  AreaEntry entry;
-  std::string tag;
-  std::string_view division;
-  long number = 0;
-  for (const std::string_view line : LinesOf(bytes)) {
-    ++number;
-    const std::vector<Word> words = WordsOf(line);
-    if (words.empty()) continue;
-    const std::string keyword = ToCapitals(words[0].text);
-    const std::string_view value = words.size() > 1 ? words[1].text : std::string_view{};
-    if (!in_block) {
-      if (keyword == "MSGAREA") {
-        in_block = true;
-        entry = {std::string(division).append(".").append(value), {}, number};
-        tag.clear();
-      } else if (keyword == "MSGDIVISIONBEGIN") {
-        division = value;
-      } else if (keyword == "MSGDIVISIONEND") {
-        division = {};
-      }
-      continue;
-    }
-    if (keyword == "END") {
-      in_block = false;
-      areas[tag].push_back(entry);
-    } else if (const std::optional<std::string_view> tag_word = TagOfTagLineWords(line)) {
-      tag = ToCapitals(*tag_word);
-    } else if (IsDescLine(line)) {
-      entry.desc = DescriptionOfDescLine(line);
-    }
-  }
-  return areas;
-}
-
 std::string Range(std::size_t start, std::size_t length) {
   // As diff -u writes it: an empty range names the line before it, a range of one no length.
   const std::size_t first = length == 0 ? start : start + 1;
@@ -257,39 +212,77 @@ std::vector<DiffLine> LineDiff(const std::vector<std::string_view>& before,
   return script;
 }
 
-AreaChanges ChangesOfAreas(std::string_view before, std::string_view after) {
-  const auto old_areas = AreasOf(before);
-  const auto new_areas = AreasOf(after);
+namespace {
+
+// The places of the areas, ordered by tag and, for a tag found more than once, in file order.
+std::vector<std::size_t> ByTag(const std::vector<AreaInPlace>& areas) {
+  std::vector<std::size_t> order(areas.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return areas[a].tag_key < areas[b].tag_key;
+  });
+  return order;
+}
+
+}  // namespace
+
+AreaChanges ChangesOfAreas(const std::vector<AreaInPlace>& before_areas,
+                           const std::vector<AreaInPlace>& after_areas) {
   AreaChanges changes;
-  for (const auto& [tag, entries] : new_areas) {
-    const auto found = old_areas.find(tag);
-    const std::size_t old_count = found == old_areas.end() ? 0 : found->second.size();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (i >= old_count) {
-        changes.added.push_back(tag);
+  const std::vector<std::size_t> before_order = ByTag(before_areas);
+  const std::vector<std::size_t> after_order = ByTag(after_areas);
+  const auto old_area = [&](std::size_t i) -> const AreaInPlace& {
+    return before_areas[before_order[i]];
+  };
+  const auto new_area = [&](std::size_t j) -> const AreaInPlace& {
+    return after_areas[after_order[j]];
+  };
+  // Each tag's areas before and after are matched in file order.
+  std::size_t i = 0;
+  std::size_t j = 0;
+  const std::size_t old_count = before_order.size();
+  const std::size_t new_count = after_order.size();
+  while (i < old_count || j < new_count) {
+    const bool old_first =
+        j == new_count || (i < old_count && old_area(i).tag_key < new_area(j).tag_key);
+    const bool new_first =
+        i == old_count || (j < new_count && new_area(j).tag_key < old_area(i).tag_key);
+    std::size_t old_end = i;
+    if (!new_first) {
+      while (old_end < old_count && old_area(old_end).tag_key == old_area(i).tag_key) ++old_end;
+    }
+    std::size_t new_end = j;
+    if (!old_first) {
+      while (new_end < new_count && new_area(new_end).tag_key == new_area(j).tag_key) ++new_end;
+    }
+    for (std::size_t k = 0; j + k < new_end; ++k) {
+      const AreaInPlace& now = new_area(j + k);
+      if (i + k >= old_end) {
+        changes.added.push_back(now.tag_key);
         continue;
       }
-      const AreaEntry& was = found->second[i];
-      if (was.name != entries[i].name) {
-        changes.renamed.push_back(tag);
-        changes.renamed_names.emplace_back(was.name, entries[i].name);
+      const AreaInPlace& was = old_area(i + k);
+      if (was.name != now.name) {
+        changes.renamed.push_back(now.tag_key);
+        changes.renamed_names.emplace_back(was.name, now.name);
       }
-      if (was.desc != entries[i].desc) ++changes.described;
+      if (was.desc != now.desc) ++changes.described;
     }
-  }
-  for (const auto& [tag, entries] : old_areas) {
-    const auto found = new_areas.find(tag);
-    const std::size_t new_count = found == new_areas.end() ? 0 : found->second.size();
-    for (std::size_t i = new_count; i < entries.size(); ++i) {
-      changes.removed.push_back(tag);
-      changes.removed_lines.push_back(entries[i].line);
+    for (std::size_t k = i + (new_end - j); k < old_end; ++k) {
+      changes.removed.push_back(old_area(k).tag_key);
+      changes.removed_lines.push_back(old_area(k).line);
     }
+    i = old_end;
+    j = new_end;
   }
   return changes;
 }
 
-std::string AreaChangesInWords(std::string_view before, std::string_view after) {
-  const AreaChanges changes = ChangesOfAreas(before, after);
+AreaChanges ChangesOfAreas(std::string_view before, std::string_view after) {
+  return ChangesOfAreas(ReadAreasInPlace(before), ReadAreasInPlace(after));
+}
+
+std::string AreaChangesInWords(const AreaChanges& changes) {
   return "diff: " + Counted(static_cast<long>(changes.added.size()), "area", "areas") + " added, " +
          std::to_string(changes.removed.size()) + " removed, " +
          std::to_string(changes.renamed.size()) + " renamed, " +
@@ -298,6 +291,14 @@ std::string AreaChangesInWords(std::string_view before, std::string_view after) 
 
 void WriteAreaFileDiff(const std::optional<std::string>& before,
                        const std::optional<std::string>& after,
+                       const std::function<void(std::string_view)>& write) {
+  WriteAreaFileDiff(before, after,
+                    ChangesOfAreas(before.value_or(std::string()), after.value_or(std::string())),
+                    write);
+}
+
+void WriteAreaFileDiff(const std::optional<std::string>& before,
+                       const std::optional<std::string>& after, const AreaChanges& changes,
                        const std::function<void(std::string_view)>& write) {
   const std::string name(kAreaFileName);
   if (before == after) {
@@ -367,8 +368,7 @@ void WriteAreaFileDiff(const std::optional<std::string>& before,
     }
     i = end;
   }
-  write(AreaChangesInWords(old_bytes, new_bytes) +
-        (ends_change ? "; the lines' " + ends.substr(6) : "") + "\n");
+  write(AreaChangesInWords(changes) + (ends_change ? "; the lines' " + ends.substr(6) : "") + "\n");
 }
 
 }  // namespace kaldra

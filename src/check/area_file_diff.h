@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "maximus/areas_in_place.h"
+
 namespace kaldra {
 
 // One line of a unified diff: ' ' kept, '-' removed, '+' added.
@@ -25,13 +27,6 @@ std::vector<DiffLine> LineDiff(const std::vector<std::string_view>& before,
 // in CR LF.
 std::vector<std::string_view> LinesOf(std::string_view bytes, bool* crlf = nullptr);
 
-// Writes the diff of MSGAREA.PRO as it is (`before`, none when there is no such file) and as the
-// run leaves it (`after`), its lines shown escaped, in hunks with three lines of context, then
-// the line "diff: ...".
-void WriteAreaFileDiff(const std::optional<std::string>& before,
-                       const std::optional<std::string>& after,
-                       const std::function<void(std::string_view)>& write);
-
 // The areas a run adds, removes and renames (the division's name and the MsgArea name, by which
 // Maximus keys an area), told apart by their tags (in capitals), and how many change their
 // description.
@@ -44,9 +39,21 @@ struct AreaChanges {
   long described = 0;
 };
 AreaChanges ChangesOfAreas(std::string_view before, std::string_view after);
+AreaChanges ChangesOfAreas(const std::vector<AreaInPlace>& before,
+                           const std::vector<AreaInPlace>& after);
 
-// "diff: 1 area added, 1 removed, 0 renamed, 1 description changed", with areas told apart
-// by their tags; or that the file stays as it is.
-std::string AreaChangesInWords(std::string_view before, std::string_view after);
+// "diff: 1 area added, 1 removed, 0 renamed, 1 description changed".
+std::string AreaChangesInWords(const AreaChanges& changes);
+
+// Writes the diff of MSGAREA.PRO as it is (`before`, none when there is no such file) and as the
+// run leaves it (`after`), its lines shown escaped, in hunks with three lines of context, then
+// the line "diff: ...".
+void WriteAreaFileDiff(const std::optional<std::string>& before,
+                       const std::optional<std::string>& after, const AreaChanges& changes,
+                       const std::function<void(std::string_view)>& write);
+// The same, finding the changes of the areas itself.
+void WriteAreaFileDiff(const std::optional<std::string>& before,
+                       const std::optional<std::string>& after,
+                       const std::function<void(std::string_view)>& write);
 
 }  // namespace kaldra

@@ -1,8 +1,8 @@
 #include "check/check.h"
 
 #include <deque>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "areafile/area_file.h"
 #include "areafile/word_reading.h"
@@ -23,6 +23,7 @@
 #include "maximus/area_file_lines.h"
 #include "maximus/area_file_writer.h"
 #include "maximus/area_names.h"
+#include "maximus/areas_in_place.h"
 #include "settings/board_mode.h"
 #include "settings/command_line.h"
 #include "settings/settings.h"
@@ -111,7 +112,7 @@ void CheckTheOutputsOwners(CheckState& state) {
 void CopyTheOutputs(CheckState& state) {
   for (const std::string_view name :
        {kAreaFileName, kDefinitionFileName, kTitleListName, kNumbersFileName}) {
-    if (WritesUnder(state.files, name)) state.Load(std::string(name));
+    if (WritesUnder(state.files, name)) state.CopyForTheRun(std::string(name));
   }
 }
 
@@ -121,11 +122,9 @@ constexpr std::string_view kWhatFollowsTheName =
     "QWK conference map of offline replies by the name, so they then point at another area or at "
     "none (delete MTAG.* and OLR/DATS after the run)";
 
-// Against the area file in place: every area whose name the run changes, at the line that
-// gives the area, and every area the run removes, at its MsgArea line.
 // The line that gives each area, by its tag in capitals (the last such line of a tag).
-std::map<std::string, Place> AreaLinesByTag(const CheckState& state) {
-  std::map<std::string, Place> area_lines;
+std::unordered_map<std::string, Place> AreaLinesByTag(const CheckState& state) {
+  std::unordered_map<std::string, Place> area_lines;
   for (const AreaFileLine& part : state.area_file) {
     if (part.kind != AreaFileLine::Kind::kEchoArea) continue;
     if (const std::optional<std::string_view> tag = TagOfTagLineWords(part.text)) {
@@ -135,9 +134,34 @@ std::map<std::string, Place> AreaLinesByTag(const CheckState& state) {
   return area_lines;
 }
 
-void CheckTheNames(CheckState& state, const std::map<std::string, Place>& area_lines,
-                   std::string_view before, std::string_view after) {
-  const AreaChanges changes = ChangesOfAreas(before, after);
+// The area file in place, against which the run's changes are weighed.
+struct AreaFileBefore {
+  bool read = false;  // it is there, and the run may replace it
+  bool holds_echo_areas = false;
+  std::vector<AreaInPlace> areas;
+  bool numbers_rebuilt = false;  // read by words: MSGAREA.NUM beside it is missing or damaged
+};
+
+AreaFileBefore ReadAreaFileBefore(CheckState& state) {
+  AreaFileBefore before;
+  if (!WritesUnder(state.files, kAreaFileName)) return before;
+  const LoadedFile file = LoadFile(state.files, std::string(kAreaFileName));
+  if (file.state != FileState::kRead) return before;
+  before.read = true;
+  before.holds_echo_areas = HoldsEchoAreas(file.bytes);
+  before.areas = ReadAreasInPlace(file.bytes);
+  if (state.mode.read_words) {
+    const LoadedFile numbers = LoadFile(state.files, std::string(kNumbersFileName));
+    before.numbers_rebuilt =
+        NumbersRebuilt(file.bytes, numbers.state == FileState::kRead ? numbers.bytes : "");
+  }
+  return before;
+}
+
+// Against the area file in place: every area whose name the run changes, at the line that
+// gives the area, and every area the run removes, at its MsgArea line.
+void CheckTheNames(CheckState& state, const std::unordered_map<std::string, Place>& area_lines,
+                   const AreaChanges& changes, bool numbers_rebuilt) {
   const bool words = state.mode.read_words;
   for (std::size_t i = 0; i < changes.renamed.size(); ++i) {
     const auto found = area_lines.find(changes.renamed[i]);
@@ -150,13 +174,10 @@ void CheckTheNames(CheckState& state, const std::map<std::string, Place>& area_l
                     "(--words, --unix) keeps the names";
     state.report.Add(where.file, where.line, Severity::kWarning, text);
   }
-  if (words) {
-    const LoadedFile numbers = LoadFile(state.files, std::string(kNumbersFileName));
-    if (NumbersRebuilt(before, numbers.state == FileState::kRead ? numbers.bytes : std::string())) {
-      state.report.Add(state.report.FileNamed(kNumbersFileName), 0, Severity::kNote,
-                       "missing or damaged: the run makes it again from MSGAREA.PRO, so the "
-                       "numbers of removed areas above MSGAREA.PRO's highest may be given again");
-    }
+  if (words && numbers_rebuilt) {
+    state.report.Add(state.report.FileNamed(kNumbersFileName), 0, Severity::kNote,
+                     "missing or damaged: the run makes it again from MSGAREA.PRO, so the "
+                     "numbers of removed areas above MSGAREA.PRO's highest may be given again");
   }
   const FileId area_file = state.report.FileNamed(kAreaFileName);
   for (std::size_t i = 0; i < changes.removed.size(); ++i) {
@@ -202,14 +223,12 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
     }
   }
   // The areas have told all they tell but their lines; the run in memory needs the room.
-  const std::map<std::string, Place> area_lines = AreaLinesByTag(state);
+  const std::unordered_map<std::string, Place> area_lines = AreaLinesByTag(state);
   std::deque<AreaFileLine>().swap(state.area_file);
   CheckTheOutputsOwners(state);
-  const LoadedFile area_file = WritesUnder(files, kAreaFileName)
-                                   ? LoadFile(files, std::string(kAreaFileName))
-                                   : LoadedFile{};
+  const AreaFileBefore before = ReadAreaFileBefore(state);
   if (state.first_pass_writes && state.echo_areas + state.local_areas == 0 &&
-      area_file.state == FileState::kRead && HoldsEchoAreas(area_file.bytes)) {
+      before.holds_echo_areas) {
     state.report.Add(
         state.squish_file, 0, Severity::kError,
         std::string("no echo area, while MSGAREA.PRO holds some: ") +
@@ -224,16 +243,22 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
     preview = machine.preview(command_line, std::move(state.copies));
   }
   PredictTheDisk(state, preview ? &*preview : nullptr);
-  if (preview && preview->area_file && area_file.state == FileState::kRead) {
-    CheckTheNames(state, area_lines, area_file.bytes, *preview->area_file);
+  AreaChanges changes;
+  if (preview) changes = ChangesOfAreas(before.areas, preview->areas);
+  if (preview && preview->leaves_area_file && before.read) {
+    CheckTheNames(state, area_lines, changes, before.numbers_rebuilt);
   }
 
   state.report.WriteFindings(write, command_line.verbose);
   if (command_line.diff) {
     if (preview) {
+      // The file in place read again: the check keeps only its areas while the run in memory
+      // needs the room.
+      const LoadedFile area_file =
+          before.read ? LoadFile(files, std::string(kAreaFileName)) : LoadedFile{};
       WriteAreaFileDiff(
           area_file.state == FileState::kRead ? std::optional(area_file.bytes) : std::nullopt,
-          preview->area_file, write);
+          preview->area_file, changes, write);
     } else {
       write("diff: not available here\n");
     }

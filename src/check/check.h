@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "maximus/areas_in_place.h"
+#include "platform/file_bytes.h"
+
 namespace kaldra {
 
 class FileSystem;
@@ -23,12 +26,17 @@ inline constexpr int kCheckFileMissing = kCheckErrors;
 // A file as the check read it, for the run in memory.
 struct FileCopy {
   std::string name;
-  std::string bytes;
+  FileBytes bytes;
 };
+
+// Past this size a copy, and a file of the run in memory, waits in a temporary file.
+inline constexpr std::size_t kLargestCopyInMemory = std::size_t{1} << 20;
 
 // What a run did in memory, on copies of the files the check read.
 struct PreviewedRun {
-  // MSGAREA.PRO as the run leaves it; none when it leaves no such file.
+  // Whether the run leaves a MSGAREA.PRO, its areas, and its bytes (kept for a diff only).
+  bool leaves_area_file = false;
+  std::vector<AreaInPlace> areas;
   std::optional<std::string> area_file;
   // The most the files of the folder grew beyond their size before the run, in bytes, and how
   // many files it wrote.

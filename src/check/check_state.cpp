@@ -1,5 +1,7 @@
 #include "check/check_state.h"
 
+#include "textio/text_files.h"
+
 namespace kaldra {
 
 CheckState::CheckState(const Switches& switches_in, FileSystem& files_in)
@@ -11,9 +13,19 @@ std::string CheckState::InputName(const std::string& name) const {
   return InputNameOf(files, mode, name);
 }
 
+void CheckState::CopyForTheRun(const std::string& name) {
+  FileBytes bytes;
+  const LoadedFile read = LoadFileInPieces(files, name, [&](std::string_view piece) {
+    bytes.append(piece.data(), piece.size(), kLargestCopyInMemory);
+  });
+  if (read.state == FileState::kRead) copies.push_back({name, std::move(bytes)});
+}
+
 LoadedFile CheckState::Load(const std::string& name) {
   LoadedFile loaded = LoadFile(files, name);
-  if (loaded.state == FileState::kRead) copies.push_back({name, loaded.bytes});
+  if (loaded.state == FileState::kRead) {
+    copies.push_back({name, FileBytes(std::string_view(loaded.bytes), kLargestCopyInMemory)});
+  }
   return loaded;
 }
 

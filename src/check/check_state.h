@@ -140,6 +140,8 @@ struct CheckState {
   std::string InputName(const std::string& name) const;
   // Loads a file and keeps its copy for the run in memory.
   LoadedFile Load(const std::string& name);
+  // Keeps a copy of a file for the run in memory only.
+  void CopyForTheRun(const std::string& name);
 };
 
 // Loads a file the run cannot do without. When it is missing, unreadable or empty, reports

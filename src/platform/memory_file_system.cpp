@@ -85,6 +85,9 @@ bool MemoryFileSystem::FolderExists(const std::string& folder) const {
 }
 
 void MemoryFileSystem::Put(const std::string& name, std::string bytes) {
+  nodes_[Normal(name)] = Node{FileKind::kRegular, FileBytes(std::move(bytes), spill_past_)};
+}
+void MemoryFileSystem::Put(const std::string& name, FileBytes bytes) {
   nodes_[Normal(name)] = Node{FileKind::kRegular, std::move(bytes)};
 }
 void MemoryFileSystem::MakeDirectory(const std::string& name) {
@@ -101,7 +104,7 @@ void MemoryFileSystem::Remove(const std::string& name) { nodes_.erase(Normal(nam
 std::optional<std::string> MemoryFileSystem::Contents(const std::string& name) const {
   const auto found = nodes_.find(Normal(name));
   if (found == nodes_.end() || found->second.kind != FileKind::kRegular) return std::nullopt;
-  return found->second.bytes;
+  return found->second.bytes.All();
 }
 
 std::vector<std::string> MemoryFileSystem::AllNames() const {
@@ -200,10 +203,7 @@ std::size_t MemoryFileSystem::Read(FileHandle file, char* buffer, std::size_t ca
   if (open.writing) Fail(error::kPathFileAccess, "reading", name);  // opened for writing only
   const auto found = nodes_.find(open.name);
   if (found == nodes_.end()) return 0;  // deleted while open: what was read stays read
-  const std::string& bytes = found->second.bytes;
-  const std::size_t count =
-      std::min(capacity, bytes.size() - std::min(open.position, bytes.size()));
-  if (count != 0) std::memcpy(buffer, bytes.data() + open.position, count);
+  const std::size_t count = found->second.bytes.ReadAt(open.position, buffer, capacity);
   open.position += count;
   return count;
 }
@@ -233,7 +233,7 @@ void MemoryFileSystem::Write(FileHandle file, const char* data, std::size_t size
                ? 0
                : static_cast<std::size_t>(std::min<std::uint64_t>(size, *free_space_ - used));
   }
-  found->second.bytes.append(data, room);
+  found->second.bytes.append(data, room, spill_past_);
   written = room;
   if (room < size) Fail(error::kDiskFull, "writing", name);
 }
@@ -267,8 +267,14 @@ FileHandle MemoryFileSystem::OpenForAppending(const std::string& name) {
   if (found == nodes_.end() || found->second.kind != FileKind::kRegular) {
     return CreateForWriting(name);
   }
-  std::string bytes = found->second.bytes;
-  const FileHandle handle = CreateForWriting(name);
+  FileBytes bytes = std::move(found->second.bytes);
+  FileHandle handle = 0;
+  try {
+    handle = CreateForWriting(name);
+  } catch (const StepFailure&) {
+    nodes_.at(Normal(name)).bytes = std::move(bytes);
+    throw;
+  }
   nodes_.at(Normal(name)).bytes = std::move(bytes);
   open_.at(handle).position = nodes_.at(Normal(name)).bytes.size();
   return handle;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_bytes.h"
 #include "platform/file_system.h"
 
 namespace kaldra {
@@ -19,6 +20,7 @@ class MemoryFileSystem : public FileSystem {
 
   // A file of the given bytes, replacing whatever had the name.
   void Put(const std::string& name, std::string bytes);
+  void Put(const std::string& name, FileBytes bytes);
   void MakeDirectory(const std::string& name);
   // A character device: reads give nothing, writes take everything.
   void MakeDevice(const std::string& name);
@@ -43,6 +45,9 @@ class MemoryFileSystem : public FileSystem {
   void HoldLock(const std::string& directory, bool held);
   // The file belongs to the user (a file put there belongs to this process's user, 0).
   void SetOwner(const std::string& name, unsigned owner);
+  // A file of more than this many bytes is held in an unnamed temporary file instead of memory
+  // (where one can be made): a run on large files in memory then needs little of it.
+  void SpillFilesPast(std::size_t bytes) { spill_past_ = bytes; }
   // How many operations of the kind ran (failed ones included).
   int Count(Operation operation) const;
 
@@ -75,7 +80,7 @@ class MemoryFileSystem : public FileSystem {
  private:
   struct Node {
     FileKind kind = FileKind::kRegular;
-    std::string bytes;
+    FileBytes bytes;
     unsigned owner = 0;
   };
   struct Open {
@@ -108,6 +113,7 @@ class MemoryFileSystem : public FileSystem {
   int unique_ = 0;
   unsigned user_ = 0;
   FileHandle next_handle_ = 3;
+  std::size_t spill_past_ = kKeepInMemory;
 };
 
 }  // namespace kaldra

@@ -379,7 +379,8 @@ void OutputTextFile::Abandon() {
   }
 }
 
-LoadedFile LoadFile(FileSystem& files, const std::string& name) {
+LoadedFile LoadFileInPieces(FileSystem& files, const std::string& name,
+                            const std::function<void(std::string_view)>& take) {
   LoadedFile loaded;
   try {
     FileForReading in(files, name);
@@ -387,15 +388,27 @@ LoadedFile LoadFile(FileSystem& files, const std::string& name) {
     for (;;) {
       const std::size_t count = in.Read(buffer.data(), buffer.size());
       if (count == 0) break;
-      loaded.bytes.append(buffer.data(), count);
+      take(std::string_view(buffer.data(), count));
     }
     loaded.state = FileState::kRead;
   } catch (const StepFailure& failure) {
     loaded.state =
         failure.number == error::kFileNotFound ? FileState::kMissing : FileState::kUnreadable;
     loaded.error_number = failure.number;
-    loaded.bytes.clear();
   }
+  return loaded;
+}
+
+LoadedFile LoadFile(FileSystem& files, const std::string& name) {
+  std::string bytes;
+  // Room for the whole file at once; one that grows while read gets more as it goes.
+  const FileFacts facts = files.Facts(name);
+  if (facts.kind == FileKind::kRegular && facts.size <= kLargestInput) {
+    bytes.reserve(static_cast<std::size_t>(facts.size));
+  }
+  LoadedFile loaded =
+      LoadFileInPieces(files, name, [&](std::string_view piece) { bytes.append(piece); });
+  if (loaded.state == FileState::kRead) loaded.bytes = std::move(bytes);
   return loaded;
 }
 

@@ -149,3 +149,29 @@ TEST(AreaFileDiff, SaysWhenNothingChangesAndWhenThereIsNoFileOnEitherSide) {
 
 }  // namespace
 }  // namespace kaldra::testing
+
+namespace kaldra::testing {
+namespace {
+
+// The areas matched by tag in any case, a tag found more than once matched in file order; the
+// lists in tag order.
+TEST(ChangesOfAreas, MatchesAreasByTagAndEachTagsAreasInFileOrder) {
+  const std::string before = Block("000001", "UNO", "Uno") + Block("000002", "DOS", "Dos") +
+                             Block("000003", "dos", "Dos") + Block("000004", "BORRADA", "B") +
+                             Block("000005", "ZETA", "Z");
+  const std::string after = Block("000001", "ZETA", "Z") + Block("000002", "uno", "Uno nueva") +
+                            Block("000003", "DOS", "Dos") + Block("000004", "NUEVA", "N") +
+                            Block("000005", "ALFA", "A");
+  const AreaChanges changes = ChangesOfAreas(before, after);
+  EXPECT_EQ(changes.added, (std::vector<std::string>{"ALFA", "NUEVA"}));
+  EXPECT_EQ(changes.removed, (std::vector<std::string>{"BORRADA", "DOS"}));
+  EXPECT_EQ(changes.removed_lines, (std::vector<long>{16, 11}));
+  EXPECT_EQ(changes.renamed, (std::vector<std::string>{"DOS", "UNO", "ZETA"}));
+  EXPECT_EQ(changes.renamed_names,
+            (std::vector<std::pair<std::string, std::string>>{
+                {".000002", ".000003"}, {".000001", ".000002"}, {".000005", ".000001"}}));
+  EXPECT_EQ(changes.described, 1);
+}
+
+}  // namespace
+}  // namespace kaldra::testing

@@ -1,0 +1,36 @@
+// The areas of an area file in place, read back by words: the name Maximus keys each one by,
+// its tag, its description and its MsgArea line, for what a run changes in the file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaldra {
+
+// An area of an area file: a MsgArea block up to its End line.
+struct AreaInPlace {
+  std::string tag_key;  // its Tag line's tag in capitals; empty: a block without one
+  std::string name;     // the innermost division's name, a dot and the MsgArea name
+  std::string desc;     // its Desc line's description, trailing blanks dropped
+  long line = 0;        // of its MsgArea line, from 1
+};
+
+// The areas of an area file, in file order. A block the file does not end is no area.
+std::vector<AreaInPlace> ReadAreasInPlace(std::string_view bytes);
+
+// The same, from the file's lines given one at a time, without their ends.
+class AreasInPlaceReader {
+ public:
+  void Read(std::string_view line);
+  std::vector<AreaInPlace> Areas() && { return std::move(areas_); }
+
+ private:
+  std::vector<AreaInPlace> areas_;
+  bool in_block_ = false;
+  AreaInPlace area_;
+  std::string division_;
+  long number_ = 0;
+};
+
+}  // namespace kaldra
