@@ -34,14 +34,16 @@ std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input) {
 AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
                     const std::vector<DivisionRule>& rules, const AreaRecord& record,
                     int marker_division) {
-  int by_rule = -1;
+  RuleMatch match;
   if (!rules.empty()) {
     std::vector<std::string_view> names;
     for (const PlaceDivision& place : places) names.push_back(place.name);
-    by_rule = RuleDivision(rules, names, record.tag, record.group);
+    match = MatchingRule(rules, names, record.tag, record.group);
   }
+  const int by_rule = match.division;
   const std::size_t marker = static_cast<std::size_t>(marker_division);
   AreaPlace placed;
+  if (by_rule > 0) placed.rule = match.rule;
   placed.division =
       by_rule > 0 ? static_cast<std::size_t>(by_rule) : (marker < places.size() ? marker : 0);
   placed.level = WordsAreaLevel(places[placed.division].level, record.level_offset);

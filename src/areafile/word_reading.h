@@ -44,6 +44,7 @@ std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input);
 struct AreaPlace {
   std::size_t division = 0;
   float level = 0;
+  int rule = -1;  // the index of the Area_Division rule that places it; -1: the markers do
 };
 AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
                     const std::vector<DivisionRule>& rules, const AreaRecord& record,

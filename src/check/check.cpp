@@ -122,13 +122,22 @@ constexpr std::string_view kWhatFollowsTheName =
     "QWK conference map of offline replies by the name, so they then point at another area or at "
     "none (delete MTAG.* and OLR/DATS after the run)";
 
-// The line that gives each area, by its tag in capitals (the last such line of a tag).
-std::unordered_map<std::string, Place> AreaLinesByTag(const CheckState& state) {
-  std::unordered_map<std::string, Place> area_lines;
+// The lines behind an area: the one that gives it, the Area_Division line that places it and
+// its division's DIVISION.LST line (line 0: none).
+struct AreaLines {
+  Place given_by;
+  Place placed_by;
+  Place division;
+};
+using AreaLinesByTag = std::unordered_map<std::string, AreaLines>;
+
+// The lines behind each area, by its tag in capitals (the last area of a tag).
+AreaLinesByTag LinesBehindTheAreas(const CheckState& state) {
+  AreaLinesByTag area_lines;
   for (const AreaFileLine& part : state.area_file) {
     if (part.kind != AreaFileLine::Kind::kEchoArea) continue;
     if (const std::optional<std::string_view> tag = TagOfTagLineWords(part.text)) {
-      area_lines[ToCapitals(*tag)] = part.where;
+      area_lines[ToCapitals(*tag)] = {part.where, part.placed_by, part.division};
     }
   }
   return area_lines;
@@ -158,21 +167,98 @@ AreaFileBefore ReadAreaFileBefore(CheckState& state) {
   return before;
 }
 
-// Against the area file in place: every area whose name the run changes, at the line that
-// gives the area, and every area the run removes, at its MsgArea line.
-void CheckTheNames(CheckState& state, const std::unordered_map<std::string, Place>& area_lines,
+std::string_view DivisionOfName(std::string_view name) {
+  return name.substr(0, std::min(name.size(), name.find('.')));
+}
+
+// Where a renaming comes from, and why: the input line that causes it.
+struct RenameCause {
+  Place where;
+  std::string why;
+};
+
+// The line that causes each renaming of `changes`. An area moved to another division: the
+// Area_Division line that places it there, or its DIVISION.LST line when its old division is no
+// longer in the list under that name, or else its own line. An area named by position: the
+// first area added before it in its division, or its own line when only areas before it are
+// removed.
+std::vector<RenameCause> CausesOfRenames(const CheckState& state, const AreaLinesByTag& lines,
+                                         const AreaChanges& changes,
+                                         const std::vector<AreaInPlace>& before,
+                                         const std::vector<AreaInPlace>& after, bool by_position) {
+  const auto lines_of = [&](const std::string& tag) {
+    const auto found = lines.find(tag);
+    return found == lines.end() ? AreaLines{{state.squish_file, 0}, {}, {}} : found->second;
+  };
+  std::vector<RenameCause> causes;
+  for (const std::string& tag : changes.renamed) causes.push_back({lines_of(tag).given_by, {}});
+  if (changes.renamed.empty()) return causes;
+  // The first area added before each area of the run in its division, by the areas' order in
+  // the file the run writes: an area of a tag is added when the tag has no area left before.
+  std::unordered_map<std::string_view, std::size_t> left;
+  for (const AreaInPlace& area : before) ++left[area.tag_key];
+  std::unordered_map<std::string_view, std::size_t> renamed;
+  for (std::size_t i = 0; i < changes.renamed.size(); ++i) renamed.emplace(changes.renamed[i], i);
+  std::unordered_map<std::string_view, std::string_view> first_added;  // by division
+  for (const AreaInPlace& area : after) {
+    const std::string_view division = DivisionOfName(area.name);
+    std::size_t& old_areas = left[area.tag_key];
+    if (old_areas == 0) {
+      first_added.try_emplace(division, area.tag_key);
+      continue;
+    }
+    --old_areas;
+    const auto found = renamed.find(area.tag_key);
+    if (found == renamed.end()) continue;
+    const std::size_t i = found->second;
+    const auto& [from, to] = changes.renamed_names[i];
+    if (to != area.name) continue;
+    const AreaLines area_lines = lines_of(changes.renamed[i]);
+    RenameCause& cause = causes[i];
+    const std::string_view old_division = DivisionOfName(from);
+    if (old_division != division) {
+      const std::string new_one =
+          division.empty() ? std::string("no division") : "the division " + std::string(division);
+      if (!state.mode.read_words) {
+        cause.why = "the division lines before it place it in " + new_one;
+      } else if (!old_division.empty() && !DivisionNamed(state.run.division_list, old_division)) {
+        if (area_lines.division.line != 0) cause.where = area_lines.division;
+        cause.why = "no line of " + Shown(state.division_name) + " names its division " +
+                    std::string(old_division) + " any longer";
+      } else if (area_lines.placed_by.line != 0) {
+        cause.where = area_lines.placed_by;
+        cause.why = "this Area_Division line places it in " + new_one;
+      } else {
+        cause.why = "the division markers before it place it in " + new_one;
+      }
+    } else if (by_position) {
+      const auto added = first_added.find(division);
+      if (added != first_added.end()) {
+        cause.where = lines_of(std::string(added->second)).given_by;
+        cause.why = "an area added before it in its division moves it to another number";
+      } else {
+        cause.why = "an area removed before it in its division moves it to another number";
+      }
+    }
+  }
+  return causes;
+}
+
+// Against the area file in place: every area whose name the run changes, at the input line
+// that causes it, and every area the run removes, at its MsgArea line.
+void CheckTheNames(CheckState& state, const std::vector<RenameCause>& causes,
                    const AreaChanges& changes, bool numbers_rebuilt) {
   const bool words = state.mode.read_words;
   for (std::size_t i = 0; i < changes.renamed.size(); ++i) {
-    const auto found = area_lines.find(changes.renamed[i]);
-    const Place where = found == area_lines.end() ? Place{state.squish_file, 0} : found->second;
+    const RenameCause& cause = causes[i];
     const auto& [from, to] = changes.renamed_names[i];
-    std::string text = "the run renames this area from " + from + " to " + to + ": " +
+    std::string text = "the run renames the area " + changes.renamed[i] + " from " + from + " to " +
+                       to + (cause.why.empty() ? "" : " (" + cause.why + ")") + ": " +
                        std::string(kWhatFollowsTheName);
     text += words ? "; read by words an area keeps its name unless it moves to another division"
                   : "; the default reading names areas by their position, a word reading "
                     "(--words, --unix) keeps the names";
-    state.report.Add(where.file, where.line, Severity::kWarning, text);
+    state.report.Add(cause.where.file, cause.where.line, Severity::kWarning, text);
   }
   if (words && numbers_rebuilt) {
     state.report.Add(state.report.FileNamed(kNumbersFileName), 0, Severity::kNote,
@@ -223,7 +309,7 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
     }
   }
   // The areas have told all they tell but their lines; the run in memory needs the room.
-  const std::unordered_map<std::string, Place> area_lines = AreaLinesByTag(state);
+  const AreaLinesByTag area_lines = LinesBehindTheAreas(state);
   std::deque<AreaFileLine>().swap(state.area_file);
   CheckTheOutputsOwners(state);
   const AreaFileBefore before = ReadAreaFileBefore(state);
@@ -246,7 +332,11 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   AreaChanges changes;
   if (preview) changes = ChangesOfAreas(before.areas, preview->areas);
   if (preview && preview->leaves_area_file && before.read) {
-    CheckTheNames(state, area_lines, changes, before.numbers_rebuilt);
+    const bool by_position = !state.mode.read_words || command_line.renumber;
+    CheckTheNames(
+        state,
+        CausesOfRenames(state, area_lines, changes, before.areas, preview->areas, by_position),
+        changes, before.numbers_rebuilt);
   }
 
   state.report.WriteFindings(write, command_line.verbose);

@@ -67,6 +67,7 @@ struct AreaFileLine {
   Place division;               // the division line, which gives the prefix (line 0: none)
   Place origin_address_from;    // -p, or the Address line
   Place renum_from;             // -$m or -$d, or the Renum line
+  Place placed_by;              // read by words: the Area_Division line that places it (0: none)
   // A finding about the line already says what the board's compiler makes of these lines.
   bool origin_noted = false;
   bool renum_noted = false;

@@ -242,6 +242,10 @@ class AreaScan {
       if (place_.division > 0) {
         item.division = {state_.division_file, static_cast<long>(place_.division)};
       }
+      const auto rule = static_cast<std::size_t>(place_.rule);
+      if (place_.rule >= 0 && rule < state_.division_rule_lines.size()) {
+        item.placed_by = {state_.control_file, state_.division_rule_lines[rule]};
+      }
     } else if (before.DivisionOpen || run_.pass.DivisionsUsed > 0) {
       item.division = {state_.division_file, run_.pass.DivisionsUsed};
     }

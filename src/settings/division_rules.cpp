@@ -52,20 +52,27 @@ bool PatternMatches(std::string_view pattern, std::string_view tag, char group) 
   return TagMatches(pattern, tag);
 }
 
-int RuleDivision(const std::vector<DivisionRule>& rules,
-                 const std::vector<std::string_view>& division_names, std::string_view tag,
-                 char group) {
-  for (const DivisionRule& rule : rules) {
+RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
+                       const std::vector<std::string_view>& division_names, std::string_view tag,
+                       char group) {
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const DivisionRule& rule = rules[i];
     if (rule.name.empty()) continue;
     const auto named = std::find(division_names.begin(), division_names.end(), rule.name);
     if (named == division_names.end()) continue;  // names no division: it places nothing
     for (const std::string& pattern : rule.patterns) {
       if (PatternMatches(pattern, tag, group)) {
-        return static_cast<int>(named - division_names.begin());
+        return {static_cast<int>(i), static_cast<int>(named - division_names.begin())};
       }
     }
   }
-  return -1;
+  return {};
+}
+
+int RuleDivision(const std::vector<DivisionRule>& rules,
+                 const std::vector<std::string_view>& division_names, std::string_view tag,
+                 char group) {
+  return MatchingRule(rules, division_names, tag, group).division;
 }
 
 }  // namespace kaldra

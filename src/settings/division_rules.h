@@ -24,7 +24,15 @@ DivisionRule DivisionRuleOf(std::string_view value);
 bool PatternMatches(std::string_view pattern, std::string_view tag, char group);
 
 // The first rule, in file order, with a pattern that matches the area and a name among
-// `division_names`: its index in `division_names`; none: -1.
+// `division_names`: its index in `rules` and its name's in `division_names`; none: -1 and -1.
+struct RuleMatch {
+  int rule = -1;
+  int division = -1;
+};
+RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
+                       const std::vector<std::string_view>& division_names, std::string_view tag,
+                       char group);
+// The same, its division only.
 int RuleDivision(const std::vector<DivisionRule>& rules,
                  const std::vector<std::string_view>& division_names, std::string_view tag,
                  char group);

@@ -152,8 +152,10 @@ TEST_F(StableNames, EveryTagKeepsItsNameAcrossSqaFixChanges) {
   WriteControlFile({"Area_Division Locales R34.FIN*"});
   const ProcessResult moved = CheckFirst(echoes);
   EXPECT_EQ(moved.ExitCode(), 1) << moved.out;
-  EXPECT_NE(moved.out.find("squish.cfg:8: warning: the run renames this area from Ecos.000005 to "
-                           "Locales.000001: Maximus keys"),
+  // The warning stands at the line that moves it: the rule.
+  EXPECT_NE(moved.out.find("kaldra.ctl:8: warning: the run renames the area R34.FINAL from "
+                           "Ecos.000005 to Locales.000001 (this Area_Division line places it in "
+                           "the division Locales): Maximus keys"),
             std::string::npos)
       << moved.out;
   EXPECT_NE(moved.out.find("diff: 0 areas added, 0 removed, 1 renamed"), std::string::npos)
@@ -241,8 +243,10 @@ TEST(NamesByPosition, CheckWarnsOfEveryAreaTheDefaultReadingRenames) {
   dir.Write("SQUISH.CFG", config);
   const ProcessResult check = RunKaldra({.args = {"--check", "--diff"}, .cwd = dir.Path()});
   EXPECT_EQ(check.ExitCode(), 1) << check.out;
-  EXPECT_NE(check.out.find("SQUISH.CFG:13: warning: the run renames this area from Iberia.000001 "
-                           "to Iberia.000002: Maximus keys"),
+  // Each renamed area's warning stands at the line that causes it: the new echo's.
+  EXPECT_NE(check.out.find("SQUISH.CFG:12: warning: the run renames the area R34.GENERAL from "
+                           "Iberia.000001 to Iberia.000002 (an area added before it in its "
+                           "division moves it to another number): Maximus keys"),
             std::string::npos)
       << check.out;
   EXPECT_NE(check.out.find("a word reading (--words, --unix) keeps the names"), std::string::npos)
@@ -294,6 +298,35 @@ TEST_F(StableNames, AStockConfigurationGetsDivisionsAndLevelsFromTheControlFile)
                         "MsgDivisionEnd",
                     }))
       << bytes;
+}
+
+}  // namespace
+}  // namespace kaldra::testing
+
+namespace kaldra::testing {
+namespace {
+
+// A division renamed in DIVISION.LST renames its areas: --check warns of each at the line of
+// DIVISION.LST that now names their division.
+TEST_F(StableNames, CheckWarnsAtTheDivisionListLineThatRenamesADivision) {
+  const Lines echoes = {Echo("r34.general"), Echo("r34.linux")};
+  ASSERT_EQ(Run(echoes).ExitCode(), 0);
+  dir_.Write("DIVISION.LST", UnixLines({"MsgDivisionBegin Red34 Normal . Ecos de la red 34",
+                                        "MsgDivisionBegin Locales Worthy . Areas locales"}));
+  Lines config = {"NetArea NETMAIL /var/spool/ftn/netmail -p2:341/27", "%& Red34"};
+  config.insert(config.end(), echoes.begin(), echoes.end());
+  dir_.Write("squish.cfg", UnixLines(config));
+  const ProcessResult check = RunKaldra({.args = {"--check", "--diff"}, .cwd = dir_.Path()});
+  EXPECT_EQ(check.ExitCode(), 1) << check.out;
+  for (const char* warning :
+       {"DIVISION.LST:1: warning: the run renames the area R34.GENERAL from Ecos.000001 to "
+        "Red34.000001 (no line of DIVISION.LST names its division Ecos any longer): Maximus keys",
+        "DIVISION.LST:1: warning: the run renames the area R34.LINUX from Ecos.000002 to "
+        "Red34.000002 (no line of DIVISION.LST names its division Ecos any longer)"}) {
+    EXPECT_NE(check.out.find(warning), std::string::npos) << check.out;
+  }
+  EXPECT_NE(check.out.find("diff: 0 areas added, 0 removed, 2 renamed"), std::string::npos)
+      << check.out;
 }
 
 }  // namespace
