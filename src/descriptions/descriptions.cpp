@@ -184,6 +184,7 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   std::string next_line;
   const RewriteFiles rewrite{files.area_file_in, files.definition_file,
                              input.write_title_list ? &files.title_list : nullptr, next_line};
+  StartGroupPrefix(mode.read_words, pass);
   std::string line;  // a line that had to be copied, or the Tag line
   while (steps.LinesLeft(files.area_file_in)) {
     const std::string_view read = steps.ReadLineView(files.area_file_in, line);
