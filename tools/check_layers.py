@@ -5,6 +5,10 @@ Every folder of src/ is a layer; a file may include headers of its own folder an
 folders listed for it below. The files at the top of src/ (the driver) may include anything.
 Prints every arrow that breaks the rule, every include cycle and every row of the layer table
 of ARCHITECTURE.md that says otherwise, and exits with 1 when there is any.
+
+Also holds the syntax of MSGAREA.PRO to src/maximus/: a string literal elsewhere that is a key
+of the area file ("Tag ", "MSGAREA", "End MsgArea", "Renum Max ", ...) is a problem too, unless
+KEPT_OUTSIDE names it for its file.
 """
 import os
 import re
@@ -25,6 +29,54 @@ ALLOWED = {
     "check": {"base", "platform", "textio", "console", "settings", "squish", "maximus",
               "areafile", "descriptions"},
 }
+# The keys of Maximus' area file, as the first word of its lines.
+AREA_FILE_KEYS = ["MsgArea", "End", "Tag", "Desc", "Description", "Path", "ACS", "Override",
+                  "Style", "Renum", "Origin", "MenuName", "Barricade", "AttachPath", "App",
+                  "Application", "MsgDivisionBegin", "MsgDivisionEnd"]
+# A literal that is a key alone, as written or in capitals, with blanks after it or none
+# ("Tag ", "MSGAREA").
+KEY_ALONE = re.compile(r"(?:%s)[ \t]*" % "|".join(AREA_FILE_KEYS + [k.upper() for k in AREA_FILE_KEYS]))
+# A literal that starts a line as the area file writes it: a key, blanks and a word in
+# capitals or digits ("Renum Max ", "Override MESSAGE Msg_Enter ", "Tag     NetMail").
+KEY_AND_WORD = re.compile(r"(?:%s) +[A-Z0-9*]" % "|".join(AREA_FILE_KEYS))
+# The literals of the area file's syntax that stay outside src/maximus/, by file, and why.
+KEPT_OUTSIDE = {
+    ("settings/control_file.h", "ACS"): "a key of KALDRA.CTL",
+    ("settings/control_file.h", "Style"): "a key of KALDRA.CTL",
+    ("settings/control_file.h", "Renum"): "a key of KALDRA.CTL",
+    ("settings/division_list.cpp", "MSGDIVISIONBEGIN"): "the keyword of DIVISION.LST",
+    ("check/division_list_check.cpp", "MSGDIVISIONBEGIN"): "the keyword of DIVISION.LST",
+    # Not yet in src/maximus/.
+    ("check/squish_config_check.cpp", "ACS "): "the ACS line without a level",
+    ("check/squish_config_check.cpp", "Path "): "a Path line quoted",
+    ("check/squish_config_check.cpp", "MsgDivisionEnd"): "the line that closes a division",
+    ("check/area_file_diff.cpp", "MSGAREA"): "the diff's reading of an area file",
+    ("check/area_file_diff.cpp", "MSGDIVISIONBEGIN"): "the diff's reading of an area file",
+    ("check/area_file_diff.cpp", "MSGDIVISIONEND"): "the diff's reading of an area file",
+    ("check/area_file_diff.cpp", "END"): "the diff's reading of an area file",
+}
+# Comments, character literals, and string literals with what they hold.
+LITERAL = re.compile(r"//[^\n]*|/\*.*?\*/|" + r"'(?:[^'\\\n]|\\.)*'|" + r'"((?:[^"\\\n]|\\.)*)"',
+                     re.S)
+
+
+def area_file_literals(path, text):
+    """The string literals of a file outside src/maximus/ that belong to the area file's syntax."""
+    problems = []
+    for match in LITERAL.finditer(text):
+        literal = match.group(1)
+        if literal is None:
+            continue  # a comment or a character
+        if not (KEY_ALONE.fullmatch(literal) or KEY_AND_WORD.match(literal)):
+            continue
+        if (path.replace(os.sep, "/"), literal) in KEPT_OUTSIDE:
+            continue
+        line = text.count("\n", 0, match.start()) + 1
+        problems.append(f"{path}:{line}: \"{literal}\" is of MSGAREA.PRO's syntax, which lives "
+                        f"in src/maximus/")
+    return problems
+
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # A row of the layer table of ARCHITECTURE.md: "| 5 | `src/settings/` | ... | layers 1 to 4 |".
 TABLE_ROW = re.compile(r"^\| (\d+) \| `src/([a-z]+)/` \|.*\| ([^|]+) \|$", re.M)
@@ -66,9 +118,12 @@ def main():
                 continue
             path = os.path.relpath(os.path.join(folder, name), root)
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-                includes = INCLUDE.findall(f.read())
+                text = f.read()
+            includes = INCLUDE.findall(text)
             graph[path] = includes
             layer = path.split(os.sep)[0] if os.sep in path else None
+            if layer != "maximus":
+                problems += area_file_literals(path, text)
             for included in includes:
                 if not os.path.exists(os.path.join(root, included)):
                     continue  # a header of the tests or of the system
@@ -106,7 +161,8 @@ def main():
         print(problem)
     if problems:
         return 1
-    print(f"include layers: {len(graph)} files, every arrow points down, no cycle")
+    print(f"include layers: {len(graph)} files, every arrow points down, no cycle, the area "
+          f"file's syntax in src/maximus/")
     return 0
 
 

@@ -2,38 +2,16 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "base/text_rules.h"
-#include "base/words.h"
 #include "check/check_state.h"
 #include "maximus/area_block.h"
+#include "maximus/silt_rules.h"
 
 namespace kaldra {
 namespace {
-
-// SILT reads the lines inside an area block into 120 bytes with their line end: a line of 120
-// bytes or more comes in pieces of 119, each a statement of its own.
-constexpr std::size_t kLongestAreaLine = 119;
-
-// The words of a Style line that make an area anything but local.
-bool NamesAnAreaKind(std::string_view style_line) {
-  for (const Word& word : WordsOf(style_line)) {
-    const std::string kind = ToCapitals(word.text);
-    for (const std::string_view known :
-         {"ECHO", "ECHOMAIL", "NET", "MATRIX", "CONF", "CONFERENCE", "LOCAL"}) {
-      if (kind == known) return true;
-    }
-  }
-  return false;
-}
-
-std::size_t Digits(std::string_view text, std::size_t from) {
-  std::size_t end = from;
-  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-  return end - from;
-}
 
 // What goes wrong with one line of one block, and where it comes from.
 struct Problem {
@@ -62,7 +40,7 @@ class CompilerCheck {
     if (!block.RenumDaysLine.empty()) Line(block.RenumDaysLine, item.renum_from);
     Origin(item);
     Renum(item);
-    if (!NamesAnAreaKind(block.StyleLine) && !IsUnset(block.StyleLine)) {
+    if (!StyleNamesAreaKind(block.StyleLine) && !IsUnset(block.StyleLine)) {
       Add({style_from, kLocal}, Severity::kError,
           "the Style line " + Quoted(block.StyleLine) +
               " names no kind of area (Echo, Net, Conf or Local): Maximus' compiler (SILT) makes "
@@ -107,9 +85,10 @@ class CompilerCheck {
   // The line the description's trouble comes from: the division line for the prefix, else the
   // description's own.
   static Place DescPart(const AreaFileLine& item) {
-    const std::string_view head = std::string_view(item.desc_line).substr(5, item.desc_prefix - 5);
-    if (item.division.line != 0 &&
-        (head.find_first_of("%;") != std::string_view::npos || head.size() > 60)) {
+    const std::size_t key = kDescHead.size();
+    const std::string_view head =
+        std::string_view(item.desc_line).substr(key, item.desc_prefix - key);
+    if (item.division.line != 0 && (SiltCommentStart(head) || head.size() > 60)) {
       return item.division;
     }
     return item.desc_from;
@@ -121,9 +100,8 @@ class CompilerCheck {
     const std::string& name = state_.run.settings.BBS_Name;
     const std::string& line = item.block.OriginLine;
     const std::size_t name_start = line.size() - std::min(line.size(), name.size());
-    const std::size_t trouble = line.find_first_of("%;");
-    const bool in_name =
-        trouble != std::string::npos ? trouble >= name_start : name.size() >= line.size() / 2;
+    const std::optional<std::size_t> trouble = SiltCommentStart(line);
+    const bool in_name = trouble ? *trouble >= name_start : name.size() >= line.size() / 2;
     return in_name ? ControlLine(ControlKey::kBBS_Name) : item.origin_address_from;
   }
 
@@ -134,16 +112,16 @@ class CompilerCheck {
 
   // `cut_severity`: how much a comment that cuts the line weighs.
   void Line(const std::string& line, Place from, Severity cut_severity = Severity::kWarning) {
-    if (line.size() > kLongestAreaLine) {
+    if (const std::string_view piece = SiltSecondPiece(line); !piece.empty()) {
       Add({from, kLong}, Severity::kError,
           "the run writes " + Quoted(line, 40) + ", a line of " + std::to_string(line.size()) +
               " bytes, inside an area block: Maximus' compiler (SILT) reads such lines in pieces "
-              "of 119 bytes, and takes " +
-              Quoted(std::string_view(line).substr(kLongestAreaLine), 40) +
+              "of " +
+              std::to_string(kSiltLinePiece) + " bytes, and takes " + Quoted(piece, 40) +
               " as an unknown statement of its own");
     }
-    const std::size_t cut = line.find_first_of("%;");
-    if (cut != std::string::npos) {
+    if (const std::optional<std::size_t> comment = SiltCommentStart(line)) {
+      const std::size_t cut = *comment;
       Add({from, kComment}, cut_severity,
           "the run writes " + Quoted(line) +
               " inside an area block, where Maximus' compiler "
@@ -155,11 +133,10 @@ class CompilerCheck {
 
   void Origin(const AreaFileLine& item) {
     if (item.origin_noted) return;
-    const std::vector<Word> words = WordsOf(item.block.OriginLine);
     const Place from = item.origin_address_from;
     // Without an Address line the control file's own finding says what the origins lack.
     if (from.file == state_.control_file && IsUnset(state_.run.settings.Address)) return;
-    if (words.size() >= 2 && IsNetworkAddress(words[1].text)) return;
+    if (OriginStartsWithAddress(item.block.OriginLine)) return;
     Add({from, kOrigin}, Severity::kWarning,
         "the run writes " + Quoted(item.block.OriginLine) +
             ", and Maximus' compiler (SILT) warns that the first word after Origin must be a "
@@ -169,13 +146,11 @@ class CompilerCheck {
   void Renum(const AreaFileLine& item) {
     if (item.renum_noted) return;
     const std::string& line = item.block.RenumLine;
-    const std::vector<Word> words = WordsOf(line);
-    if (words.size() <= 3) return;
+    const std::optional<std::string> read = SiltPartOfLongRenum(line);
+    if (!read) return;
     Add({item.renum_from, kRenum}, Severity::kNote,
         "the run writes " + Quoted(line) + ": Maximus' compiler (SILT) reads only " +
-            Quoted(std::string(words[1].text) + " " +
-                   std::string(words[2].text.substr(0, Digits(words[2].text, 0)))) +
-            " of it and ignores the rest");
+            Quoted(*read) + " of it and ignores the rest");
   }
 
   CheckState& state_;
@@ -185,53 +160,27 @@ class CompilerCheck {
 
 }  // namespace
 
-bool IsNetworkAddress(std::string_view word) {
-  std::size_t at = 0;
-  std::size_t digits = Digits(word, at);
-  if (digits == 0) return false;
-  at += digits;
-  if (at < word.size() && word[at] == ':') {
-    digits = Digits(word, ++at);
-    if (digits == 0) return false;
-    at += digits;
-  }
-  if (at >= word.size() || word[at] != '/') return false;
-  digits = Digits(word, ++at);
-  if (digits == 0) return false;
-  at += digits;
-  if (at < word.size() && word[at] == '.') {
-    digits = Digits(word, ++at);
-    if (digits == 0) return false;
-    at += digits;
-  }
-  return at == word.size() || word[at] == '@';
-}
-
 void CheckDivisionForCompiler(CheckState& state, int entry_number, std::string_view entry) {
-  const std::vector<Word> words = WordsOf(entry);
+  const SiltDivision division = SiltDivisionOf(entry);
   const auto add = [&](Severity severity, std::string text) {
     state.report.Add(state.division_file, entry_number, severity, std::move(text));
   };
-  if (words.size() >= 2 && words[1].text.find('.') != std::string_view::npos) {
-    add(Severity::kError, "the division name " + Quoted(words[1].text) +
+  if (SiltRefusesDivisionName(division.name)) {
+    add(Severity::kError, "the division name " + Quoted(division.name) +
                               " holds a \".\": Maximus' compiler (SILT) refuses it (an invalid "
                               "character in a division name)");
   }
-  if (words.size() < 3) {
+  if (division.access.empty()) {
     add(Severity::kError,
         "no access level after the division name: Maximus' compiler (SILT) stores the division "
         "with an empty one, and nobody sees it");
     return;
   }
-  if (words.size() < 4) return;
-  const std::string_view display = words[3].text;
-  if (display == "." || display.find_first_of("\\/:") != std::string_view::npos) return;
-  const std::string_view rest =
-      words.size() > 4 ? entry.substr(words[4].column - 1) : std::string_view{};
+  if (division.display_file.empty() || ReadsAsDisplayFile(division.display_file)) return;
   add(Severity::kWarning,
-      "Maximus' compiler (SILT) takes the word after the access level, " + Quoted(display) +
-          ", as the division's display file, and " +
-          (rest.empty() ? std::string("nothing") : Quoted(rest)) +
+      "Maximus' compiler (SILT) takes the word after the access level, " +
+          Quoted(division.display_file) + ", as the division's display file, and " +
+          (division.description.empty() ? std::string("nothing") : Quoted(division.description)) +
           " as its description; put a \".\" there for a division without a display file");
 }
 

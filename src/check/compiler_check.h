@@ -17,7 +17,4 @@ void CheckDivisionForCompiler(CheckState& state, int entry_number, std::string_v
 // area local, renumbering lines with words after the number, Unix paths in CR LF lines.
 void CheckAreasForCompiler(CheckState& state);
 
-// Whether a word is a FidoNet address (zone:net/node, net/node, with a point and a domain).
-bool IsNetworkAddress(std::string_view word);
-
 }  // namespace kaldra

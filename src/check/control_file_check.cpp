@@ -11,6 +11,7 @@
 #include "base/words.h"
 #include "check/check_state.h"
 #include "check/input_file.h"
+#include "maximus/area_block.h"
 #include "settings/board_mode.h"
 #include "settings/compile_rules.h"
 #include "settings/privilege_names.h"
@@ -242,10 +243,10 @@ class ControlLineCheck {
     if (key == ControlKey::kAddress && value.back() == ' ' && !IsUnset(value)) {
       std::size_t blanks = 0;
       while (blanks < value.size() && value[value.size() - 1 - blanks] == ' ') ++blanks;
-      Add(Severity::kWarning,
-          "the address ends in " + Counted(static_cast<long>(blanks), "blank", "blanks") +
-              ", which stay part of it: the origin lines read " +
-              Quoted("Origin " + std::string(value) + " " + std::string(value) + " "));
+      Add(Severity::kWarning, "the address ends in " +
+                                  Counted(static_cast<long>(blanks), "blank", "blanks") +
+                                  ", which stay part of it: the origin lines read " +
+                                  Quoted(OriginLineWith(value, "")));
     }
   }
 

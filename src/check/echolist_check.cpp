@@ -96,6 +96,7 @@ class EcholistCheck {
   }
 
   void LookUpAreas() {
+    StartGroupPrefix(state_.mode.read_words, run_.pass);
     for (AreaFileLine& item : state_.area_file) {
       if (item.kind == AreaFileLine::Kind::kDivision) {
         UpdateGroupPrefix(item.text, run_.settings, run_.privilege_names, run_.pass);
@@ -321,6 +322,7 @@ class WordsEcholistCheck {
   }
 
   void LookUpAreas() {
+    StartGroupPrefix(state_.mode.read_words, run_.pass);
     for (AreaFileLine& item : state_.area_file) {
       if (item.kind == AreaFileLine::Kind::kDivision) {
         UpdateGroupPrefix(item.text, run_.settings, run_.privilege_names, run_.pass);

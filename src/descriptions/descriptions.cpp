@@ -5,7 +5,6 @@
 
 #include "areafile/area_file.h"
 #include "base/screen_texts.h"
-#include "base/text_rules.h"
 #include "console/console.h"
 #include "console/file_steps.h"
 #include "descriptions/description_table.h"
@@ -35,7 +34,7 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
   steps.ReadLine(files.area_file_in, next);
   if (!IsDescLine(next)) {
     // Not an echo area's description: it is copied and read as any other line.
-    if (StartsWithInCapitals(next, "TAG")) {
+    if (StartsAsTagLine(next)) {
       if (const std::optional<std::string_view> next_tag = TagOfTagLineWords(next)) {
         RewriteTagLineByWords(steps, files, next, *next_tag, table, group_prefix);
         return;
@@ -185,14 +184,14 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   std::string next_line;
   const RewriteFiles rewrite{files.area_file_in, files.definition_file,
                              input.write_title_list ? &files.title_list : nullptr, next_line};
-  const CapitalsNeedle division_keyword("MSGDIVISIONBEGIN");
+  StartGroupPrefix(mode.read_words, pass);
   std::string line;  // a line that had to be copied, or the Tag line
   while (steps.LinesLeft(files.area_file_in)) {
     const std::string_view read = steps.ReadLineView(files.area_file_in, line);
-    if (division_keyword.In(read)) {
+    if (NamesDivisionBegin(read)) {
       UpdateGroupPrefix(read, input.settings, input.names, pass);
     }
-    if (!StartsWithInCapitals(read, "TAG")) {
+    if (!StartsAsTagLine(read)) {
       steps.WriteLine(files.definition_file, read);
       continue;
     }

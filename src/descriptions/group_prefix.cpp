@@ -6,6 +6,7 @@
 #include "settings/control_file.h"
 #include "settings/privilege_names.h"
 #include "squish/division_block.h"
+#include "squish/pass_state.h"
 
 namespace kaldra {
 
@@ -15,6 +16,10 @@ bool MarksAreUsable(const Settings& settings) {
   const std::string& close = settings.BlqClose;
   return !open.empty() && !IsSeparator(open.front()) && !close.empty() &&
          static_cast<unsigned char>(close.front()) >= 0x20;
+}
+
+void StartGroupPrefix(bool read_words, PassState& pass) {
+  if (read_words) pass.GroupPrefix.clear();
 }
 
 void UpdateGroupPrefix(std::string_view division_line, const Settings& settings,

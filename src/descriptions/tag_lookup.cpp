@@ -9,24 +9,6 @@
 
 namespace kaldra {
 
-SearchKey SearchKeyOf(std::string_view tag_line) {
-  SearchKey key;
-  // Position 5, the first character after "Tag ", is never a separator: the key is at least
-  // two characters long, so the NETMAIL block's "Tag     NetMail" gives two blanks.
-  for (std::size_t position = 6; position <= tag_line.size(); ++position) {
-    if (IsSeparator(tag_line[position - 1])) {
-      key.separator_position = position;
-      break;
-    }
-  }
-  if (key.separator_position != 0) {
-    key.text = tag_line.substr(4, key.separator_position - 4);
-  } else if (tag_line.size() > 4) {
-    key.text = tag_line.substr(4);
-  }
-  return key;
-}
-
 std::optional<int> FindDescription(const DescriptionTable& table, std::string_view key) {
   // A key of the shape a Tag line gives (any byte, then bytes above blank, then the one
   // separator that ends it) is found through the table's index; any other by the search.

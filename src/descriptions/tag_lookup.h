@@ -6,24 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "maximus/area_file_lines.h"
+
 namespace kaldra {
 
 class DescriptionTable;
 class FileSteps;
 class InputTextFile;
 class OutputTextFile;
-
-// The search key of a Tag line: the tag and the separator that ended it.
-struct SearchKey {
-  // Position (from 1) of the separator: the first character at or below blank from position 6
-  // on; 0 when there is none, and then the line has no key to look up.
-  std::size_t separator_position = 0;
-  // Positions 5 to the separator; without a separator, position 5 to the end of the line.
-  std::string_view text;
-};
-
-// Takes the search key from a Tag line.
-SearchKey SearchKeyOf(std::string_view tag_line);
 
 // The number of the entry whose first characters are the key; when several are, the one that
 // sorts first. The table must be sorted.

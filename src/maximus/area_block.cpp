@@ -61,8 +61,7 @@ bool IsFormatWord(std::string_view word) {
          IsWordInCapitals(word, "FIDO") || IsWordInCapitals(word, "SDM");
 }
 
-void SetOriginLine(std::string& origin_line, std::string_view address,
-                   const std::string& bbs_name) {
+void SetOriginLine(std::string& origin_line, std::string_view address, std::string_view bbs_name) {
   // "Origin ", the address, a blank, the address, a blank and the board's name, copied into
   // place: the line usually keeps its length from one area to the next, so nothing moves.
   constexpr std::string_view kHead = "Origin ";
@@ -173,6 +172,12 @@ std::string DescLineWith(std::string_view group_prefix, std::string_view descrip
 
 std::string DescLine(const AreaBlock& block, std::string_view group_prefix) {
   return DescLineWith(group_prefix, DescTextOf(block));
+}
+
+std::string OriginLineWith(std::string_view address, std::string_view bbs_name) {
+  std::string line;
+  SetOriginLine(line, address, bbs_name);
+  return line;
 }
 
 std::string_view PathTextOf(std::string_view path_line) {

@@ -101,6 +101,10 @@ std::string DescLine(const AreaBlock& block, std::string_view group_prefix);
 // The characters before the description on a Desc line with this group prefix.
 std::size_t DescPrefixSize(std::string_view group_prefix);
 
+// An Origin line: "Origin ", the address, a blank, the address again, a blank and the board's
+// name.
+std::string OriginLineWith(std::string_view address, std::string_view bbs_name);
+
 // What an area block's Path line holds after "Path ": the record's path.
 std::string_view PathTextOf(std::string_view path_line);
 

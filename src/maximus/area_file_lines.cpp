@@ -18,7 +18,34 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return text;
 }
 
+const CapitalsNeedle kDivisionBegin("MSGDIVISIONBEGIN");
+
+// The Tag line's key "Tag " takes positions 1 to 4.
+constexpr std::size_t kTagHeadSize = 4;
+
 }  // namespace
+
+bool StartsAsTagLine(std::string_view line) { return StartsWithInCapitals(line, "TAG"); }
+
+bool NamesDivisionBegin(std::string_view line) { return kDivisionBegin.In(line); }
+
+SearchKey SearchKeyOf(std::string_view tag_line) {
+  SearchKey key;
+  // Position 5, the first character after "Tag ", is never a separator: the key is at least
+  // two characters long, so the NETMAIL block's "Tag     NetMail" gives two blanks.
+  for (std::size_t position = kTagHeadSize + 2; position <= tag_line.size(); ++position) {
+    if (IsSeparator(tag_line[position - 1])) {
+      key.separator_position = position;
+      break;
+    }
+  }
+  if (key.separator_position != 0) {
+    key.text = tag_line.substr(kTagHeadSize, key.separator_position - kTagHeadSize);
+  } else if (tag_line.size() > kTagHeadSize) {
+    key.text = tag_line.substr(kTagHeadSize);
+  }
+  return key;
+}
 
 std::optional<std::string_view> TagOfTagLineWords(std::string_view line) {
   const std::vector<Word> words = WordsOf(line);

@@ -1,11 +1,33 @@
-// The lines of an area file in place read back by words: the Tag and Desc lines that the
+// The lines of an area file read back: by columns, as the description pass of the default
+// reading takes the Tag lines and the division lines; by words, the Tag and Desc lines that the
 // description pass rewrites and the preview's diff compares.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 namespace kaldra {
+
+// Whether the description pass takes a line for a Tag line: it starts with "Tag", in any case,
+// whatever follows.
+bool StartsAsTagLine(std::string_view line);
+
+// Whether a line names MsgDivisionBegin anywhere, in any case: the description pass takes the
+// group prefix from such a line.
+bool NamesDivisionBegin(std::string_view line);
+
+// The search key of a Tag line read by columns: the tag and the separator that ended it.
+struct SearchKey {
+  // Position (from 1) of the separator: the first character at or below blank from position 6
+  // on; 0 when there is none, and then the line has no key to look up.
+  std::size_t separator_position = 0;
+  // Positions 5 to the separator; without a separator, position 5 to the end of the line.
+  std::string_view text;
+};
+
+// Takes the search key from a Tag line.
+SearchKey SearchKeyOf(std::string_view tag_line);
 
 // The tag of a Tag line read by words (its second word); none when the line is no Tag line.
 std::optional<std::string_view> TagOfTagLineWords(std::string_view line);

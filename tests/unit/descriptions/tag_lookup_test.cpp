@@ -1,4 +1,4 @@
-// The search key of a Tag line, the lookup by key, and the description text of an entry.
+// The lookup by key, and the description text of an entry.
 #include "descriptions/tag_lookup.h"
 
 #include <gtest/gtest.h>
@@ -12,28 +12,6 @@
 
 namespace kaldra::testing {
 namespace {
-
-TEST(TagLookup, TheKeyIsTheTagAndTheSeparatorFromPosition6On) {
-  const struct {
-    const char* tag_line;
-    std::size_t separator;
-    const char* key;
-  } cases[] = {
-      {"Tag AREA.ONE ", 13, "AREA.ONE "},
-      {"Tag     NetMail", 6, "  "},  // the NETMAIL block: two blanks
-      {"Tag AREA.ONE\tx", 13, "AREA.ONE\t"},
-      {"TAG X Y", 6, "X "},             // position 5 is never the separator
-      {"Tag AREA.ONE", 0, "AREA.ONE"},  // no separator: nothing to look up
-      {"Tag  X", 0, " X"},
-      {"Tag ", 0, ""},
-      {"Tag", 0, ""},
-  };
-  for (const auto& c : cases) {
-    const SearchKey key = SearchKeyOf(c.tag_line);
-    EXPECT_EQ(key.separator_position, c.separator) << c.tag_line;
-    EXPECT_EQ(key.text, c.key) << c.tag_line;
-  }
-}
 
 std::string TagOf(int number) {
   char tag[16];

@@ -146,5 +146,18 @@ TEST(NetMailBlock, PathAndStyleFollowTheRecord) {
   EXPECT_EQ(NetMailStyleLine(MessageFormat::kMsg), "Style           Net RealName HiBit Pvt *.MSG");
 }
 
+TEST(OriginLine, TheAddressTwiceAndTheBoardsNameEachAfterABlank) {
+  const struct {
+    const char* address;
+    const char* bbs_name;
+    const char* line;
+  } cases[] = {
+      {"4:900/1", "La BBS", "Origin 4:900/1 4:900/1 La BBS"},
+      {"4:900/1  ", "", "Origin 4:900/1   4:900/1   "},  // blanks kept, in both places
+      {"", "La BBS", "Origin   La BBS"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OriginLineWith(c.address, c.bbs_name), c.line);
+}
+
 }  // namespace
 }  // namespace kaldra

@@ -1,0 +1,62 @@
+// The lines of an area file read back by columns: which lines are Tag lines and division lines
+// to the description pass, and the search key of a Tag line.
+#include "maximus/area_file_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace kaldra {
+namespace {
+
+TEST(AreaFileLines, TheKeyIsTheTagAndTheSeparatorFromPosition6On) {
+  const struct {
+    const char* tag_line;
+    std::size_t separator;
+    const char* key;
+  } cases[] = {
+      {"Tag AREA.ONE ", 13, "AREA.ONE "},
+      {"Tag     NetMail", 6, "  "},  // the NETMAIL block: two blanks
+      {"Tag AREA.ONE\tx", 13, "AREA.ONE\t"},
+      {"TAG X Y", 6, "X "},             // position 5 is never the separator
+      {"Tag AREA.ONE", 0, "AREA.ONE"},  // no separator: nothing to look up
+      {"Tag  X", 0, " X"},
+      {"Tag ", 0, ""},
+      {"Tag", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const SearchKey key = SearchKeyOf(c.tag_line);
+    EXPECT_EQ(key.separator_position, c.separator) << c.tag_line;
+    EXPECT_EQ(key.text, c.key) << c.tag_line;
+  }
+}
+
+TEST(AreaFileLines, TagLinesStartWithTagAndDivisionLinesNameMsgDivisionBeginAnywhere) {
+  const struct {
+    const char* line;
+    bool tag;
+    bool division;
+  } cases[] = {
+      {"Tag AREA.ONE", true, false},
+      {"tAG AREA.ONE", true, false},
+      {"Tagline", true, false},  // whatever follows the three letters
+      {"Tag", true, false},
+      {" Tag AREA.ONE", false, false},  // not in column 1
+      {"Ta", false, false},
+      {"", false, false},
+      {"MsgDivisionBegin ECOS Normal . Ecos", false, true},
+      {"msgdivisionbegin ECOS", false, true},
+      {"   MsgDivisionBegin ECOS", false, true},     // anywhere in the line
+      {"% MsgDivisionBegin was here", false, true},  // a comment too
+      {"MsgDivisionEnd", false, false},
+      {"MsgDivisionBegi", false, false},
+      {"Tag MSGDIVISIONBEGIN", true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StartsAsTagLine(c.line), c.tag) << c.line;
+    EXPECT_EQ(NamesDivisionBegin(c.line), c.division) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace kaldra
