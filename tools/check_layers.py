@@ -46,15 +46,10 @@ KEPT_OUTSIDE = {
     ("settings/control_file.h", "Renum"): "a key of KALDRA.CTL",
     ("settings/division_list.cpp", "MSGDIVISIONBEGIN"): "the keyword of DIVISION.LST",
     ("check/division_list_check.cpp", "MSGDIVISIONBEGIN"): "the keyword of DIVISION.LST",
-    # Not yet in src/maximus/.
-    ("check/squish_config_check.cpp", "ACS "): "the ACS line without a level",
-    ("check/squish_config_check.cpp", "Path "): "a Path line quoted",
-    ("check/squish_config_check.cpp", "MsgDivisionEnd"): "the line that closes a division",
-    ("check/area_file_diff.cpp", "MSGAREA"): "the diff's reading of an area file",
-    ("check/area_file_diff.cpp", "MSGDIVISIONBEGIN"): "the diff's reading of an area file",
-    ("check/area_file_diff.cpp", "MSGDIVISIONEND"): "the diff's reading of an area file",
-    ("check/area_file_diff.cpp", "END"): "the diff's reading of an area file",
+    ("check/squish_config_check.cpp", "MsgDivisionEnd"): "a finding's words name the line",
 }
+# The entries of KEPT_OUTSIDE met in the files: one never met is out of date.
+KEPT_SEEN = set()
 # Comments, character literals, and string literals with what they hold.
 LITERAL = re.compile(r"//[^\n]*|/\*.*?\*/|" + r"'(?:[^'\\\n]|\\.)*'|" + r'"((?:[^"\\\n]|\\.)*)"',
                      re.S)
@@ -70,6 +65,7 @@ def area_file_literals(path, text):
         if not (KEY_ALONE.fullmatch(literal) or KEY_AND_WORD.match(literal)):
             continue
         if (path.replace(os.sep, "/"), literal) in KEPT_OUTSIDE:
+            KEPT_SEEN.add((path.replace(os.sep, "/"), literal))
             continue
         line = text.count("\n", 0, match.start()) + 1
         problems.append(f"{path}:{line}: \"{literal}\" is of MSGAREA.PRO's syntax, which lives "
@@ -157,6 +153,9 @@ def main():
         if node not in state:
             visit(node)
     problems += table_problems(os.path.join(root, "..", "ARCHITECTURE.md"))
+    for path, literal in sorted(set(KEPT_OUTSIDE) - KEPT_SEEN):
+        problems.append(f"tools/check_layers.py: \"{literal}\" is no longer in {path}: take it "
+                        f"out of KEPT_OUTSIDE")
     for problem in problems:
         print(problem)
     if problems:

@@ -205,7 +205,7 @@ class AreaScan {
     const AreaBlock& block = block_;
     const float offset = before.AreaLevelOffset;
     const float division_level = before.DivisionLevel;
-    if (block.AcsLine == "ACS ") {
+    if (!AcsLineNamesALevel(block.AcsLine)) {
       if (levelless_areas_ == 0) {
         first_levelless_ = where_;
         levelless_reason_ = before.DivisionOpen
@@ -516,7 +516,7 @@ class ColumnsScan final : public AreaScan {
       if (read != holder->text) {
         Add(Severity::kWarning,
             "the path is taken from two characters before its first backslash: the run writes " +
-                Quoted(block.PathLine) + ", not " + Quoted("Path " + std::string(holder->text)) +
+                Quoted(block.PathLine) + ", not " + Quoted(PathLineWith(holder->text)) +
                 "; write the path with its drive letter");
       }
       return;
@@ -822,7 +822,9 @@ class WordsScan final : public AreaScan {
               Quoted(finding.other) + " and " + word +
                   " after it both set the message base format, and the later one wins, as in "
                   "Squish: the run declares the area " +
-                  (area.squish ? "Squish" : "*.MSG") + ", " + Quoted(block.StyleLine));
+                  std::string(
+                      FormatWord(area.squish ? MessageFormat::kSquish : MessageFormat::kMsg)) +
+                  ", " + Quoted(block.StyleLine));
           break;
         case WordsRule::kOptionRepeated: {
           const bool origin = ToCapital(finding.word[1]) == 'P';

@@ -49,12 +49,17 @@ const AccessLineTable& AccessLinesOf(const PrivilegeNames& names) {
   return names.Filled() ? filled : unfilled;
 }
 
-namespace {
-
-// The format word of a Style line.
 std::string_view FormatWord(MessageFormat format) {
   return format == MessageFormat::kSquish ? "Squish" : "*.MSG";
 }
+
+std::string PathLineWith(std::string_view path) { return Joined({kPathHead, path}); }
+
+bool AcsLineNamesALevel(std::string_view acs_line) {
+  return TrimSeparators(acs_line).size() > std::string_view("ACS").size();
+}
+
+namespace {
 
 bool IsFormatWord(std::string_view word) {
   return IsWordInCapitals(word, "SQUISH") || IsWordInCapitals(word, "*.MSG") ||

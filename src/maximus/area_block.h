@@ -107,6 +107,14 @@ std::string OriginLineWith(std::string_view address, std::string_view bbs_name);
 
 // What an area block's Path line holds after "Path ": the record's path.
 std::string_view PathTextOf(std::string_view path_line);
+// An area block's Path line with this path.
+std::string PathLineWith(std::string_view path);
+
+// Whether an ACS line names a level: without one, Maximus lets every caller in.
+bool AcsLineNamesALevel(std::string_view acs_line);
+
+// The name of a message base format as a Style line writes it.
+std::string_view FormatWord(MessageFormat format);
 
 // The Style line of an area: the Style setting with its message-base format word (Squish or
 // *.MSG, any case) replaced by the area's, or the area's put after the key where the setting

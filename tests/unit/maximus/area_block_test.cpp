@@ -161,3 +161,16 @@ TEST(OriginLine, TheAddressTwiceAndTheBoardsNameEachAfterABlank) {
 
 }  // namespace
 }  // namespace kaldra
+
+namespace kaldra::testing {
+namespace {
+
+TEST(AcsLineNamesALevel, OnlyAPrivilegeNameAfterTheKeyIsALevel) {
+  EXPECT_FALSE(AcsLineNamesALevel("ACS "));
+  EXPECT_FALSE(AcsLineNamesALevel("ACS"));
+  EXPECT_TRUE(AcsLineNamesALevel("ACS Normal"));
+  EXPECT_EQ(PathLineWith("D:\\MSG\\UNO"), "Path D:\\MSG\\UNO");
+}
+
+}  // namespace
+}  // namespace kaldra::testing
