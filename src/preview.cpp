@@ -15,6 +15,7 @@
 #include "program.h"
 #include "run.h"
 #include "settings/command_line.h"
+#include "textio/text_files.h"
 
 namespace kaldra {
 namespace {
@@ -63,27 +64,8 @@ class NoOperator : public KeyboardInput {
 // The areas of a file of the run, read a piece at a time.
 std::vector<AreaInPlace> AreasOf(MemoryFileSystem& files, const std::string& name) {
   AreasInPlaceReader reader;
-  const FileHandle file = files.OpenForReading(name);
-  std::string piece(std::size_t{1} << 16, '\0');
-  std::string line;
-  for (;;) {
-    const std::size_t got = files.Read(file, piece.data(), piece.size(), name);
-    if (got == 0) break;
-    for (std::size_t start = 0; start < got;) {
-      const std::size_t end = piece.find('\n', start);
-      if (end >= got) {
-        line.append(piece, start, got - start);
-        break;
-      }
-      line.append(piece, start, end - start);
-      if (line.ends_with('\r')) line.pop_back();
-      reader.Read(line);
-      line.clear();
-      start = end + 1;
-    }
-  }
-  files.Close(file, name);
-  if (!line.empty()) reader.Read(line);
+  LoadFileInPieces(files, name, [&](std::string_view piece) { reader.ReadPiece(piece); });
+  reader.End();
   return std::move(reader).Areas();
 }
 

@@ -266,7 +266,7 @@ AreaChanges ChangesOfAreas(const std::vector<AreaInPlace>& before_areas,
         changes.renamed.push_back(now.tag_key);
         changes.renamed_names.emplace_back(was.name, now.name);
       }
-      if (was.desc != now.desc) ++changes.described;
+      if (was.desc_hash != now.desc_hash) ++changes.described;
     }
     for (std::size_t k = i + (new_end - j); k < old_end; ++k) {
       changes.removed.push_back(old_area(k).tag_key);

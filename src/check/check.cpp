@@ -154,15 +154,28 @@ struct AreaFileBefore {
 AreaFileBefore ReadAreaFileBefore(CheckState& state) {
   AreaFileBefore before;
   if (!WritesUnder(state.files, kAreaFileName)) return before;
-  const LoadedFile file = LoadFile(state.files, std::string(kAreaFileName));
+  // Read a piece at a time: on a board of many areas the file is large, and its areas are all
+  // that counts here.
+  AreasInPlaceReader areas;
+  EchoAreaFinder echo_areas;
+  const std::string name(kAreaFileName);
+  const LoadedFile file = LoadFileInPieces(state.files, name, [&](std::string_view piece) {
+    areas.ReadPiece(piece);
+    echo_areas.ReadPiece(piece);
+  });
   if (file.state != FileState::kRead) return before;
+  areas.End();
   before.read = true;
-  before.holds_echo_areas = HoldsEchoAreas(file.bytes);
-  before.areas = ReadAreasInPlace(file.bytes);
+  before.holds_echo_areas = echo_areas.End();
+  before.areas = std::move(areas).Areas();
   if (state.mode.read_words) {
+    // Only a numbers file that cannot be read makes the run look at the names in place.
     const LoadedFile numbers = LoadFile(state.files, std::string(kNumbersFileName));
-    before.numbers_rebuilt =
-        NumbersRebuilt(file.bytes, numbers.state == FileState::kRead ? numbers.bytes : "");
+    const std::string_view numbers_bytes =
+        numbers.state == FileState::kRead ? std::string_view(numbers.bytes) : "";
+    if (!ReadRememberedNumbers(numbers_bytes).readable) {
+      before.numbers_rebuilt = NumbersRebuilt(LoadFile(state.files, name).bytes, numbers_bytes);
+    }
   }
   return before;
 }
@@ -311,6 +324,7 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   // The areas have told all they tell but their lines; the run in memory needs the room.
   const AreaLinesByTag area_lines = LinesBehindTheAreas(state);
   std::deque<AreaFileLine>().swap(state.area_file);
+  state.texts = TextArena();
   CheckTheOutputsOwners(state);
   const AreaFileBefore before = ReadAreaFileBefore(state);
   if (state.first_pass_writes && state.echo_areas + state.local_areas == 0 &&

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <compare>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "check/check.h"
 #include "check/input_file.h"
 #include "check/report.h"
+#include "check/text_arena.h"
 #include "descriptions/description_table.h"
 #include "descriptions/echolist_words.h"
 #include "maximus/area_block.h"
@@ -30,47 +32,49 @@ struct Place {
   auto operator<=>(const Place&) const = default;
 };
 
-// The lines of an area's block that the check quotes and weighs, as the first pass writes them.
+// The lines of an area's block that the check quotes and weighs, as the first pass writes them,
+// kept in the check's TextArena.
 struct QuotedBlock {
-  std::string TagLine;
-  std::string PathLine;
-  std::string StyleLine;
-  std::string OriginLine;
-  std::string RenumLine;
-  std::string RenumDaysLine;  // empty when the block has none
+  std::string_view TagLine;
+  std::string_view PathLine;
+  std::string_view StyleLine;
+  std::string_view OriginLine;
+  std::string_view RenumLine;
+  std::string_view RenumDaysLine;  // empty when the block has none
 
   QuotedBlock() = default;
-  explicit QuotedBlock(const AreaBlock& block)
-      : TagLine(block.TagLine),
-        PathLine(block.PathLine),
-        StyleLine(block.StyleLine),
-        OriginLine(block.OriginLine),
-        RenumLine(block.RenumLine),
-        RenumDaysLine(block.RenumDaysLine) {}
+  QuotedBlock(const AreaBlock& block, TextArena& texts)
+      : TagLine(texts.Keep(block.TagLine)),
+        PathLine(texts.Keep(block.PathLine)),
+        StyleLine(texts.KeepShared(block.StyleLine)),
+        OriginLine(texts.KeepShared(block.OriginLine)),
+        RenumLine(texts.KeepShared(block.RenumLine)),
+        RenumDaysLine(texts.KeepShared(block.RenumDaysLine)) {}
 };
 
 // A part of the area file, in the order the first pass writes them: a division line, the block
-// of an echo or local area, or a NETMAIL block.
+// of an echo or local area, or a NETMAIL block. Its texts are kept in the check's TextArena, so
+// that a board of many areas takes little room.
 struct AreaFileLine {
-  enum class Kind { kDivision, kEchoArea, kNetMail };
+  enum class Kind : std::uint8_t { kDivision, kEchoArea, kNetMail };
   Kind kind = Kind::kEchoArea;
-  Place where;       // the DIVISION.LST line of a division, else the configuration's line
-  std::string text;  // the division line or the Tag line
-  std::string
+  // A finding about the line already says what the board's compiler makes of these lines.
+  bool origin_noted = false;
+  bool renum_noted = false;
+  std::uint32_t desc_prefix = 0;  // characters before the description: "Desc " and the prefix
+  Place where;            // the DIVISION.LST line of a division, else the configuration's line
+  std::string_view text;  // the division line or the Tag line
+  std::string_view
       tag_as_written;  // an echo area's tag as the line writes it, when the run reads another
   // An echo or local area: its block as the first pass writes it, the Desc line the run ends
   // with, and the lines its parts come from. A NETMAIL block: its Path and Style lines.
   QuotedBlock block;
-  std::string desc_line;
-  std::size_t desc_prefix = 0;  // characters before the description: "Desc " and the prefix
-  Place desc_from;              // the description
-  Place division;               // the division line, which gives the prefix (line 0: none)
-  Place origin_address_from;    // -p, or the Address line
-  Place renum_from;             // -$m or -$d, or the Renum line
-  Place placed_by;              // read by words: the Area_Division line that places it (0: none)
-  // A finding about the line already says what the board's compiler makes of these lines.
-  bool origin_noted = false;
-  bool renum_noted = false;
+  std::string_view desc_line;
+  Place desc_from;            // the description
+  Place division;             // the division line, which gives the prefix (line 0: none)
+  Place origin_address_from;  // -p, or the Address line
+  Place renum_from;           // -$m or -$d, or the Renum line
+  Place placed_by;            // read by words: the Area_Division line that places it (0: none)
 };
 
 // What the run will have read, built by the program's own reading rules from the files the
@@ -117,6 +121,7 @@ struct CheckState {
   std::string squish_name;
   FileId squish_file = 0;
   std::deque<AreaFileLine> area_file;  // a deque: no copy of every area as it grows
+  TextArena texts;                     // the texts of its parts
   long echo_areas = 0;
   long local_areas = 0;
   long netmail_areas = 0;

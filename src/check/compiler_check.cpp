@@ -98,7 +98,7 @@ class CompilerCheck {
   // where the address comes from.
   Place OriginPart(const AreaFileLine& item) const {
     const std::string& name = state_.run.settings.BBS_Name;
-    const std::string& line = item.block.OriginLine;
+    const std::string_view line = item.block.OriginLine;
     const std::size_t name_start = line.size() - std::min(line.size(), name.size());
     const std::optional<std::size_t> trouble = SiltCommentStart(line);
     const bool in_name = trouble ? *trouble >= name_start : name.size() >= line.size() / 2;
@@ -111,7 +111,7 @@ class CompilerCheck {
   }
 
   // `cut_severity`: how much a comment that cuts the line weighs.
-  void Line(const std::string& line, Place from, Severity cut_severity = Severity::kWarning) {
+  void Line(std::string_view line, Place from, Severity cut_severity = Severity::kWarning) {
     if (const std::string_view piece = SiltSecondPiece(line); !piece.empty()) {
       Add({from, kLong}, Severity::kError,
           "the run writes " + Quoted(line, 40) + ", a line of " + std::to_string(line.size()) +
@@ -145,7 +145,7 @@ class CompilerCheck {
 
   void Renum(const AreaFileLine& item) {
     if (item.renum_noted) return;
-    const std::string& line = item.block.RenumLine;
+    const std::string_view line = item.block.RenumLine;
     const std::optional<std::string> read = SiltPartOfLongRenum(line);
     if (!read) return;
     Add({item.renum_from, kRenum}, Severity::kNote,

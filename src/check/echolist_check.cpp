@@ -223,8 +223,8 @@ class EcholistCheck {
                    "block a local area");
       return;
     }
-    item.desc_line = desc;
-    item.desc_prefix = DescPrefixSize(run_.pass.GroupPrefix);
+    item.desc_line = state_.texts.Keep(desc);
+    item.desc_prefix = static_cast<std::uint32_t>(DescPrefixSize(run_.pass.GroupPrefix));
     item.desc_from = {state_.echolist_file, at};
     const std::string_view meant = TextAfter(entry, key.text.size());
     if (*text != meant) {
@@ -278,7 +278,7 @@ class EcholistCheck {
     std::string see;
     if (hint != 0) see = " (see line " + std::to_string(hint) + " of " + list + ")";
     if (!item.tag_as_written.empty()) {
-      const std::string written_key = item.tag_as_written + separator;
+      const std::string written_key = std::string(item.tag_as_written) + separator;
       if (const std::optional<int> entry = FindDescription(run_.description_table, written_key)) {
         const long at = first_line_of_[run_.description_table.Entry(*entry)];
         see = "; it has one for " + Quoted(item.tag_as_written) +
@@ -359,8 +359,8 @@ class WordsEcholistCheck {
       }
     } else {
       ++state_.descriptions_found;
-      item.desc_line = desc;
-      item.desc_prefix = DescPrefixSize(run_.pass.GroupPrefix);
+      item.desc_line = state_.texts.Keep(desc);
+      item.desc_prefix = static_cast<std::uint32_t>(DescPrefixSize(run_.pass.GroupPrefix));
       item.desc_from = {state_.echolist_file, at};
     }
     for (std::size_t k = 1; k < lines.size(); ++k) {

@@ -149,7 +149,7 @@ class AreaScan {
     AreaFileLine item;
     item.kind = AreaFileLine::Kind::kDivision;
     item.where = {state_.division_file, used};
-    item.text = std::string(outcome.division_entry);
+    item.text = state_.texts.Keep(outcome.division_entry);
     state_.area_file.push_back(std::move(item));
   }
 
@@ -232,11 +232,11 @@ class AreaScan {
     AreaFileLine item;
     item.kind = AreaFileLine::Kind::kEchoArea;
     item.where = where_;
-    item.text = block.TagLine;
-    item.tag_as_written = std::move(written);
-    item.block = QuotedBlock(block);
-    item.desc_line = DescLine(block, prefix);
-    item.desc_prefix = DescPrefixSize(prefix);
+    item.block = QuotedBlock(block, state_.texts);
+    item.text = item.block.TagLine;
+    item.tag_as_written = state_.texts.Keep(written);
+    item.desc_line = state_.texts.Keep(DescLine(block, prefix));
+    item.desc_prefix = static_cast<std::uint32_t>(DescPrefixSize(prefix));
     item.desc_from = where_;
     if (state_.mode.read_words) {
       if (place_.division > 0) {
@@ -257,8 +257,13 @@ class AreaScan {
 
   void Duplicate(std::string_view tag) {
     if (tag.empty()) return;
-    const auto [seen, first] = tags_.try_emplace(ToCapitals(tag), where_, std::string(tag));
-    if (first) return;
+    const std::string key = ToCapitals(tag);
+    const auto seen = tags_.find(key);
+    if (seen == tags_.end()) {
+      const std::string_view kept = state_.texts.Keep(key);
+      tags_.try_emplace(kept, where_, tag == key ? kept : state_.texts.Keep(tag));
+      return;
+    }
     const Place& other = seen->second.first;
     Add(Severity::kWarning,
         "the tag " + Quoted(tag) + " is also on line " + std::to_string(other.line) +
@@ -285,9 +290,9 @@ class AreaScan {
     AreaFileLine item;
     item.kind = AreaFileLine::Kind::kNetMail;
     item.where = where_;
-    item.text = std::string(kNetMailTagLine);
-    item.block.PathLine = NetMailPathLine(outcome.netmail);
-    item.block.StyleLine = NetMailStyleLine(outcome.netmail.format);
+    item.text = kNetMailTagLine;
+    item.block.PathLine = state_.texts.Keep(NetMailPathLine(outcome.netmail));
+    item.block.StyleLine = state_.texts.KeepShared(NetMailStyleLine(outcome.netmail.format));
     state_.area_file.push_back(std::move(item));
   }
 
@@ -330,7 +335,7 @@ class AreaScan {
       AreaFileLine line;
       line.kind = AreaFileLine::Kind::kDivision;
       line.where = {state_.division_file, static_cast<long>(d)};
-      line.text = std::string(places_[d].entry);
+      line.text = state_.texts.Keep(places_[d].entry);
       state_.area_file.push_back(std::move(line));
       take(belongs);
     }
@@ -343,7 +348,7 @@ class AreaScan {
   bool levelless_overrides_ = false;
   std::string levelless_reason_;
   // The tags read so far, in capitals: where the first stands and how it was written there.
-  std::unordered_map<std::string, std::pair<Place, std::string>> tags_;
+  std::unordered_map<std::string_view, std::pair<Place, std::string_view>> tags_;
 };
 
 // The default reading: fixed columns, EchoArea and NetArea lines only, no Include.

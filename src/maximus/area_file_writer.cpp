@@ -46,20 +46,47 @@ void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const NetMailRecor
   steps.WriteLine(out, "End MsgArea");
 }
 
-bool HoldsEchoAreas(std::string_view bytes) {
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = bytes.size();
-    const std::string_view line = bytes.substr(start, end - start);
-    if (StartsWithInCapitals(line, "MSGAREA") && line.size() > 7 &&
-        static_cast<unsigned char>(line[7]) <= ' ') {
-      const std::vector<Word> words = WordsOf(line);
-      if (words.size() >= 2 && ToCapitals(words[1].text) != "NETMAIL") return true;
-    }
-    start = end + 1;
+namespace {
+
+bool IsEchoAreaLine(std::string_view line) {
+  if (StartsWithInCapitals(line, "MSGAREA") && line.size() > 7 &&
+      static_cast<unsigned char>(line[7]) <= ' ') {
+    const std::vector<Word> words = WordsOf(line);
+    if (words.size() >= 2 && ToCapitals(words[1].text) != "NETMAIL") return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool HoldsEchoAreas(std::string_view bytes) {
+  EchoAreaFinder finder;
+  finder.ReadPiece(bytes);
+  return finder.End();
+}
+
+void EchoAreaFinder::ReadPiece(std::string_view piece) {
+  for (std::size_t start = 0; !found_ && start < piece.size();) {
+    const std::size_t end = piece.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      unended_.append(piece.substr(start));
+      return;
+    }
+    std::string_view line = piece.substr(start, end - start);
+    if (!unended_.empty()) {
+      unended_.append(line);
+      line = unended_;
+    }
+    found_ = IsEchoAreaLine(line);
+    unended_.clear();
+    start = end + 1;
+  }
+}
+
+bool EchoAreaFinder::End() {
+  if (!found_ && !unended_.empty()) found_ = IsEchoAreaLine(unended_);
+  unended_.clear();
+  return found_;
 }
 
 }  // namespace kaldra

@@ -2,6 +2,7 @@
 // lines, each in one file step; and what an area file in place holds.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "maximus/area_block.h"
@@ -27,7 +28,19 @@ void WriteAreaBlock(FileSteps& steps, OutputTextFile& out, const AreaBlock& bloc
 // Writes the seven lines of the NETMAIL block of a NetArea line.
 void WriteNetMailBlock(FileSteps& steps, OutputTextFile& out, const NetMailRecord& netmail);
 
-// Whether an area file holds an echo area: a MsgArea line of another name than NETMAIL.
+// Whether an area file holds an echo area: a MsgArea line of another name than NETMAIL, its
+// lines ending at a CR or an LF.
 bool HoldsEchoAreas(std::string_view bytes);
+// The same, for a file read a piece at a time.
+class EchoAreaFinder {
+ public:
+  void ReadPiece(std::string_view piece);
+  // The end of the file; whether it holds an echo area.
+  bool End();
+
+ private:
+  bool found_ = false;
+  std::string unended_;  // the start of a line the pieces so far do not end
+};
 
 }  // namespace kaldra

@@ -1,5 +1,7 @@
 #include "maximus/areas_in_place.h"
 
+#include <functional>
+
 #include "base/text_rules.h"
 #include "maximus/area_block.h"
 #include "maximus/area_file_lines.h"
@@ -45,20 +47,39 @@ void AreasInPlaceReader::Read(std::string_view line) {
       area_.tag_key = ToCapitals(tag);
     }
   } else if (keyword.data() == line.data() && IsWordInCapitals(keyword, "DESC")) {
-    area_.desc = DescriptionOfDescLine(line);
+    const std::string_view description = DescriptionOfDescLine(line);
+    area_.desc_hash = description.empty() ? 0 : std::hash<std::string_view>{}(description);
   }
+}
+
+void AreasInPlaceReader::ReadPiece(std::string_view piece) {
+  for (std::size_t start = 0; start < piece.size();) {
+    const std::size_t end = piece.find('\n', start);
+    if (end == std::string_view::npos) {
+      unended_.append(piece.substr(start));
+      return;
+    }
+    std::string_view line = piece.substr(start, end - start);
+    if (!unended_.empty()) {
+      unended_.append(line);
+      line = unended_;
+    }
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    Read(line);
+    unended_.clear();
+    start = end + 1;
+  }
+}
+
+void AreasInPlaceReader::End() {
+  if (!unended_.empty()) Read(unended_);
+  unended_.clear();
 }
 
 std::vector<AreaInPlace> ReadAreasInPlace(std::string_view bytes) {
   AreasInPlaceReader reader;
-  for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    if (line.ends_with('\r') && end < bytes.size()) line.remove_suffix(1);
-    start = end + 1;
-    reader.Read(line);
-  }
+  reader.ReadPiece(bytes);
+  reader.End();
   return std::move(reader).Areas();
 }
 

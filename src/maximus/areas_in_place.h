@@ -12,17 +12,23 @@ namespace kaldra {
 struct AreaInPlace {
   std::string tag_key;  // its Tag line's tag in capitals; empty: a block without one
   std::string name;     // the innermost division's name, a dot and the MsgArea name
-  std::string desc;     // its Desc line's description, trailing blanks dropped
-  long line = 0;        // of its MsgArea line, from 1
+  // A hash of its Desc line's description, trailing blanks dropped; 0: none, or an empty one.
+  std::size_t desc_hash = 0;
+  long line = 0;  // of its MsgArea line, from 1
 };
 
 // The areas of an area file, in file order. A block the file does not end is no area.
 std::vector<AreaInPlace> ReadAreasInPlace(std::string_view bytes);
 
-// The same, from the file's lines given one at a time, without their ends.
+// The same, from the file's lines given one at a time, without their ends. Only equality of
+// the descriptions is kept: a hash of each.
 class AreasInPlaceReader {
  public:
   void Read(std::string_view line);
+  // The lines of a piece of the file: a line it does not end waits for the next piece.
+  void ReadPiece(std::string_view piece);
+  // The end of the file: its last line, when no line end follows it.
+  void End();
   std::vector<AreaInPlace> Areas() && { return std::move(areas_); }
 
  private:
@@ -31,6 +37,7 @@ class AreasInPlaceReader {
   AreaInPlace area_;
   std::string division_;
   long number_ = 0;
+  std::string unended_;  // the start of a line the pieces so far do not end
 };
 
 }  // namespace kaldra

@@ -10,20 +10,27 @@
 namespace kaldra::testing {
 namespace {
 
-std::string Areas(std::string_view bytes) {
+// What the reader keeps of a description: a hash, 0 for none.
+std::string D(std::string_view description) {
+  return description.empty() ? "0" : std::to_string(std::hash<std::string_view>{}(description));
+}
+
+std::string Listed(const std::vector<AreaInPlace>& areas) {
   std::string out;
-  for (const AreaInPlace& area : ReadAreasInPlace(bytes)) {
-    out +=
-        area.name + "|" + area.tag_key + "|" + area.desc + "|" + std::to_string(area.line) + "\n";
+  for (const AreaInPlace& area : areas) {
+    out += area.name + "|" + area.tag_key + "|" + std::to_string(area.desc_hash) + "|" +
+           std::to_string(area.line) + "\n";
   }
   return out;
 }
+
+std::string Areas(std::string_view bytes) { return Listed(ReadAreasInPlace(bytes)); }
 
 TEST(ReadAreasInPlace, NamesTagsAndDescriptionsOfTheBlocksTheFileEnds) {
   struct Case {
     const char* what;
     std::string_view bytes;
-    const char* areas;
+    std::string areas;
   };
   for (const Case& test : {
            Case{"CR LF lines, a division, any case, trailing blanks of a Desc line dropped",
@@ -32,36 +39,41 @@ TEST(ReadAreasInPlace, NamesTagsAndDescriptionsOfTheBlocksTheFileEnds) {
                 "msgarea 000001\r\n  tag  r34.Chat \r\nDesc Charla  \r\nEND MSGAREA\r\n"
                 "MsgDivisionEnd\r\n"
                 "MsgArea 000002\r\nTag R34.SYSOP\r\nEnd MsgArea\r\n",
-                ".NETMAIL|||1\nECOS.000001|R34.CHAT|Charla|5\n.000002|R34.SYSOP||10\n"},
+                ".NETMAIL||0|1\nECOS.000001|R34.CHAT|" + D("Charla") +
+                    "|5\n.000002|R34.SYSOP|0|10\n"},
            Case{"LF lines, a Desc line with a blank before it is no Desc line",
-                "MsgArea 000001\nTag UNO\n Desc No\nDesc Uno\n\nEnd\n", ".000001|UNO|Uno|1\n"},
+                "MsgArea 000001\nTag UNO\n Desc No\nDesc Uno\n\nEnd\n",
+                ".000001|UNO|" + D("Uno") + "|1\n"},
            Case{"a tag twice, each in file order; a block the file does not end",
                 "MsgArea 000007\nTag DOS\nEnd\nMsgArea 000003\nTag dos\nEnd\nMsgArea 000004\nTag X",
-                ".000007|DOS||1\n.000003|DOS||4\n"},
+                ".000007|DOS|0|1\n.000003|DOS|0|4\n"},
            Case{"the last line without its end, a CR kept where no LF follows",
                 "MsgArea 1\nTag T\nDesc D\r", ""},
-           Case{"a Tag line without a tag", "MsgArea 000001\nTag\nEnd\n", ".000001|||1\n"},
+           Case{"a Tag line without a tag", "MsgArea 000001\nTag\nEnd\n", ".000001||0|1\n"},
        }) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(Areas(test.bytes), test.areas);
   }
 }
 
-TEST(ReadAreasInPlace, TheReaderOfLinesGivesWhatTheWholeFileGives) {
+// Read a piece at a time, cut anywhere (between a CR and its LF too), the file gives the same.
+TEST(ReadAreasInPlace, PiecesCutAnywhereGiveWhatTheWholeFileGives) {
   const std::string bytes =
-      "MsgDivisionBegin A\nMsgArea 000001\nTag UNO\nDesc Uno\nEnd MsgArea\nMsgDivisionEnd\n";
-  AreasInPlaceReader reader;
-  for (std::size_t start = 0; start < bytes.size();) {
-    const std::size_t end = bytes.find('\n', start);
-    reader.Read(std::string_view(bytes).substr(start, end - start));
-    start = end + 1;
+      "MsgDivisionBegin A\r\nMsgArea 000001\r\nTag UNO\r\nDesc Uno\r\nEnd MsgArea\r\n"
+      "MsgDivisionEnd\r\nMsgArea 000002\nTag DOS\nEnd\nMsgArea 000003\nTag TRES\nEnd";
+  const std::string whole = Areas(bytes);
+  ASSERT_EQ(whole, "A.000001|UNO|" + D("Uno") + "|2\n.000002|DOS|0|7\n.000003|TRES|0|10\n");
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    AreasInPlaceReader reader;
+    reader.ReadPiece(std::string_view(bytes).substr(0, cut));
+    reader.ReadPiece(std::string_view(bytes).substr(cut));
+    reader.End();
+    EXPECT_EQ(Listed(std::move(reader).Areas()), whole) << "cut at " << cut;
   }
-  const std::vector<AreaInPlace> areas = std::move(reader).Areas();
-  ASSERT_EQ(areas.size(), 1u);
-  EXPECT_EQ(areas[0].name, "A.000001");
-  EXPECT_EQ(areas[0].tag_key, "UNO");
-  EXPECT_EQ(areas[0].desc, "Uno");
-  EXPECT_EQ(areas[0].line, 2);
+  AreasInPlaceReader bytewise;
+  for (const char c : bytes) bytewise.ReadPiece(std::string_view(&c, 1));
+  bytewise.End();
+  EXPECT_EQ(Listed(std::move(bytewise).Areas()), whole);
 }
 
 }  // namespace
