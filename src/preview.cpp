@@ -62,7 +62,7 @@ class NoOperator : public KeyboardInput {
 };
 
 // The areas of a file of the run, read a piece at a time.
-std::vector<AreaInPlace> AreasOf(MemoryFileSystem& files, const std::string& name) {
+AreasInPlace AreasOf(MemoryFileSystem& files, const std::string& name) {
   AreasInPlaceReader reader;
   LoadFileInPieces(files, name, [&](std::string_view piece) { reader.ReadPiece(piece); });
   reader.End();

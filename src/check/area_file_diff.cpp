@@ -215,7 +215,7 @@ std::vector<DiffLine> LineDiff(const std::vector<std::string_view>& before,
 namespace {
 
 // The places of the areas, ordered by tag and, for a tag found more than once, in file order.
-std::vector<std::size_t> ByTag(const std::vector<AreaInPlace>& areas) {
+std::vector<std::size_t> ByTag(const AreasInPlace& areas) {
   std::vector<std::size_t> order(areas.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -226,8 +226,7 @@ std::vector<std::size_t> ByTag(const std::vector<AreaInPlace>& areas) {
 
 }  // namespace
 
-AreaChanges ChangesOfAreas(const std::vector<AreaInPlace>& before_areas,
-                           const std::vector<AreaInPlace>& after_areas) {
+AreaChanges ChangesOfAreas(const AreasInPlace& before_areas, const AreasInPlace& after_areas) {
   AreaChanges changes;
   const std::vector<std::size_t> before_order = ByTag(before_areas);
   const std::vector<std::size_t> after_order = ByTag(after_areas);

@@ -39,8 +39,7 @@ struct AreaChanges {
   long described = 0;
 };
 AreaChanges ChangesOfAreas(std::string_view before, std::string_view after);
-AreaChanges ChangesOfAreas(const std::vector<AreaInPlace>& before,
-                           const std::vector<AreaInPlace>& after);
+AreaChanges ChangesOfAreas(const AreasInPlace& before, const AreasInPlace& after);
 
 // "diff: 1 area added, 1 removed, 0 renamed, 1 description changed".
 std::string AreaChangesInWords(const AreaChanges& changes);

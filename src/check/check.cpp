@@ -147,7 +147,7 @@ AreaLinesByTag LinesBehindTheAreas(const CheckState& state) {
 struct AreaFileBefore {
   bool read = false;  // it is there, and the run may replace it
   bool holds_echo_areas = false;
-  std::vector<AreaInPlace> areas;
+  AreasInPlace areas;
   bool numbers_rebuilt = false;  // read by words: MSGAREA.NUM beside it is missing or damaged
 };
 
@@ -196,9 +196,8 @@ struct RenameCause {
 // first area added before it in its division, or its own line when only areas before it are
 // removed.
 std::vector<RenameCause> CausesOfRenames(const CheckState& state, const AreaLinesByTag& lines,
-                                         const AreaChanges& changes,
-                                         const std::vector<AreaInPlace>& before,
-                                         const std::vector<AreaInPlace>& after, bool by_position) {
+                                         const AreaChanges& changes, const AreasInPlace& before,
+                                         const AreasInPlace& after, bool by_position) {
   const auto lines_of = [&](const std::string& tag) {
     const auto found = lines.find(tag);
     return found == lines.end() ? AreaLines{{state.squish_file, 0}, {}, {}} : found->second;

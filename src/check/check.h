@@ -36,7 +36,7 @@ inline constexpr std::size_t kLargestCopyInMemory = std::size_t{1} << 20;
 struct PreviewedRun {
   // Whether the run leaves a MSGAREA.PRO, its areas, and its bytes (kept for a diff only).
   bool leaves_area_file = false;
-  std::vector<AreaInPlace> areas;
+  AreasInPlace areas;
   std::optional<std::string> area_file;
   // The most the files of the folder grew beyond their size before the run, in bytes, and how
   // many files it wrote.

@@ -76,7 +76,7 @@ void AreasInPlaceReader::End() {
   unended_.clear();
 }
 
-std::vector<AreaInPlace> ReadAreasInPlace(std::string_view bytes) {
+AreasInPlace ReadAreasInPlace(std::string_view bytes) {
   AreasInPlaceReader reader;
   reader.ReadPiece(bytes);
   reader.End();

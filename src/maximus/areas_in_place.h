@@ -2,9 +2,9 @@
 // its tag, its description and its MsgArea line, for what a run changes in the file.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kaldra {
 
@@ -17,8 +17,10 @@ struct AreaInPlace {
   long line = 0;  // of its MsgArea line, from 1
 };
 
-// The areas of an area file, in file order. A block the file does not end is no area.
-std::vector<AreaInPlace> ReadAreasInPlace(std::string_view bytes);
+// The areas of an area file, in file order. A block the file does not end is no area. A deque:
+// a board of many areas fills it without a copy of them all as it grows.
+using AreasInPlace = std::deque<AreaInPlace>;
+AreasInPlace ReadAreasInPlace(std::string_view bytes);
 
 // The same, from the file's lines given one at a time, without their ends. Only equality of
 // the descriptions is kept: a hash of each.
@@ -29,10 +31,10 @@ class AreasInPlaceReader {
   void ReadPiece(std::string_view piece);
   // The end of the file: its last line, when no line end follows it.
   void End();
-  std::vector<AreaInPlace> Areas() && { return std::move(areas_); }
+  AreasInPlace Areas() && { return std::move(areas_); }
 
  private:
-  std::vector<AreaInPlace> areas_;
+  AreasInPlace areas_;
   bool in_block_ = false;
   AreaInPlace area_;
   std::string division_;

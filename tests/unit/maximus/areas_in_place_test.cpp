@@ -15,7 +15,7 @@ std::string D(std::string_view description) {
   return description.empty() ? "0" : std::to_string(std::hash<std::string_view>{}(description));
 }
 
-std::string Listed(const std::vector<AreaInPlace>& areas) {
+std::string Listed(const AreasInPlace& areas) {
   std::string out;
   for (const AreaInPlace& area : areas) {
     out += area.name + "|" + area.tag_key + "|" + std::to_string(area.desc_hash) + "|" +
