@@ -33,6 +33,7 @@ std::string Range(std::size_t start, std::size_t length) {
 
 std::vector<std::string_view> LinesOf(std::string_view bytes, bool* crlf) {
   std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   if (crlf != nullptr) *crlf = false;
   std::size_t start = 0;
   while (start < bytes.size()) {

@@ -321,11 +321,11 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
     }
   }
   // The areas have told all they tell but their lines; the run in memory needs the room.
-  const AreaLinesByTag area_lines = LinesBehindTheAreas(state);
+  AreaLinesByTag area_lines = LinesBehindTheAreas(state);
   std::deque<AreaFileLine>().swap(state.area_file);
   state.texts = TextArena();
   CheckTheOutputsOwners(state);
-  const AreaFileBefore before = ReadAreaFileBefore(state);
+  AreaFileBefore before = ReadAreaFileBefore(state);
   if (state.first_pass_writes && state.echo_areas + state.local_areas == 0 &&
       before.holds_echo_areas) {
     state.report.Add(
@@ -351,17 +351,22 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
         CausesOfRenames(state, area_lines, changes, before.areas, preview->areas, by_position),
         changes, before.numbers_rebuilt);
   }
+  // The areas have been weighed; the diff needs the room for the two files.
+  AreaLinesByTag().swap(area_lines);
+  AreasInPlace().swap(before.areas);
+  if (preview) AreasInPlace().swap(preview->areas);
 
   state.report.WriteFindings(write, command_line.verbose);
   if (command_line.diff) {
     if (preview) {
       // The file in place read again: the check keeps only its areas while the run in memory
       // needs the room.
-      const LoadedFile area_file =
-          before.read ? LoadFile(files, std::string(kAreaFileName)) : LoadedFile{};
-      WriteAreaFileDiff(
-          area_file.state == FileState::kRead ? std::optional(area_file.bytes) : std::nullopt,
-          preview->area_file, changes, write);
+      std::optional<std::string> in_place;
+      if (before.read) {
+        LoadedFile area_file = LoadFile(files, std::string(kAreaFileName));
+        if (area_file.state == FileState::kRead) in_place = std::move(area_file.bytes);
+      }
+      WriteAreaFileDiff(in_place, preview->area_file, changes, write);
     } else {
       write("diff: not available here\n");
     }
