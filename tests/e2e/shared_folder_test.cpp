@@ -6,14 +6,13 @@
 // owns stops the run too; a link of the runner's own, or of the folder's owner, is followed.
 // Links planted and taken away in a loop while root runs again and again never lead the run
 // to the root-only file either.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,6 +43,23 @@ struct Facts {
   bool operator==(const Facts&) const = default;
 };
 
+// The bytes of the plain file under the name, never of what a link put there since it was looked
+// at leads to: another user's process keeps planting links while the folder is looked at.
+std::string BytesOfPlainFile(const std::filesystem::path& path) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return {};
+  std::string bytes;
+  struct stat info {};
+  if (::fstat(file, &info) == 0 && S_ISREG(info.st_mode)) {
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(file);
+  return bytes;
+}
+
 std::map<std::string, Facts> FactsOf(const std::string& folder) {
   std::map<std::string, Facts> facts;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -56,8 +72,7 @@ std::map<std::string, Facts> FactsOf(const std::string& folder) {
     fact = {info.st_ino,      info.st_mode,     info.st_uid, info.st_gid,
             ns(info.st_mtim), ns(info.st_ctim), ""};
     if (S_ISREG(info.st_mode)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      fact.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      fact.bytes = BytesOfPlainFile(entry.path());
     } else if (S_ISLNK(info.st_mode)) {
       // Another user's process may take the link away meanwhile: then it has no text.
       std::error_code gone;
