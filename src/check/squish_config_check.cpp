@@ -393,7 +393,7 @@ class ColumnsScan final : public AreaScan {
     }
     Path(line, words, reading.record, block);
     const bool renum_noted = Renumbering(line, words, reading.record, block);
-    const bool origin_noted = Origin(line, words, block);
+    const bool origin_noted = Origin(words, reading.record, block);
     for (const Word& word : words) {
       if (word.text == "-0") {
         Add(Severity::kWarning,
@@ -600,7 +600,7 @@ class ColumnsScan final : public AreaScan {
   }
 
   // Returns whether a finding already says what the origin line lacks.
-  bool Origin(std::string_view line, const std::vector<Word>& words, const AreaBlock& block) {
+  bool Origin(const std::vector<Word>& words, const AreaRecord& record, const AreaBlock& block) {
     for (const Word& word : words) {
       if (word.text.starts_with("-P")) {
         Add(Severity::kWarning,
@@ -609,11 +609,12 @@ class ColumnsScan final : public AreaScan {
                 Quoted(block.OriginLine));
       }
     }
-    const std::size_t option = line.find("-p");
-    if (option == std::string_view::npos) {
+    // The -p the run takes, where the reading found it.
+    if (!record.origin_option.Found()) {
       ++state_.areas_origin_from_settings;
       return false;
     }
+    const std::size_t option = record.origin_option.start;
     const Word* holder = WordAt(words, option);
     if (holder != nullptr && holder->column != option + 1) {
       Add(Severity::kWarning, "the \"-p\" inside " + Quoted(holder->text) +
