@@ -21,7 +21,25 @@ void HeldAreas::ExpectBytes(std::uint64_t bytes) {
   const std::uint64_t areas = bytes / kShortestAreaLine;
   store_.reserve(static_cast<std::size_t>(bytes));
   areas_.reserve(static_cast<std::size_t>(areas));
-  by_tag_.reserve(static_cast<std::size_t>(areas / 2));
+  // Half the lines may be areas of the same tag twice: the table fills up to half.
+  MakeRoom(static_cast<std::size_t>(areas / 2));
+}
+
+std::size_t HeldAreas::SlotOf(std::string_view tag) const {
+  const std::size_t mask = by_tag_.size() - 1;
+  std::size_t hash = TagHash(tag);
+  hash ^= hash >> 32;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    if (by_tag_[slot] == kNoArea || CompareTags(TagOf(by_tag_[slot]), tag) == 0) return slot;
+  }
+}
+
+void HeldAreas::MakeRoom(std::size_t areas) {
+  std::size_t slots = 16;
+  while (slots < 2 * areas) slots *= 2;
+  if (slots <= by_tag_.size()) return;
+  by_tag_.assign(slots, kNoArea);
+  for (std::uint32_t i = 0; i < areas_.size(); ++i) by_tag_[SlotOf(TagOf(i))] = i;
 }
 
 void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
@@ -39,23 +57,17 @@ void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
   held.level_offset = record.level_offset;
   held.level = record.level;
   held.marker_division = marker_division;
-  areas_.push_back(held);
-  const auto [found, added] = by_tag_.insert(static_cast<std::uint32_t>(areas_.size() - 1));
-  if (!added) {
+  if (2 * (areas_.size() + 1) > by_tag_.size()) MakeRoom(2 * (areas_.size() + 1));
+  const std::size_t slot = SlotOf(record.tag);
+  if (by_tag_[slot] != kNoArea) {
     // The same area again: the later line says what it is, the first where it stands.
-    Held& first = areas_[*found];
+    Held& first = areas_[by_tag_[slot]];
     held.marker_division = first.marker_division;
     first = held;
-    areas_.pop_back();
+    return;
   }
-}
-
-std::size_t HeldAreas::TagHasher::operator()(std::uint32_t index) const {
-  return TagHash(areas->TagOf(index));
-}
-
-bool HeldAreas::SameTag::operator()(std::uint32_t a, std::uint32_t b) const {
-  return CompareTags(areas->TagOf(a), areas->TagOf(b)) == 0;
+  by_tag_[slot] = static_cast<std::uint32_t>(areas_.size());
+  areas_.push_back(held);
 }
 
 AreaRecord HeldAreas::RecordOf(std::size_t index) const {

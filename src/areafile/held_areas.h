@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "squish/area_record.h"
@@ -34,6 +33,8 @@ class HeldAreas {
   std::string_view TagOf(std::size_t index) const { return TextOf(areas_[index].tag); }
   // The group letter of the area's last -$g option; 0 when it has none.
   char Group(std::size_t index) const { return areas_[index].group; }
+  // The offset of the level marker before the area.
+  float LevelOffset(std::size_t index) const { return areas_[index].level_offset; }
 
  private:
   struct Piece {
@@ -54,19 +55,17 @@ class HeldAreas {
   Piece Keep(std::string_view text);
   std::string_view TextOf(const Piece& piece) const;
 
-  // The areas by their tags, compared as Squish compares them: indices of areas_.
-  struct TagHasher {
-    const HeldAreas* areas;
-    std::size_t operator()(std::uint32_t index) const;
-  };
-  struct SameTag {
-    const HeldAreas* areas;
-    bool operator()(std::uint32_t a, std::uint32_t b) const;
-  };
+  // The areas by their tags, compared as Squish compares them: a table of indices of areas_,
+  // sought from a hash of the tag onwards, never more than half full.
+  static constexpr std::uint32_t kNoArea = UINT32_MAX;
+  // The slot of the area with this tag, or the free slot where it would go.
+  std::size_t SlotOf(std::string_view tag) const;
+  // Room for this many areas in the table.
+  void MakeRoom(std::size_t areas);
 
   std::string store_;
   std::vector<Held> areas_;
-  std::unordered_set<std::uint32_t, TagHasher, SameTag> by_tag_{0, TagHasher{this}, SameTag{this}};
+  std::vector<std::uint32_t> by_tag_;
 };
 
 // A NetArea line read by words, its path copied: the NETMAIL blocks come first.

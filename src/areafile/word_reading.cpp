@@ -31,28 +31,45 @@ std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input) {
   return places;
 }
 
-AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
-                    const std::vector<DivisionRule>& rules, const AreaRecord& record,
-                    int marker_division) {
-  int by_rule = -1;
-  if (!rules.empty()) {
-    std::vector<std::string_view> names;
-    for (const PlaceDivision& place : places) names.push_back(place.name);
-    by_rule = RuleDivision(rules, names, record.tag, record.group);
-  }
+namespace {
+
+std::vector<std::string_view> NamesOf(const std::vector<PlaceDivision>& places) {
+  std::vector<std::string_view> names;
+  names.reserve(places.size());
+  for (const PlaceDivision& place : places) names.push_back(place.name);
+  return names;
+}
+
+// PlaceArea with the divisions' names made once for all the areas.
+AreaPlace PlaceAmong(const std::vector<PlaceDivision>& places,
+                     const std::vector<std::string_view>& names,
+                     const std::vector<DivisionRule>& rules, std::string_view tag, char group,
+                     float level_offset, int marker_division) {
+  const int by_rule = rules.empty() ? -1 : RuleDivision(rules, names, tag, group);
   const std::size_t marker = static_cast<std::size_t>(marker_division);
   AreaPlace placed;
   placed.division =
       by_rule > 0 ? static_cast<std::size_t>(by_rule) : (marker < places.size() ? marker : 0);
-  placed.level = WordsAreaLevel(places[placed.division].level, record.level_offset);
+  placed.level = WordsAreaLevel(places[placed.division].level, level_offset);
   return placed;
+}
+
+}  // namespace
+
+AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
+                    const std::vector<DivisionRule>& rules, const AreaRecord& record,
+                    int marker_division) {
+  return PlaceAmong(places, NamesOf(places), rules, record.tag, record.group, record.level_offset,
+                    marker_division);
 }
 
 std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                                   const std::vector<DivisionRule>& rules) {
+  const std::vector<std::string_view> names = NamesOf(places);
   std::vector<AreaPlace> placed(areas.Count());
   for (std::size_t i = 0; i < areas.Count(); ++i) {
-    placed[i] = PlaceArea(places, rules, areas.RecordOf(i), areas.MarkerDivision(i));
+    placed[i] = PlaceAmong(places, names, rules, areas.TagOf(i), areas.Group(i),
+                           areas.LevelOffset(i), areas.MarkerDivision(i));
   }
   return placed;
 }

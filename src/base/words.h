@@ -14,6 +14,24 @@ struct Word {
   std::size_t EndColumn() const { return column + text.size() - 1; }
 };
 
+// The words of a line one after the other, taking no room for them: for the readers that look at
+// a few words of every line. With `quotes`, double quotes group separators into a word as in
+// QuotedWordsOf.
+class WordWalk {
+ public:
+  explicit WordWalk(std::string_view line, bool quotes = false) : line_(line), quotes_(quotes) {}
+  // The next word into `word`; false, and `word` as it was, when the line has no more.
+  bool Next(Word& word);
+
+ private:
+  std::string_view line_;
+  std::size_t at_ = 0;
+  bool quotes_ = false;
+};
+
+// The first word of a line; none (column 0, no text) when it has none.
+Word FirstWordOf(std::string_view line);
+
 // The words of a line, split at the separators (bytes 0 to 32).
 std::vector<Word> WordsOf(std::string_view line);
 
