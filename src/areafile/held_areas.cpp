@@ -25,12 +25,17 @@ void HeldAreas::ExpectBytes(std::uint64_t bytes) {
   MakeRoom(static_cast<std::size_t>(areas / 2));
 }
 
-std::size_t HeldAreas::SlotOf(std::string_view tag) const {
+std::uint32_t HeldAreas::HashOf(std::string_view tag) {
+  const std::size_t hash = TagHash(tag);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t HeldAreas::SlotOf(std::string_view tag, std::uint32_t hash) const {
   const std::size_t mask = by_tag_.size() - 1;
-  std::size_t hash = TagHash(tag);
-  hash ^= hash >> 32;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    if (by_tag_[slot] == kNoArea || CompareTags(TagOf(by_tag_[slot]), tag) == 0) return slot;
+    const Slot& at = by_tag_[slot];
+    if (at.area == kNoArea) return slot;
+    if (at.hash == hash && CompareTags(TagOf(at.area), tag) == 0) return slot;
   }
 }
 
@@ -38,8 +43,11 @@ void HeldAreas::MakeRoom(std::size_t areas) {
   std::size_t slots = 16;
   while (slots < 2 * areas) slots *= 2;
   if (slots <= by_tag_.size()) return;
-  by_tag_.assign(slots, kNoArea);
-  for (std::uint32_t i = 0; i < areas_.size(); ++i) by_tag_[SlotOf(TagOf(i))] = i;
+  by_tag_.assign(slots, Slot{});
+  for (std::uint32_t i = 0; i < areas_.size(); ++i) {
+    const std::uint32_t hash = HashOf(TagOf(i));
+    by_tag_[SlotOf(TagOf(i), hash)] = {i, hash};
+  }
 }
 
 void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
@@ -58,15 +66,16 @@ void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
   held.level = record.level;
   held.marker_division = marker_division;
   if (2 * (areas_.size() + 1) > by_tag_.size()) MakeRoom(2 * (areas_.size() + 1));
-  const std::size_t slot = SlotOf(record.tag);
-  if (by_tag_[slot] != kNoArea) {
+  const std::uint32_t hash = HashOf(record.tag);
+  const std::size_t slot = SlotOf(record.tag, hash);
+  if (by_tag_[slot].area != kNoArea) {
     // The same area again: the later line says what it is, the first where it stands.
-    Held& first = areas_[by_tag_[slot]];
+    Held& first = areas_[by_tag_[slot].area];
     held.marker_division = first.marker_division;
     first = held;
     return;
   }
-  by_tag_[slot] = static_cast<std::uint32_t>(areas_.size());
+  by_tag_[slot] = {static_cast<std::uint32_t>(areas_.size()), hash};
   areas_.push_back(held);
 }
 

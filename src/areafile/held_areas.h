@@ -56,16 +56,22 @@ class HeldAreas {
   std::string_view TextOf(const Piece& piece) const;
 
   // The areas by their tags, compared as Squish compares them: a table of indices of areas_,
-  // sought from a hash of the tag onwards, never more than half full.
+  // sought from a hash of the tag onwards, never more than half full. Each slot keeps the
+  // tag's hash too: a slot of another hash is passed over without a look at the area.
   static constexpr std::uint32_t kNoArea = UINT32_MAX;
+  struct Slot {
+    std::uint32_t area = kNoArea;
+    std::uint32_t hash = 0;
+  };
+  static std::uint32_t HashOf(std::string_view tag);
   // The slot of the area with this tag, or the free slot where it would go.
-  std::size_t SlotOf(std::string_view tag) const;
+  std::size_t SlotOf(std::string_view tag, std::uint32_t hash) const;
   // Room for this many areas in the table.
   void MakeRoom(std::size_t areas);
 
   std::string store_;
   std::vector<Held> areas_;
-  std::vector<std::uint32_t> by_tag_;
+  std::vector<Slot> by_tag_;
 };
 
 // A NetArea line read by words, its path copied: the NETMAIL blocks come first.
