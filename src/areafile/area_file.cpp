@@ -292,6 +292,15 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
     console.WriteLine(screen::kNumbersRebuilt);
     console.MoveCursor(1, 1);
   }
+  // Once for each renamed division, not for each of its areas, and all on one row: the screen
+  // never scrolls for them.
+  for (const std::string& division : names.renamed_divisions) {
+    std::string text = std::string(screen::kRenamedDivision) + division;
+    text.resize(Console::kCols - 1, ' ');
+    console.MoveCursor(screen::kRenamedDivisionRow, 1);
+    console.WriteLine(text);
+    console.MoveCursor(1, 1);
+  }
   if (passthru > 0 || left_out > 0) {
     // On the bottom row, which no later line scrolls away; the cursor goes back to where the
     // clear left it.

@@ -1,6 +1,8 @@
 #include "areafile/word_reading.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 #include "areafile/area_file.h"
 #include "base/failure.h"
@@ -103,6 +105,40 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
   return NameAreas(to_name, previous, remembered, numbering);
 }
 
+std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
+                                          const std::vector<PlaceDivision>& places,
+                                          const std::vector<AreaPlace>& placed,
+                                          const std::vector<NamedArea>& previous) {
+  const auto in_run = [&places](std::string_view name) {
+    return std::any_of(places.begin() + 1, places.end(),
+                       [&](const PlaceDivision& place) { return place.name == name; });
+  };
+  // The tags of the divisions in place that the run lacks: most often none, and then no area of
+  // the run is looked at. The file runs division by division.
+  std::unordered_set<std::string_view> gone_tags;
+  const std::string* last_division = nullptr;
+  bool gone = false;
+  for (const NamedArea& named : previous) {
+    if (last_division == nullptr || named.division != *last_division) {
+      last_division = &named.division;
+      gone = !named.division.empty() && !in_run(named.division);
+    }
+    if (gone) gone_tags.insert(named.tag_key);
+  }
+  std::vector<std::size_t> renamed;
+  if (gone_tags.empty()) return renamed;
+  std::vector<bool> found(places.size(), false);
+  for (std::size_t i = 0; i < areas.Count(); ++i) {
+    const std::size_t division = placed[i].division;
+    if (division == 0 || found[division]) continue;
+    if (gone_tags.contains(TagKey(areas.TagOf(i)))) found[division] = true;
+  }
+  for (std::size_t d = 1; d < places.size(); ++d) {
+    if (found[d]) renamed.push_back(d);
+  }
+  return renamed;
+}
+
 bool NumbersRebuilt(std::string_view area_file, std::string_view numbers_file) {
   return !ReadRememberedNumbers(numbers_file).readable && !ReadNamedAreas(area_file).empty();
 }
@@ -130,6 +166,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   }
   AreaNaming naming;
   bool rebuilt = false;
+  std::vector<std::string> renamed;
   {
     // The area file in place is read for its names only, and let go before the writing.
     std::vector<NamedArea> previous = ReadNamedAreas(BytesOf(steps.Files(), kAreaFileName));
@@ -138,6 +175,9 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
     rebuilt = !remembered.readable && !previous.empty();
     naming = NamePlacedAreas(reading.areas, places, placed, previous, remembered,
                              input.renumber ? Numbering::kByPosition : Numbering::kKeepNames);
+    for (const std::size_t d : RenamedDivisions(reading.areas, places, placed, previous)) {
+      renamed.emplace_back(places[d].name);
+    }
   }
   if (naming.overflows) {
     const std::string division =
@@ -170,7 +210,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
     if (d > 0) WriteDivisionEnd(steps, out);
   }
 
-  return {RememberedNumbersLines(naming.highest), rebuilt};
+  return {RememberedNumbersLines(naming.highest), rebuilt, std::move(renamed)};
 }
 
 void PutNumbersInPlace(const BoardMode& mode, FileSteps& steps, OutputTextFile& numbers_out,
