@@ -5,8 +5,8 @@
 namespace kaldra {
 
 HeldAreas::Piece HeldAreas::Keep(std::string_view text) {
-  Piece piece{static_cast<std::uint32_t>(store_.size()), static_cast<std::uint32_t>(text.size()),
-              true};
+  const Piece piece{static_cast<std::uint32_t>(store_.size()),
+                    static_cast<std::uint32_t>(text.size())};
   store_.append(text);
   return piece;
 }
@@ -59,7 +59,7 @@ void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
   if (record.origin_address) held.origin_address = Keep(*record.origin_address);
   if (record.description) held.description = Keep(*record.description);
   held.has_format = record.format.has_value();
-  if (record.format) held.format = *record.format;
+  held.squish = record.format == MessageFormat::kSquish;
   held.local = record.local;
   held.group = record.group;
   held.level_offset = record.level_offset;
@@ -84,12 +84,12 @@ AreaRecord HeldAreas::RecordOf(std::size_t index) const {
   AreaRecord record;
   record.tag = TextOf(held.tag);
   record.path = TextOf(held.path);
-  if (held.has_format) record.format = held.format;
+  if (held.has_format) record.format = held.squish ? MessageFormat::kSquish : MessageFormat::kMsg;
   record.local = held.local;
-  if (held.max_messages.found) record.max_messages = TextOf(held.max_messages);
-  if (held.keep_days.found) record.keep_days = TextOf(held.keep_days);
-  if (held.origin_address.found) record.origin_address = TextOf(held.origin_address);
-  if (held.description.found) record.description = std::string(TextOf(held.description));
+  if (held.max_messages.Found()) record.max_messages = TextOf(held.max_messages);
+  if (held.keep_days.Found()) record.keep_days = TextOf(held.keep_days);
+  if (held.origin_address.Found()) record.origin_address = TextOf(held.origin_address);
+  if (held.description.Found()) record.description = std::string(TextOf(held.description));
   record.group = held.group;
   record.level = held.level;
   record.level_offset = held.level_offset;

@@ -37,21 +37,25 @@ class HeldAreas {
   float LevelOffset(std::size_t index) const { return areas_[index].level_offset; }
 
  private:
+  // A text of the store; a piece of no text (none given) has the size kAbsent. Eight bytes, so
+  // that a held area fits one cache line.
+  static constexpr std::uint32_t kAbsent = UINT32_MAX;
   struct Piece {
     std::uint32_t start = 0;
-    std::uint32_t size = 0;
-    bool found = false;
+    std::uint32_t size = kAbsent;
+    bool Found() const { return size != kAbsent; }
   };
   struct Held {
     Piece tag, path, max_messages, keep_days, origin_address, description;
-    MessageFormat format = MessageFormat::kMsg;
     bool has_format = false;
+    bool squish = false;  // the format, when it has one: a Squish base, else *.MSG
     bool local = false;
     char group = 0;
     float level_offset = 0;
     float level = 0;
     int marker_division = 0;
   };
+  static_assert(sizeof(Held) <= 64, "a held area fills one cache line");
   Piece Keep(std::string_view text);
   std::string_view TextOf(const Piece& piece) const;
 

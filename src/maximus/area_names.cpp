@@ -158,8 +158,9 @@ namespace {
 constexpr std::size_t kFnvOffset = 14695981039346656037ULL;
 constexpr std::size_t kFnvPrime = 1099511628211ULL;
 
-// A hash of a division and a tag key together.
-std::uint32_t NameHash(std::string_view division, std::string_view tag_key) {
+// A hash of a division and a tag as TagKey makes it (without making it) together.
+std::uint32_t NameHash(std::string_view division, std::string_view tag) {
+  tag = WithoutTrailingBlanks(tag);
   std::size_t hash = kFnvOffset;  // FNV-1a
   for (const char c : division) {
     hash ^= static_cast<unsigned char>(c);
@@ -167,12 +168,16 @@ std::uint32_t NameHash(std::string_view division, std::string_view tag_key) {
   }
   hash ^= 0x100;  // no byte: "AB" "C" and "A" "BC" hash apart
   hash *= kFnvPrime;
-  for (const char c : tag_key) {
-    hash ^= static_cast<unsigned char>(c);
+  for (const char c : tag) {
+    hash ^= static_cast<unsigned char>(ToCapital(c));
     hash *= kFnvPrime;
   }
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
+
+// How many lookups ahead a slot of the table is fetched: the slots of a large table lie far
+// apart in memory, and each lookup would otherwise wait for its own.
+constexpr std::size_t kFetchAhead = 8;
 
 // The names in place by division and tag: a table of indices of `previous`, sought from the
 // hash of the two onwards and never more than half full, holding the first of a tag in file
@@ -183,16 +188,29 @@ class NamesInPlace {
     std::size_t slots = 16;
     while (slots < 2 * previous.size()) slots *= 2;
     slots_.assign(slots, Slot{});
+    std::vector<std::uint32_t> hashes(previous.size());
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+      hashes[i] = NameHash(previous[i].division, previous[i].tag_key);
+    }
     for (std::uint32_t i = 0; i < previous.size(); ++i) {
-      const std::uint32_t hash = NameHash(previous[i].division, previous[i].tag_key);
-      Slot& slot = slots_[SlotOf(previous[i].division, previous[i].tag_key, hash)];
-      if (slot.area == kNone) slot = {i, hash};  // a tag there twice keeps its first name
+      if (i + kFetchAhead < hashes.size()) Fetch(hashes[i + kFetchAhead]);
+      Slot& slot = slots_[SlotOf(previous[i].division, previous[i].tag_key, hashes[i])];
+      if (slot.area == kNone) slot = {i, hashes[i]};  // a tag there twice keeps its first name
     }
   }
-  // The number of the tag (as TagKey makes it) in the division; 0 when it has none there.
-  long Number(std::string_view division, std::string_view tag_key) const {
-    const std::uint32_t found = slots_[SlotOf(division, tag_key, NameHash(division, tag_key))].area;
+  // The number of the tag (as TagKey makes it, its NameHash given) in the division; 0 when it
+  // has none there.
+  long Number(std::string_view division, std::string_view tag_key, std::uint32_t hash) const {
+    const std::uint32_t found = slots_[SlotOf(division, tag_key, hash)].area;
     return found == kNone ? 0 : (*previous_)[found].number;
+  }
+  // Starts the slot of a hash on its way to the cache, for a lookup soon after.
+  void Fetch(std::uint32_t hash) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+#else
+    (void)hash;
+#endif
   }
 
  private:
@@ -259,6 +277,13 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
     return divisions[found->second];
   };
   std::string key;  // the tag sought, as TagKey makes it
+  std::vector<std::uint32_t> hashes;
+  if (keep_names) {
+    hashes.resize(areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      hashes[i] = NameHash(areas[i].division, areas[i].tag);
+    }
+  }
   // The areas that keep their names first, so that a new tag never takes a kept number.
   std::vector<std::size_t> new_areas;
   for (std::size_t i = 0; i < areas.size(); ++i) {
@@ -268,10 +293,11 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
       naming.numbers[i] = ++division.position;
       continue;
     }
+    if (i + kFetchAhead < areas.size()) in_place.Fetch(hashes[i + kFetchAhead]);
     key.assign(area.tag);
     while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
     for (char& c : key) c = ToCapital(c);
-    const long old = in_place.Number(area.division, key);
+    const long old = in_place.Number(area.division, key, hashes[i]);
     if (old == 0) {
       new_areas.push_back(i);
       continue;

@@ -383,6 +383,11 @@ LoadedFile LoadFile(FileSystem& files, const std::string& name) {
   LoadedFile loaded;
   try {
     FileForReading in(files, name);
+    // Room for the whole file at once, as large as its size says (which may change while it is
+    // read): what is read is not copied again at each doubling, nor are fresh pages touched for
+    // each copy.
+    const std::uint64_t size = std::min<std::uint64_t>(files.Facts(name).size, kLargestInput);
+    loaded.bytes.reserve(static_cast<std::size_t>(size) + 1);
     std::vector<char> buffer(64 * 1024);
     for (;;) {
       const std::size_t count = in.Read(buffer.data(), buffer.size());
