@@ -262,6 +262,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
   }
   WrittenNames names;
   if (mode.read_words) {
+    words.areas.Settle();
     names = WriteWordReading(input, words, console, steps, out);
   } else if (pass.DivisionOpen) {
     WriteDivisionEnd(steps, out);

@@ -21,8 +21,6 @@ void HeldAreas::ExpectBytes(std::uint64_t bytes) {
   const std::uint64_t areas = bytes / kShortestAreaLine;
   store_.reserve(static_cast<std::size_t>(bytes));
   areas_.reserve(static_cast<std::size_t>(areas));
-  // Half the lines may be areas of the same tag twice: the table fills up to half.
-  MakeRoom(static_cast<std::size_t>(areas / 2));
 }
 
 std::uint32_t HeldAreas::HashOf(std::string_view tag) {
@@ -44,7 +42,7 @@ void HeldAreas::MakeRoom(std::size_t areas) {
   while (slots < 2 * areas) slots *= 2;
   if (slots <= by_tag_.size()) return;
   by_tag_.assign(slots, Slot{});
-  for (std::uint32_t i = 0; i < areas_.size(); ++i) {
+  for (std::uint32_t i = 0; i < settled_; ++i) {
     const std::uint32_t hash = HashOf(TagOf(i));
     by_tag_[SlotOf(TagOf(i), hash)] = {i, hash};
   }
@@ -65,18 +63,38 @@ void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
   held.level_offset = record.level_offset;
   held.level = record.level;
   held.marker_division = marker_division;
-  if (2 * (areas_.size() + 1) > by_tag_.size()) MakeRoom(2 * (areas_.size() + 1));
-  const std::uint32_t hash = HashOf(record.tag);
-  const std::size_t slot = SlotOf(record.tag, hash);
-  if (by_tag_[slot].area != kNoArea) {
-    // The same area again: the later line says what it is, the first where it stands.
-    Held& first = areas_[by_tag_[slot].area];
-    held.marker_division = first.marker_division;
-    first = held;
-    return;
-  }
-  by_tag_[slot] = {static_cast<std::uint32_t>(areas_.size()), hash};
   areas_.push_back(held);
+}
+
+void HeldAreas::Settle() {
+  if (settled_ == areas_.size()) return;
+  MakeRoom(areas_.size());
+  // The hashes first, so that each area's slot is fetched a few areas ahead of its lookup: the
+  // slots of a large table lie far apart in memory.
+  constexpr std::size_t kFetchAhead = 8;
+  std::vector<std::uint32_t> hashes(areas_.size() - settled_);
+  for (std::size_t i = 0; i < hashes.size(); ++i) hashes[i] = HashOf(TagOf(settled_ + i));
+  const std::size_t mask = by_tag_.size() - 1;
+  std::size_t kept = settled_;
+  for (std::size_t i = 0; i < hashes.size(); ++i) {
+#if defined(__GNUC__)
+    if (i + kFetchAhead < hashes.size())
+      __builtin_prefetch(&by_tag_[hashes[i + kFetchAhead] & mask]);
+#endif
+    Held held = areas_[settled_ + i];
+    const std::size_t slot = SlotOf(TextOf(held.tag), hashes[i]);
+    if (by_tag_[slot].area != kNoArea) {
+      // The same area again: the later line says what it is, the first where it stands.
+      Held& first = areas_[by_tag_[slot].area];
+      held.marker_division = first.marker_division;
+      first = held;
+      continue;
+    }
+    by_tag_[slot] = {static_cast<std::uint32_t>(kept), hashes[i]};
+    areas_[kept++] = held;
+  }
+  areas_.resize(kept);
+  settled_ = kept;
 }
 
 AreaRecord HeldAreas::RecordOf(std::size_t index) const {

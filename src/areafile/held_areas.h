@@ -2,6 +2,7 @@
 // placed in divisions, named and written only once the whole configuration is read.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@ namespace kaldra {
 
 // The records of the echo and local areas read, their texts copied into one store. A tag held
 // already (in any case, without trailing blanks or tabs) is one area: it keeps its first place
-// and the division marker before it, and takes everything else from the later line.
+// and the division marker before it, and takes everything else from the later line. The areas
+// of one tag are merged by Settle, once the reading is done, all in one sweep: the areas are
+// asked for once it has run.
 class HeldAreas {
  public:
   HeldAreas() = default;
@@ -25,8 +28,13 @@ class HeldAreas {
   void ExpectBytes(std::uint64_t bytes);
   // `marker_division`: the DIVISION.LST entry the markers had opened (0: none).
   void Hold(const AreaRecord& record, int marker_division);
+  // Merges the areas held since the last Settle with those of the same tag before them.
+  void Settle();
 
-  std::size_t Count() const { return areas_.size(); }
+  std::size_t Count() const {
+    assert(settled_ == areas_.size());
+    return areas_.size();
+  }
   // The record, its views into this store (good while it is not changed).
   AreaRecord RecordOf(std::size_t index) const;
   int MarkerDivision(std::size_t index) const { return areas_[index].marker_division; }
@@ -70,12 +78,13 @@ class HeldAreas {
   static std::uint32_t HashOf(std::string_view tag);
   // The slot of the area with this tag, or the free slot where it would go.
   std::size_t SlotOf(std::string_view tag, std::uint32_t hash) const;
-  // Room for this many areas in the table.
+  // Room for this many areas in the table, which then holds the settled ones.
   void MakeRoom(std::size_t areas);
 
   std::string store_;
   std::vector<Held> areas_;
   std::vector<Slot> by_tag_;
+  std::size_t settled_ = 0;  // the areas_ in by_tag_, each of its own tag
 };
 
 // A NetArea line read by words, its path copied: the NETMAIL blocks come first.

@@ -36,6 +36,7 @@ TEST(HeldAreas, ATagHeldAgainInAnyCaseKeepsItsPlaceAndMarkerAndTakesTheLaterLine
     later.max_messages = "50";
     later.level_offset = 2;
     areas.Hold(later, 3);
+    areas.Settle();
     ASSERT_EQ(areas.Count(), 2u);
     EXPECT_EQ(areas.TagOf(0), c.again);
     EXPECT_EQ(areas.MarkerDivision(0), 1);
@@ -56,14 +57,19 @@ TEST(HeldAreas, ManyTagsWithOrWithoutRoomExpectedEachStayOneArea) {
     std::vector<std::string> tags;
     for (int i = 0; i < 5000; ++i) tags.push_back("ECO." + std::to_string(i));
     for (const std::string& tag : tags) areas.Hold(Area(tag, "/p"), 0);
+    areas.Settle();  // and again after more are held: they merge with the settled ones too
     for (std::string& tag : tags) {
       for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       areas.Hold(Area(tag, "/q"), 0);
     }
+    areas.Hold(Area("ECO.NUEVO", "/n"), 0);
+    areas.Hold(Area("eco.nuevo", "/m"), 0);
+    areas.Settle();
+    tags.push_back("eco.nuevo");
     ASSERT_EQ(areas.Count(), tags.size());
     for (std::size_t i = 0; i < tags.size(); ++i) {
       EXPECT_EQ(areas.TagOf(i), tags[i]);
-      EXPECT_EQ(areas.RecordOf(i).path, "/q");
+      EXPECT_EQ(areas.RecordOf(i).path, i + 1 < tags.size() ? "/q" : "/m");
     }
   }
 }
