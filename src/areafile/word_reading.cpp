@@ -168,8 +168,18 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   bool rebuilt = false;
   std::vector<std::string> renamed;
   {
-    // The area file in place is read for its names only, and let go before the writing.
-    std::vector<NamedArea> previous = ReadNamedAreas(BytesOf(steps.Files(), kAreaFileName));
+    // The area file in place is read for its names only, piece by piece: never held whole.
+    std::vector<NamedArea> previous;
+    {
+      FileSystem& files = steps.Files();
+      const std::string name(kAreaFileName);
+      NamedAreasReader reader;
+      reader.ExpectBytes(files.Facts(name).size);
+      if (ReadInPieces(files, name, [&](std::string_view bytes) { reader.Read(bytes); }) ==
+          FileState::kRead) {
+        previous = reader.Finish();
+      }
+    }
     const RememberedNumbers remembered =
         ReadRememberedNumbers(BytesOf(steps.Files(), kNumbersFileName));
     rebuilt = !remembered.readable && !previous.empty();

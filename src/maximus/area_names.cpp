@@ -78,49 +78,80 @@ std::size_t TagHash(std::string_view tag) {
 }
 
 std::vector<NamedArea> ReadNamedAreas(std::string_view bytes) {
-  std::vector<NamedArea> areas;
-  // A block is rarely shorter than a hundred bytes: room for all, reserved and not yet used.
-  areas.reserve(bytes.size() / 100);
-  std::vector<std::string> divisions;
-  // The MsgArea line of the block read, while it names a number and no Tag line has come.
-  bool in_area = false;
-  long number = 0;
-  long area_line = 0;
-  long line_number = 0;
-  for (std::size_t start = 0; start < bytes.size();) {
-    ++line_number;
+  NamedAreasReader reader;
+  reader.ExpectBytes(bytes.size());
+  reader.Read(bytes);
+  return reader.Finish();
+}
+
+void NamedAreasReader::ExpectBytes(std::uint64_t bytes) {
+  // A block is rarely shorter than a hundred bytes.
+  areas_.reserve(static_cast<std::size_t>(bytes / 100));
+}
+
+void NamedAreasReader::Read(std::string_view bytes) {
+  if (!rest_.empty()) {
+    // The line begun before: up to its end in these bytes, if it ends here.
+    const std::size_t end = bytes.find('\n');
+    rest_.append(bytes.substr(0, end));
+    if (end == std::string_view::npos) return;
+    rest_.push_back('\n');
+    ReadLines(rest_, true);
+    rest_.clear();
+    bytes.remove_prefix(end + 1);
+  }
+  const std::size_t read = ReadLines(bytes, false);
+  rest_.assign(bytes.substr(read));
+}
+
+std::vector<NamedArea> NamedAreasReader::Finish() {
+  ReadLines(rest_, true);
+  rest_.clear();
+  return std::move(areas_);
+}
+
+std::size_t NamedAreasReader::ReadLines(std::string_view bytes, bool at_end) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
     // Only MsgArea, MsgDivision..., Tag and End lines name anything: the others of a block
     // are passed over at their first letter, to the end of the line, with no word read.
     std::size_t first = start;
     while (first < bytes.size() && bytes[first] != '\n' && IsSeparator(bytes[first])) ++first;
+    const std::size_t end = bytes.find('\n', first);
+    if (end == std::string_view::npos && !at_end) break;  // ended in the next bytes
+    const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    ++line_number_;
     const char letter = first < bytes.size() ? ToCapital(bytes[first]) : '\n';
-    if (letter != 'M' && letter != 'T' && letter != 'E') {
-      const std::size_t end = bytes.find('\n', first);
-      start = end == std::string_view::npos ? bytes.size() : end + 1;
-      continue;
+    if (letter == 'M' || letter == 'T' || letter == 'E') {
+      std::size_t line_start = start;
+      ReadLine(NextLine(bytes, line_start));
     }
-    WordWalk walk(NextLine(bytes, start));
-    Word word;
-    walk.Next(word);
-    const std::string_view key = word.text;
-    const std::string_view value = walk.Next(word) ? word.text : std::string_view{};
-    if (IsWordInCapitals(key, "MSGDIVISIONBEGIN")) {
-      divisions.emplace_back(value);
-    } else if (IsWordInCapitals(key, "MSGDIVISIONEND")) {
-      if (!divisions.empty()) divisions.pop_back();
-    } else if (IsWordInCapitals(key, "MSGAREA")) {
-      in_area = IsSixDigits(value);
-      number = in_area ? NumberOf(value) : 0;
-      area_line = line_number;
-    } else if (in_area && IsWordInCapitals(key, "TAG") && !value.empty()) {
-      areas.push_back(
-          {divisions.empty() ? std::string() : divisions.back(), TagKey(value), number, area_line});
-      in_area = false;
-    } else if (IsWordInCapitals(key, "END")) {
-      in_area = false;
-    }
+    start = next;
   }
-  return areas;
+  return start;
+}
+
+void NamedAreasReader::ReadLine(std::string_view line) {
+  WordWalk walk(line);
+  Word word;
+  walk.Next(word);
+  const std::string_view key = word.text;
+  const std::string_view value = walk.Next(word) ? word.text : std::string_view{};
+  if (IsWordInCapitals(key, "MSGDIVISIONBEGIN")) {
+    divisions_.emplace_back(value);
+  } else if (IsWordInCapitals(key, "MSGDIVISIONEND")) {
+    if (!divisions_.empty()) divisions_.pop_back();
+  } else if (IsWordInCapitals(key, "MSGAREA")) {
+    in_area_ = IsSixDigits(value);
+    number_ = in_area_ ? NumberOf(value) : 0;
+    area_line_ = line_number_;
+  } else if (in_area_ && IsWordInCapitals(key, "TAG") && !value.empty()) {
+    areas_.push_back({divisions_.empty() ? std::string() : divisions_.back(), TagKey(value),
+                      number_, area_line_});
+    in_area_ = false;
+  } else if (IsWordInCapitals(key, "END")) {
+    in_area_ = false;
+  }
 }
 
 RememberedNumbers ReadRememberedNumbers(std::string_view bytes) {
@@ -212,6 +243,15 @@ class NamesInPlace {
     (void)hash;
 #endif
   }
+  // Then, once the slot is there, the area it holds, when its hash is the one sought.
+  void FetchArea(std::uint32_t hash) const {
+#if defined(__GNUC__)
+    const Slot& slot = slots_[hash & (slots_.size() - 1)];
+    if (slot.area != kNone && slot.hash == hash) __builtin_prefetch(&(*previous_)[slot.area]);
+#else
+    (void)hash;
+#endif
+  }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -293,7 +333,8 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
       naming.numbers[i] = ++division.position;
       continue;
     }
-    if (i + kFetchAhead < areas.size()) in_place.Fetch(hashes[i + kFetchAhead]);
+    if (i + 2 * kFetchAhead < areas.size()) in_place.Fetch(hashes[i + 2 * kFetchAhead]);
+    if (i + kFetchAhead < areas.size()) in_place.FetchArea(hashes[i + kFetchAhead]);
     key.assign(area.tag);
     while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
     for (char& c : key) c = ToCapital(c);

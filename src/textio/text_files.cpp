@@ -404,6 +404,22 @@ LoadedFile LoadFile(FileSystem& files, const std::string& name) {
   return loaded;
 }
 
+FileState ReadInPieces(FileSystem& files, const std::string& name,
+                       const std::function<void(std::string_view)>& take) {
+  try {
+    FileForReading in(files, name);
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+      const std::size_t count = in.Read(buffer.data(), buffer.size());
+      if (count == 0) break;
+      take(std::string_view(buffer.data(), count));
+    }
+    return FileState::kRead;
+  } catch (const StepFailure& failure) {
+    return failure.number == error::kFileNotFound ? FileState::kMissing : FileState::kUnreadable;
+  }
+}
+
 bool ReadsAsOneLine(FileSystem& files, const std::string& name) {
   FileForReading in(files, name);
   std::vector<char> buffer(16 * 1024);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -250,6 +251,12 @@ struct LoadedFile {
 
 // Opens the file for reading only and takes all its bytes; a failure is told, never thrown.
 LoadedFile LoadFile(FileSystem& files, const std::string& name);
+
+// Reads the file as LoadFile does, handing its bytes to `take` piece by piece as they come (a
+// piece is good during the call), for a reader that needs not hold them all at once. After a
+// failure the pieces handed so far are no file: the state says it.
+FileState ReadInPieces(FileSystem& files, const std::string& name,
+                       const std::function<void(std::string_view)>& take);
 
 // Whether the DOS rules read the file as one line: it has LF line ends and no CR before its
 // end or a Ctrl-Z. Reads only up to the first CR; a failure throws, the file closed.
