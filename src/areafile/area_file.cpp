@@ -262,6 +262,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
   }
   WrittenNames names;
   if (mode.read_words) {
+    words.areas.Settle();
     names = WriteWordReading(input, words, console, steps, out);
   } else if (pass.DivisionOpen) {
     WriteDivisionEnd(steps, out);
@@ -290,6 +291,15 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
   if (names.rebuilt) {
     console.MoveCursor(screen::kNumbersRebuiltRow, 1);
     console.WriteLine(screen::kNumbersRebuilt);
+    console.MoveCursor(1, 1);
+  }
+  // Once for each renamed division, not for each of its areas, and all on one row: the screen
+  // never scrolls for them.
+  for (const std::string& division : names.renamed_divisions) {
+    std::string text = std::string(screen::kRenamedDivision) + division;
+    text.resize(Console::kCols - 1, ' ');
+    console.MoveCursor(screen::kRenamedDivisionRow, 1);
+    console.WriteLine(text);
     console.MoveCursor(1, 1);
   }
   if (passthru > 0 || left_out > 0) {

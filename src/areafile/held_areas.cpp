@@ -5,8 +5,8 @@
 namespace kaldra {
 
 HeldAreas::Piece HeldAreas::Keep(std::string_view text) {
-  Piece piece{static_cast<std::uint32_t>(store_.size()), static_cast<std::uint32_t>(text.size()),
-              true};
+  const Piece piece{static_cast<std::uint32_t>(store_.size()),
+                    static_cast<std::uint32_t>(text.size())};
   store_.append(text);
   return piece;
 }
@@ -21,7 +21,31 @@ void HeldAreas::ExpectBytes(std::uint64_t bytes) {
   const std::uint64_t areas = bytes / kShortestAreaLine;
   store_.reserve(static_cast<std::size_t>(bytes));
   areas_.reserve(static_cast<std::size_t>(areas));
-  by_tag_.reserve(static_cast<std::size_t>(areas / 2));
+}
+
+std::uint32_t HeldAreas::HashOf(std::string_view tag) {
+  const std::size_t hash = TagHash(tag);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t HeldAreas::SlotOf(std::string_view tag, std::uint32_t hash) const {
+  const std::size_t mask = by_tag_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& at = by_tag_[slot];
+    if (at.area == kNoArea) return slot;
+    if (at.hash == hash && CompareTags(TagOf(at.area), tag) == 0) return slot;
+  }
+}
+
+void HeldAreas::MakeRoom(std::size_t areas) {
+  std::size_t slots = 16;
+  while (slots < 2 * areas) slots *= 2;
+  if (slots <= by_tag_.size()) return;
+  by_tag_.assign(slots, Slot{});
+  for (std::uint32_t i = 0; i < settled_; ++i) {
+    const std::uint32_t hash = HashOf(TagOf(i));
+    by_tag_[SlotOf(TagOf(i), hash)] = {i, hash};
+  }
 }
 
 void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
@@ -33,29 +57,44 @@ void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
   if (record.origin_address) held.origin_address = Keep(*record.origin_address);
   if (record.description) held.description = Keep(*record.description);
   held.has_format = record.format.has_value();
-  if (record.format) held.format = *record.format;
+  held.squish = record.format == MessageFormat::kSquish;
   held.local = record.local;
   held.group = record.group;
   held.level_offset = record.level_offset;
   held.level = record.level;
   held.marker_division = marker_division;
   areas_.push_back(held);
-  const auto [found, added] = by_tag_.insert(static_cast<std::uint32_t>(areas_.size() - 1));
-  if (!added) {
-    // The same area again: the later line says what it is, the first where it stands.
-    Held& first = areas_[*found];
-    held.marker_division = first.marker_division;
-    first = held;
-    areas_.pop_back();
+}
+
+void HeldAreas::Settle() {
+  if (settled_ == areas_.size()) return;
+  MakeRoom(areas_.size());
+  // The hashes first, so that each area's slot is fetched a few areas ahead of its lookup: the
+  // slots of a large table lie far apart in memory.
+  constexpr std::size_t kFetchAhead = 8;
+  std::vector<std::uint32_t> hashes(areas_.size() - settled_);
+  for (std::size_t i = 0; i < hashes.size(); ++i) hashes[i] = HashOf(TagOf(settled_ + i));
+  const std::size_t mask = by_tag_.size() - 1;
+  std::size_t kept = settled_;
+  for (std::size_t i = 0; i < hashes.size(); ++i) {
+#if defined(__GNUC__)
+    if (i + kFetchAhead < hashes.size())
+      __builtin_prefetch(&by_tag_[hashes[i + kFetchAhead] & mask]);
+#endif
+    Held held = areas_[settled_ + i];
+    const std::size_t slot = SlotOf(TextOf(held.tag), hashes[i]);
+    if (by_tag_[slot].area != kNoArea) {
+      // The same area again: the later line says what it is, the first where it stands.
+      Held& first = areas_[by_tag_[slot].area];
+      held.marker_division = first.marker_division;
+      first = held;
+      continue;
+    }
+    by_tag_[slot] = {static_cast<std::uint32_t>(kept), hashes[i]};
+    areas_[kept++] = held;
   }
-}
-
-std::size_t HeldAreas::TagHasher::operator()(std::uint32_t index) const {
-  return TagHash(areas->TagOf(index));
-}
-
-bool HeldAreas::SameTag::operator()(std::uint32_t a, std::uint32_t b) const {
-  return CompareTags(areas->TagOf(a), areas->TagOf(b)) == 0;
+  areas_.resize(kept);
+  settled_ = kept;
 }
 
 AreaRecord HeldAreas::RecordOf(std::size_t index) const {
@@ -63,12 +102,12 @@ AreaRecord HeldAreas::RecordOf(std::size_t index) const {
   AreaRecord record;
   record.tag = TextOf(held.tag);
   record.path = TextOf(held.path);
-  if (held.has_format) record.format = held.format;
+  if (held.has_format) record.format = held.squish ? MessageFormat::kSquish : MessageFormat::kMsg;
   record.local = held.local;
-  if (held.max_messages.found) record.max_messages = TextOf(held.max_messages);
-  if (held.keep_days.found) record.keep_days = TextOf(held.keep_days);
-  if (held.origin_address.found) record.origin_address = TextOf(held.origin_address);
-  if (held.description.found) record.description = std::string(TextOf(held.description));
+  if (held.max_messages.Found()) record.max_messages = TextOf(held.max_messages);
+  if (held.keep_days.Found()) record.keep_days = TextOf(held.keep_days);
+  if (held.origin_address.Found()) record.origin_address = TextOf(held.origin_address);
+  if (held.description.Found()) record.description = std::string(TextOf(held.description));
   record.group = held.group;
   record.level = held.level;
   record.level_offset = held.level_offset;

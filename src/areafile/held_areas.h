@@ -2,10 +2,10 @@
 // placed in divisions, named and written only once the whole configuration is read.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "squish/area_record.h"
@@ -14,7 +14,9 @@ namespace kaldra {
 
 // The records of the echo and local areas read, their texts copied into one store. A tag held
 // already (in any case, without trailing blanks or tabs) is one area: it keeps its first place
-// and the division marker before it, and takes everything else from the later line.
+// and the division marker before it, and takes everything else from the later line. The areas
+// of one tag are merged by Settle, once the reading is done, all in one sweep: the areas are
+// asked for once it has run.
 class HeldAreas {
  public:
   HeldAreas() = default;
@@ -26,47 +28,63 @@ class HeldAreas {
   void ExpectBytes(std::uint64_t bytes);
   // `marker_division`: the DIVISION.LST entry the markers had opened (0: none).
   void Hold(const AreaRecord& record, int marker_division);
+  // Merges the areas held since the last Settle with those of the same tag before them.
+  void Settle();
 
-  std::size_t Count() const { return areas_.size(); }
+  std::size_t Count() const {
+    assert(settled_ == areas_.size());
+    return areas_.size();
+  }
   // The record, its views into this store (good while it is not changed).
   AreaRecord RecordOf(std::size_t index) const;
   int MarkerDivision(std::size_t index) const { return areas_[index].marker_division; }
   std::string_view TagOf(std::size_t index) const { return TextOf(areas_[index].tag); }
   // The group letter of the area's last -$g option; 0 when it has none.
   char Group(std::size_t index) const { return areas_[index].group; }
+  // The offset of the level marker before the area.
+  float LevelOffset(std::size_t index) const { return areas_[index].level_offset; }
 
  private:
+  // A text of the store; a piece of no text (none given) has the size kAbsent. Eight bytes, so
+  // that a held area fits one cache line.
+  static constexpr std::uint32_t kAbsent = UINT32_MAX;
   struct Piece {
     std::uint32_t start = 0;
-    std::uint32_t size = 0;
-    bool found = false;
+    std::uint32_t size = kAbsent;
+    bool Found() const { return size != kAbsent; }
   };
   struct Held {
     Piece tag, path, max_messages, keep_days, origin_address, description;
-    MessageFormat format = MessageFormat::kMsg;
     bool has_format = false;
+    bool squish = false;  // the format, when it has one: a Squish base, else *.MSG
     bool local = false;
     char group = 0;
     float level_offset = 0;
     float level = 0;
     int marker_division = 0;
   };
+  static_assert(sizeof(Held) <= 64, "a held area fills one cache line");
   Piece Keep(std::string_view text);
   std::string_view TextOf(const Piece& piece) const;
 
-  // The areas by their tags, compared as Squish compares them: indices of areas_.
-  struct TagHasher {
-    const HeldAreas* areas;
-    std::size_t operator()(std::uint32_t index) const;
+  // The areas by their tags, compared as Squish compares them: a table of indices of areas_,
+  // sought from a hash of the tag onwards, never more than half full. Each slot keeps the
+  // tag's hash too: a slot of another hash is passed over without a look at the area.
+  static constexpr std::uint32_t kNoArea = UINT32_MAX;
+  struct Slot {
+    std::uint32_t area = kNoArea;
+    std::uint32_t hash = 0;
   };
-  struct SameTag {
-    const HeldAreas* areas;
-    bool operator()(std::uint32_t a, std::uint32_t b) const;
-  };
+  static std::uint32_t HashOf(std::string_view tag);
+  // The slot of the area with this tag, or the free slot where it would go.
+  std::size_t SlotOf(std::string_view tag, std::uint32_t hash) const;
+  // Room for this many areas in the table, which then holds the settled ones.
+  void MakeRoom(std::size_t areas);
 
   std::string store_;
   std::vector<Held> areas_;
-  std::unordered_set<std::uint32_t, TagHasher, SameTag> by_tag_{0, TagHasher{this}, SameTag{this}};
+  std::vector<Slot> by_tag_;
+  std::size_t settled_ = 0;  // the areas_ in by_tag_, each of its own tag
 };
 
 // A NetArea line read by words, its path copied: the NETMAIL blocks come first.

@@ -1,6 +1,8 @@
 #include "areafile/word_reading.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 #include "areafile/area_file.h"
 #include "base/failure.h"
@@ -31,30 +33,47 @@ std::vector<PlaceDivision> PlaceDivisionsOf(const FirstPassInput& input) {
   return places;
 }
 
-AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
-                    const std::vector<DivisionRule>& rules, const AreaRecord& record,
-                    int marker_division) {
-  RuleMatch match;
-  if (!rules.empty()) {
-    std::vector<std::string_view> names;
-    for (const PlaceDivision& place : places) names.push_back(place.name);
-    match = MatchingRule(rules, names, record.tag, record.group);
-  }
+namespace {
+
+std::vector<std::string_view> NamesOf(const std::vector<PlaceDivision>& places) {
+  std::vector<std::string_view> names;
+  names.reserve(places.size());
+  for (const PlaceDivision& place : places) names.push_back(place.name);
+  return names;
+}
+
+// PlaceArea with the divisions' names made once for all the areas.
+AreaPlace PlaceAmong(const std::vector<PlaceDivision>& places,
+                     const std::vector<std::string_view>& names,
+                     const std::vector<DivisionRule>& rules, std::string_view tag, char group,
+                     float level_offset, int marker_division) {
+  const RuleMatch match = rules.empty() ? RuleMatch{} : MatchingRule(rules, names, tag, group);
   const int by_rule = match.division;
   const std::size_t marker = static_cast<std::size_t>(marker_division);
   AreaPlace placed;
   if (by_rule > 0) placed.rule = match.rule;
   placed.division =
       by_rule > 0 ? static_cast<std::size_t>(by_rule) : (marker < places.size() ? marker : 0);
-  placed.level = WordsAreaLevel(places[placed.division].level, record.level_offset);
+  placed.level = WordsAreaLevel(places[placed.division].level, level_offset);
   return placed;
+}
+
+}  // namespace
+
+AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
+                    const std::vector<DivisionRule>& rules, const AreaRecord& record,
+                    int marker_division) {
+  return PlaceAmong(places, NamesOf(places), rules, record.tag, record.group, record.level_offset,
+                    marker_division);
 }
 
 std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                                   const std::vector<DivisionRule>& rules) {
+  const std::vector<std::string_view> names = NamesOf(places);
   std::vector<AreaPlace> placed(areas.Count());
   for (std::size_t i = 0; i < areas.Count(); ++i) {
-    placed[i] = PlaceArea(places, rules, areas.RecordOf(i), areas.MarkerDivision(i));
+    placed[i] = PlaceAmong(places, names, rules, areas.TagOf(i), areas.Group(i),
+                           areas.LevelOffset(i), areas.MarkerDivision(i));
   }
   return placed;
 }
@@ -88,6 +107,40 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
   return NameAreas(to_name, previous, remembered, numbering);
 }
 
+std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
+                                          const std::vector<PlaceDivision>& places,
+                                          const std::vector<AreaPlace>& placed,
+                                          const std::vector<NamedArea>& previous) {
+  const auto in_run = [&places](std::string_view name) {
+    return std::any_of(places.begin() + 1, places.end(),
+                       [&](const PlaceDivision& place) { return place.name == name; });
+  };
+  // The tags of the divisions in place that the run lacks: most often none, and then no area of
+  // the run is looked at. The file runs division by division.
+  std::unordered_set<std::string_view> gone_tags;
+  const std::string* last_division = nullptr;
+  bool gone = false;
+  for (const NamedArea& named : previous) {
+    if (last_division == nullptr || named.division != *last_division) {
+      last_division = &named.division;
+      gone = !named.division.empty() && !in_run(named.division);
+    }
+    if (gone) gone_tags.insert(named.tag_key);
+  }
+  std::vector<std::size_t> renamed;
+  if (gone_tags.empty()) return renamed;
+  std::vector<bool> found(places.size(), false);
+  for (std::size_t i = 0; i < areas.Count(); ++i) {
+    const std::size_t division = placed[i].division;
+    if (division == 0 || found[division]) continue;
+    if (gone_tags.contains(TagKey(areas.TagOf(i)))) found[division] = true;
+  }
+  for (std::size_t d = 1; d < places.size(); ++d) {
+    if (found[d]) renamed.push_back(d);
+  }
+  return renamed;
+}
+
 bool NumbersRebuilt(std::string_view area_file, std::string_view numbers_file) {
   return !ReadRememberedNumbers(numbers_file).readable && !ReadNamedAreas(area_file).empty();
 }
@@ -115,14 +168,29 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   }
   AreaNaming naming;
   bool rebuilt = false;
+  std::vector<std::string> renamed;
   {
-    // The area file in place is read for its names only, and let go before the writing.
-    std::vector<NamedArea> previous = ReadNamedAreas(BytesOf(steps.Files(), kAreaFileName));
+    // The area file in place is read for its names only, piece by piece: never held whole.
+    std::vector<NamedArea> previous;
+    {
+      FileSystem& files = steps.Files();
+      const std::string name(kAreaFileName);
+      NamedAreasReader reader;
+      reader.ExpectBytes(files.Facts(name).size);
+      if (LoadFileInPieces(files, name, [&](std::string_view bytes) {
+            reader.Read(bytes);
+          }).state == FileState::kRead) {
+        previous = reader.Finish();
+      }
+    }
     const RememberedNumbers remembered =
         ReadRememberedNumbers(BytesOf(steps.Files(), kNumbersFileName));
     rebuilt = !remembered.readable && !previous.empty();
     naming = NamePlacedAreas(reading.areas, places, placed, previous, remembered,
                              input.renumber ? Numbering::kByPosition : Numbering::kKeepNames);
+    for (const std::size_t d : RenamedDivisions(reading.areas, places, placed, previous)) {
+      renamed.emplace_back(places[d].name);
+    }
   }
   if (naming.overflows) {
     const std::string division =
@@ -155,7 +223,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
     if (d > 0) WriteDivisionEnd(steps, out);
   }
 
-  return {RememberedNumbersLines(naming.highest), rebuilt};
+  return {RememberedNumbersLines(naming.highest), rebuilt, std::move(renamed)};
 }
 
 void PutNumbersInPlace(const BoardMode& mode, FileSteps& steps, OutputTextFile& numbers_out,

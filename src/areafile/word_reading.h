@@ -63,6 +63,14 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
                            const std::vector<NamedArea>& previous,
                            const RememberedNumbers& remembered, Numbering numbering);
 
+// The divisions of the run that the area file in place knows under a name no division of the run
+// has: some area placed in one is named there in a division of that name, as when DIVISION.LST
+// gives the division another name. Indices of `places`, in order, each once.
+std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
+                                          const std::vector<PlaceDivision>& places,
+                                          const std::vector<AreaPlace>& placed,
+                                          const std::vector<NamedArea>& previous);
+
 // The file of the numbers used needs a rebuild from the area file in place: it is missing or
 // damaged and the area file names areas.
 bool NumbersRebuilt(std::string_view area_file, std::string_view numbers_file);
@@ -73,6 +81,7 @@ bool NumbersRebuilt(std::string_view area_file, std::string_view numbers_file);
 struct WrittenNames {
   std::vector<std::string> numbers_lines;  // what the file of the numbers used is to hold
   bool rebuilt = false;  // that file was missing or damaged, and is made from MSGAREA.PRO
+  std::vector<std::string> renamed_divisions;  // RenamedDivisions, by their names
 };
 WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
                               Console& console, FileSteps& steps, OutputTextFile& out);

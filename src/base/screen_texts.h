@@ -82,6 +82,12 @@ inline constexpr int kSeventhDigitCol = 3;
 // followed by the name; its patterns place no area.
 inline constexpr std::string_view kUnknownRuleDivision = "Area_Division: NO ESTA EN DIVISION.LST: ";
 inline constexpr int kUnknownRuleDivisionRow = 19;
+// Read by words: a division that DIVISION.LST now names otherwise (its second word changed), so
+// that the areas the area file in place named under its old name take new names; followed by
+// its name, once for each such division, at the end of the first pass.
+inline constexpr std::string_view kRenamedDivision =
+    "DIVISION RENOMBRADA, SUS AREAS TOMAN NOMBRES NUEVOS: ";
+inline constexpr int kRenamedDivisionRow = 17;
 // Read by words: MSGAREA.NUM was missing or damaged and was made again from MSGAREA.PRO.
 inline constexpr std::string_view kNumbersRebuilt =
     "MSGAREA.NUM REHECHO DESDE MSGAREA.PRO: PUEDEN VOLVER NUMEROS DE AREAS BORRADAS";

@@ -4,6 +4,12 @@
 
 namespace kaldra {
 
+Word FirstWordOf(std::string_view line) {
+  Word word;
+  WordWalk(line).Next(word);
+  return word;
+}
+
 namespace {
 
 // The words of a line; with `quotes`, double quotes group separators into a word.
@@ -11,18 +17,8 @@ std::vector<Word> Split(std::string_view line, bool quotes) {
   std::vector<Word> words;
   // Room for the words of most lines at once: one allocation, not one for each doubling.
   words.reserve(16);
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsSeparator(line[i])) ++i;
-    if (i == line.size()) break;
-    const std::size_t start = i;
-    bool quoted = false;
-    while (i < line.size() && (quoted || !IsSeparator(line[i]))) {
-      if (quotes && line[i] == '"') quoted = !quoted;
-      ++i;
-    }
-    words.push_back({start + 1, line.substr(start, i - start)});
-  }
+  WordWalk walk(line, quotes);
+  for (Word word; walk.Next(word);) words.push_back(word);
   return words;
 }
 

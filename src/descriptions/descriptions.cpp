@@ -30,30 +30,36 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
                            std::string_view group_prefix) {
   steps.WriteLine(files.definition_file, tag_line);
   if (steps.HoldsNoLine(files.area_file_in)) return;
-  std::string next;
-  steps.ReadLine(files.area_file_in, next);
+  // A view of the reader's bytes or of the room kept for it, good until the next read; a read
+  // skipped after a failure gives an empty line.
+  files.next_line.clear();
+  const std::string_view next = steps.ReadLineView(files.area_file_in, files.next_line);
   if (!IsDescLine(next)) {
     // Not an echo area's description: it is copied and read as any other line.
     if (StartsAsTagLine(next)) {
-      if (const std::optional<std::string_view> next_tag = TagOfTagLineWords(next)) {
-        RewriteTagLineByWords(steps, files, next, *next_tag, table, group_prefix);
+      if (TagOfTagLineWords(next)) {
+        // Its own Tag line, kept past the read of the line after it.
+        const std::string next_tag_line(next);
+        RewriteTagLineByWords(steps, files, next_tag_line, *TagOfTagLineWords(next_tag_line), table,
+                              group_prefix);
         return;
       }
     }
     steps.WriteLine(files.definition_file, next);
     return;
   }
-  std::string description_line;
+  std::string found_line;
+  std::string_view description_line = next;
   // An entry without text gives no description, as in the default reading.
   if (const std::string* text = table.Find(tag); text != nullptr && !text->empty()) {
-    description_line = DescLineWith(group_prefix, *text);
-  } else {
-    description_line = next;
+    found_line = DescLineWith(group_prefix, *text);
+    description_line = found_line;
   }
   steps.WriteLine(files.definition_file, description_line);
   if (files.title_list != nullptr) {
-    steps.WriteLine(*files.title_list,
-                    WordsTitleLine(tag, DescriptionOfDescLine(description_line)));
+    // The line WordsTitleLine makes, written in its pieces.
+    steps.WriteJoinedLine(*files.title_list,
+                          {tag, kWordsTitleGap, DescriptionOfDescLine(description_line)});
   }
 }
 
@@ -185,10 +191,11 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   const RewriteFiles rewrite{files.area_file_in, files.definition_file,
                              input.write_title_list ? &files.title_list : nullptr, next_line};
   StartGroupPrefix(mode.read_words, pass);
+  const DivisionBeginTest names_division_begin;
   std::string line;  // a line that had to be copied, or the Tag line
   while (steps.LinesLeft(files.area_file_in)) {
     const std::string_view read = steps.ReadLineView(files.area_file_in, line);
-    if (NamesDivisionBegin(read)) {
+    if (names_division_begin(read)) {
       UpdateGroupPrefix(read, input.settings, input.names, pass);
     }
     if (!StartsAsTagLine(read)) {

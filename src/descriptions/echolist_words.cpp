@@ -30,6 +30,7 @@ bool EcholistTable::Add(std::string_view line) {
   const std::optional<EcholistLine> read = ReadEcholistLine(line);
   if (!read) return false;
   entries_.push_back({ToCapitals(read->tag), std::string(read->text)});
+  by_tag_.clear();  // sorted again before it is sought in
   return true;
 }
 
@@ -37,9 +38,41 @@ void EcholistTable::Sort() {
   std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
     return CompareBytes(a.tag_in_capitals, b.tag_in_capitals) < 0;
   });
+  std::size_t slots = 16;
+  while (slots < 2 * entries_.size()) slots *= 2;
+  by_tag_.assign(slots, Slot{});
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    const std::uint32_t hash = HashOf(entries_[i].tag_in_capitals);
+    Slot& slot = by_tag_[SlotOf(entries_[i].tag_in_capitals, hash)];
+    if (slot.entry == kNoEntry) slot = {i, hash};  // of two entries with one tag, the first read
+  }
+}
+
+std::uint32_t EcholistTable::HashOf(std::string_view tag) {
+  std::size_t hash = 14695981039346656037ULL;  // FNV-1a of the tag in capitals
+  for (const char c : tag) {
+    hash ^= static_cast<unsigned char>(ToCapital(c));
+    hash *= 1099511628211ULL;
+  }
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t EcholistTable::SlotOf(std::string_view tag, std::uint32_t hash) const {
+  const std::size_t mask = by_tag_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& at = by_tag_[slot];
+    if (at.entry == kNoEntry) return slot;
+    if (at.hash != hash) continue;
+    const std::string& key = entries_[at.entry].tag_in_capitals;
+    if (key.size() == tag.size() && StartsWithInCapitals(tag, key)) return slot;
+  }
 }
 
 const std::string* EcholistTable::Find(std::string_view tag) const {
+  if (!by_tag_.empty()) {
+    const std::uint32_t found = by_tag_[SlotOf(tag, HashOf(tag))].entry;
+    return found == kNoEntry ? nullptr : &entries_[found].text;
+  }
   const std::string wanted = ToCapitals(tag);
   const auto found = std::lower_bound(entries_.begin(), entries_.end(), wanted,
                                       [](const Entry& entry, const std::string& key) {
@@ -51,7 +84,7 @@ const std::string* EcholistTable::Find(std::string_view tag) const {
 
 std::string WordsTitleLine(std::string_view tag, std::string_view description) {
   std::string line(tag);
-  line.append(6, ' ');
+  line.append(kWordsTitleGap);
   line.append(description);
   return line;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,16 +30,35 @@ class EcholistTable {
   // The text of the first entry whose tag is `tag` in any case; none when no entry has it.
   const std::string* Find(std::string_view tag) const;
   std::size_t Count() const { return entries_.size(); }
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    by_tag_.clear();
+  }
 
  private:
   struct Entry {
     std::string tag_in_capitals;
     std::string text;
   };
+  static constexpr std::uint32_t kNoEntry = UINT32_MAX;
+  // An index of entries_ and the hash of its tag: a slot of another hash is passed over without
+  // a look at the entry.
+  struct Slot {
+    std::uint32_t entry = kNoEntry;
+    std::uint32_t hash = 0;
+  };
+  static std::uint32_t HashOf(std::string_view tag);
+  // The slot of the entry with this tag (in any case), or the free slot where it would go.
+  std::size_t SlotOf(std::string_view tag, std::uint32_t hash) const;
+
   std::vector<Entry> entries_;
+  // Made by Sort: the entries by their tags, a table of indices of entries_ sought from a hash of
+  // the tag in capitals onwards, never more than half full, holding the first entry of a tag.
+  std::vector<Slot> by_tag_;
 };
 
+// What stands between the tag and the description in a line of the title list read by words.
+inline constexpr std::string_view kWordsTitleGap = "      ";
 // A line of the title list read by words: the tag, six blanks and the description.
 std::string WordsTitleLine(std::string_view tag, std::string_view description);
 

@@ -1,7 +1,5 @@
 #include "maximus/area_file_lines.h"
 
-#include <vector>
-
 #include "base/text_rules.h"
 #include "base/words.h"
 #include "maximus/area_block.h"
@@ -18,16 +16,10 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return text;
 }
 
-const CapitalsNeedle kDivisionBegin("MSGDIVISIONBEGIN");
-
 // The Tag line's key "Tag " takes positions 1 to 4.
 constexpr std::size_t kTagHeadSize = 4;
 
 }  // namespace
-
-bool StartsAsTagLine(std::string_view line) { return StartsWithInCapitals(line, "TAG"); }
-
-bool NamesDivisionBegin(std::string_view line) { return kDivisionBegin.In(line); }
 
 SearchKey SearchKeyOf(std::string_view tag_line) {
   SearchKey key;
@@ -48,14 +40,15 @@ SearchKey SearchKeyOf(std::string_view tag_line) {
 }
 
 std::optional<std::string_view> TagOfTagLineWords(std::string_view line) {
-  const std::vector<Word> words = WordsOf(line);
-  if (words.size() < 2 || !IsWord(words[0].text, "TAG")) return std::nullopt;
-  return words[1].text;
+  WordWalk walk(line);
+  Word word;
+  if (!walk.Next(word) || !IsWord(word.text, "TAG") || !walk.Next(word)) return std::nullopt;
+  return word.text;
 }
 
 bool IsDescLine(std::string_view line) {
-  const std::vector<Word> words = WordsOf(line);
-  return !words.empty() && words[0].column == 1 && IsWord(words[0].text, "DESC");
+  // Its first four characters and the one after them say it: Desc, then a separator or the end.
+  return StartsWithInCapitals(line, "DESC") && (line.size() == 4 || IsSeparator(line[4]));
 }
 
 std::string_view DescriptionOfDescLine(std::string_view line) {

@@ -7,15 +7,23 @@
 #include <optional>
 #include <string_view>
 
+#include "base/text_rules.h"
+
 namespace kaldra {
 
 // Whether the description pass takes a line for a Tag line: it starts with "Tag", in any case,
-// whatever follows.
-bool StartsAsTagLine(std::string_view line);
+// whatever follows. Inline: the pass asks it of every line.
+inline bool StartsAsTagLine(std::string_view line) { return StartsWithInCapitals(line, "TAG"); }
 
 // Whether a line names MsgDivisionBegin anywhere, in any case: the description pass takes the
-// group prefix from such a line.
-bool NamesDivisionBegin(std::string_view line);
+// group prefix from such a line. Made once by the pass, which asks it of every line.
+class DivisionBeginTest {
+ public:
+  bool operator()(std::string_view line) const { return needle_.In(line); }
+
+ private:
+  CapitalsNeedle needle_{"MSGDIVISIONBEGIN"};
+};
 
 // The search key of a Tag line read by columns: the tag and the separator that ended it.
 struct SearchKey {

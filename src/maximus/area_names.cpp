@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 #include "base/text_rules.h"
 #include "base/words.h"
@@ -32,20 +33,6 @@ long NumberOf(std::string_view digits) {
   long number = 0;
   for (const char c : digits) number = number * 10 + (c - '0');
   return number;
-}
-
-// The first word of a line, and the second in `second` (empty when there is none).
-std::string_view FirstTwoWords(std::string_view line, std::string_view& second) {
-  const auto word_at = [&line](std::size_t& at) {
-    while (at < line.size() && IsSeparator(line[at])) ++at;
-    const std::size_t begin = at;
-    while (at < line.size() && !IsSeparator(line[at])) ++at;
-    return line.substr(begin, at - begin);
-  };
-  std::size_t at = 0;
-  const std::string_view first = word_at(at);
-  second = word_at(at);
-  return first;
 }
 
 constexpr std::string_view kOutsideName = "-";
@@ -91,42 +78,80 @@ std::size_t TagHash(std::string_view tag) {
 }
 
 std::vector<NamedArea> ReadNamedAreas(std::string_view bytes) {
-  std::vector<NamedArea> areas;
-  // A block is rarely shorter than a hundred bytes: room for all, reserved and not yet used.
-  areas.reserve(bytes.size() / 100);
-  std::vector<std::string> divisions;
-  bool in_area = false;
-  NamedArea area;
-  long line_number = 0;
-  for (std::size_t start = 0; start < bytes.size();) {
-    const std::string_view line = NextLine(bytes, start);
-    ++line_number;
-    std::string_view value;
-    const std::string_view key = FirstTwoWords(line, value);
-    // Only MsgArea, MsgDivision..., Tag and End lines name anything: the others of a block
-    // are passed over at their first letter.
-    if (key.empty()) continue;
-    const char first = ToCapital(key.front());
-    if (first != 'M' && first != 'T' && first != 'E') continue;
-    if (IsWordInCapitals(key, "MSGDIVISIONBEGIN")) {
-      divisions.emplace_back(value);
-    } else if (IsWordInCapitals(key, "MSGDIVISIONEND")) {
-      if (!divisions.empty()) divisions.pop_back();
-    } else if (IsWordInCapitals(key, "MSGAREA")) {
-      in_area = IsSixDigits(value);
-      if (in_area) {
-        area = {
-            divisions.empty() ? std::string() : divisions.back(), {}, NumberOf(value), line_number};
-      }
-    } else if (in_area && IsWordInCapitals(key, "TAG") && !value.empty()) {
-      area.tag_key = TagKey(value);
-      areas.push_back(std::move(area));
-      in_area = false;
-    } else if (IsWordInCapitals(key, "END")) {
-      in_area = false;
-    }
+  NamedAreasReader reader;
+  reader.ExpectBytes(bytes.size());
+  reader.Read(bytes);
+  return reader.Finish();
+}
+
+void NamedAreasReader::ExpectBytes(std::uint64_t bytes) {
+  // A block is rarely shorter than a hundred bytes.
+  areas_.reserve(static_cast<std::size_t>(bytes / 100));
+}
+
+void NamedAreasReader::Read(std::string_view bytes) {
+  if (!rest_.empty()) {
+    // The line begun before: up to its end in these bytes, if it ends here.
+    const std::size_t end = bytes.find('\n');
+    rest_.append(bytes.substr(0, end));
+    if (end == std::string_view::npos) return;
+    rest_.push_back('\n');
+    ReadLines(rest_, true);
+    rest_.clear();
+    bytes.remove_prefix(end + 1);
   }
-  return areas;
+  const std::size_t read = ReadLines(bytes, false);
+  rest_.assign(bytes.substr(read));
+}
+
+std::vector<NamedArea> NamedAreasReader::Finish() {
+  ReadLines(rest_, true);
+  rest_.clear();
+  return std::move(areas_);
+}
+
+std::size_t NamedAreasReader::ReadLines(std::string_view bytes, bool at_end) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    // Only MsgArea, MsgDivision..., Tag and End lines name anything: the others of a block
+    // are passed over at their first letter, to the end of the line, with no word read.
+    std::size_t first = start;
+    while (first < bytes.size() && bytes[first] != '\n' && IsSeparator(bytes[first])) ++first;
+    const std::size_t end = bytes.find('\n', first);
+    if (end == std::string_view::npos && !at_end) break;  // ended in the next bytes
+    const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    ++line_number_;
+    const char letter = first < bytes.size() ? ToCapital(bytes[first]) : '\n';
+    if (letter == 'M' || letter == 'T' || letter == 'E') {
+      std::size_t line_start = start;
+      ReadLine(NextLine(bytes, line_start));
+    }
+    start = next;
+  }
+  return start;
+}
+
+void NamedAreasReader::ReadLine(std::string_view line) {
+  WordWalk walk(line);
+  Word word;
+  walk.Next(word);
+  const std::string_view key = word.text;
+  const std::string_view value = walk.Next(word) ? word.text : std::string_view{};
+  if (IsWordInCapitals(key, "MSGDIVISIONBEGIN")) {
+    divisions_.emplace_back(value);
+  } else if (IsWordInCapitals(key, "MSGDIVISIONEND")) {
+    if (!divisions_.empty()) divisions_.pop_back();
+  } else if (IsWordInCapitals(key, "MSGAREA")) {
+    in_area_ = IsSixDigits(value);
+    number_ = in_area_ ? NumberOf(value) : 0;
+    area_line_ = line_number_;
+  } else if (in_area_ && IsWordInCapitals(key, "TAG") && !value.empty()) {
+    areas_.push_back({divisions_.empty() ? std::string() : divisions_.back(), TagKey(value),
+                      number_, area_line_});
+    in_area_ = false;
+  } else if (IsWordInCapitals(key, "END")) {
+    in_area_ = false;
+  }
 }
 
 RememberedNumbers ReadRememberedNumbers(std::string_view bytes) {
@@ -159,66 +184,166 @@ std::vector<std::string> RememberedNumbersLines(const HighestNumbers& highest) {
   return lines;
 }
 
+namespace {
+
+constexpr std::size_t kFnvOffset = 14695981039346656037ULL;
+constexpr std::size_t kFnvPrime = 1099511628211ULL;
+
+// A hash of a division and a tag as TagKey makes it (without making it) together.
+std::uint32_t NameHash(std::string_view division, std::string_view tag) {
+  tag = WithoutTrailingBlanks(tag);
+  std::size_t hash = kFnvOffset;  // FNV-1a
+  for (const char c : division) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= kFnvPrime;
+  }
+  hash ^= 0x100;  // no byte: "AB" "C" and "A" "BC" hash apart
+  hash *= kFnvPrime;
+  for (const char c : tag) {
+    hash ^= static_cast<unsigned char>(ToCapital(c));
+    hash *= kFnvPrime;
+  }
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+// How many lookups ahead a slot of the table is fetched: the slots of a large table lie far
+// apart in memory, and each lookup would otherwise wait for its own.
+constexpr std::size_t kFetchAhead = 8;
+
+// The names in place by division and tag: a table of indices of `previous`, sought from the
+// hash of the two onwards and never more than half full, holding the first of a tag in file
+// order.
+class NamesInPlace {
+ public:
+  explicit NamesInPlace(const std::vector<NamedArea>& previous) : previous_(&previous) {
+    std::size_t slots = 16;
+    while (slots < 2 * previous.size()) slots *= 2;
+    slots_.assign(slots, Slot{});
+    std::vector<std::uint32_t> hashes(previous.size());
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+      hashes[i] = NameHash(previous[i].division, previous[i].tag_key);
+    }
+    for (std::uint32_t i = 0; i < previous.size(); ++i) {
+      if (i + kFetchAhead < hashes.size()) Fetch(hashes[i + kFetchAhead]);
+      Slot& slot = slots_[SlotOf(previous[i].division, previous[i].tag_key, hashes[i])];
+      if (slot.area == kNone) slot = {i, hashes[i]};  // a tag there twice keeps its first name
+    }
+  }
+  // The number of the tag (as TagKey makes it, its NameHash given) in the division; 0 when it
+  // has none there.
+  long Number(std::string_view division, std::string_view tag_key, std::uint32_t hash) const {
+    const std::uint32_t found = slots_[SlotOf(division, tag_key, hash)].area;
+    return found == kNone ? 0 : (*previous_)[found].number;
+  }
+  // Starts the slot of a hash on its way to the cache, for a lookup soon after.
+  void Fetch(std::uint32_t hash) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+#else
+    (void)hash;
+#endif
+  }
+  // Then, once the slot is there, the area it holds, when its hash is the one sought.
+  void FetchArea(std::uint32_t hash) const {
+#if defined(__GNUC__)
+    const Slot& slot = slots_[hash & (slots_.size() - 1)];
+    if (slot.area != kNone && slot.hash == hash) __builtin_prefetch(&(*previous_)[slot.area]);
+#else
+    (void)hash;
+#endif
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  // An index of `previous` and its hash: a slot of another hash is passed over without a look
+  // at the area.
+  struct Slot {
+    std::uint32_t area = kNone;
+    std::uint32_t hash = 0;
+  };
+  // The slot of the tag in the division, or the free slot where it would go.
+  std::size_t SlotOf(std::string_view division, std::string_view tag_key,
+                     std::uint32_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const Slot& at = slots_[slot];
+      if (at.area == kNone) return slot;
+      if (at.hash != hash) continue;
+      const NamedArea& named = (*previous_)[at.area];
+      if (named.tag_key == tag_key && named.division == division) return slot;
+    }
+  }
+
+  const std::vector<NamedArea>* previous_;
+  std::vector<Slot> slots_;
+};
+
+// What the run has given in one division: the numbers taken (six digits: a flag each), the
+// count by position, and its highest number.
+struct DivisionNumbers {
+  std::vector<bool> given;
+  long position = 0;
+  long* highest = nullptr;
+};
+
+}  // namespace
+
 AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<NamedArea>& previous,
                      const RememberedNumbers& remembered, Numbering numbering) {
   AreaNaming naming;
   naming.numbers.resize(areas.size());
-  // The names in place sorted by division and tag, the first of a tag in file order first: a
-  // tag found twice keeps the first name.
-  std::vector<std::uint32_t> by_key;
-  if (numbering == Numbering::kKeepNames) {
+  const bool keep_names = numbering == Numbering::kKeepNames;
+  if (keep_names) {
     naming.highest = remembered.highest;
-    by_key.reserve(previous.size());
-    for (std::uint32_t i = 0; i < previous.size(); ++i) {
-      by_key.push_back(i);
-      long& highest = naming.highest[previous[i].division];
-      if (previous[i].number > highest) highest = previous[i].number;
+    // The area file runs division by division: the last one's number is most often the next's.
+    const std::string* last_division = nullptr;
+    long* highest = nullptr;
+    for (const NamedArea& named : previous) {
+      if (last_division == nullptr || named.division != *last_division) {
+        last_division = &named.division;
+        highest = &naming.highest[named.division];
+      }
+      if (named.number > *highest) *highest = named.number;
     }
-    std::stable_sort(by_key.begin(), by_key.end(), [&](std::uint32_t x, std::uint32_t y) {
-      const int division = previous[x].division.compare(previous[y].division);
-      return division != 0 ? division < 0 : previous[x].tag_key < previous[y].tag_key;
-    });
   }
-  std::string key;  // the tag sought, as TagKey makes it
-  const auto old_number = [&](const AreaToName& area) -> long {
-    key.assign(area.tag);
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
-    for (char& c : key) c = ToCapital(c);
-    const auto found = std::lower_bound(
-        by_key.begin(), by_key.end(), area, [&](std::uint32_t x, const AreaToName& sought) {
-          const int division = std::string_view(previous[x].division).compare(sought.division);
-          return division != 0 ? division < 0 : previous[x].tag_key < key;
-        });
-    if (found == by_key.end() || previous[*found].division != area.division ||
-        previous[*found].tag_key != key) {
-      return 0;
-    }
-    return previous[*found].number;
+  const std::vector<NamedArea> none;
+  const NamesInPlace in_place(keep_names ? previous : none);
+  // The divisions of the run's areas, each once; a hand-edited file may give two tags one number.
+  std::vector<DivisionNumbers> divisions;
+  std::unordered_map<std::string_view, std::size_t> division_index;
+  const auto numbers_of = [&](std::string_view division) -> DivisionNumbers& {
+    const auto [found, added] = division_index.try_emplace(division, divisions.size());
+    if (added) divisions.emplace_back();
+    return divisions[found->second];
   };
-  // The numbers given in this run, per division: a hand-edited file may give two tags one number.
-  // Numbers are six digits: one flag each.
-  std::map<std::string, std::vector<bool>, std::less<>> taken;
-  std::map<std::string, long, std::less<>> position;
+  std::string key;  // the tag sought, as TagKey makes it
+  std::vector<std::uint32_t> hashes;
+  if (keep_names) {
+    hashes.resize(areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      hashes[i] = NameHash(areas[i].division, areas[i].tag);
+    }
+  }
   // The areas that keep their names first, so that a new tag never takes a kept number.
   std::vector<std::size_t> new_areas;
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const AreaToName& area = areas[i];
-    if (numbering == Numbering::kByPosition) {
-      auto found = position.find(area.division);
-      if (found == position.end()) found = position.emplace(std::string(area.division), 0).first;
-      naming.numbers[i] = ++found->second;
+    DivisionNumbers& division = numbers_of(area.division);
+    if (!keep_names) {
+      naming.numbers[i] = ++division.position;
       continue;
     }
-    const long old = old_number(area);
+    if (i + 2 * kFetchAhead < areas.size()) in_place.Fetch(hashes[i + 2 * kFetchAhead]);
+    if (i + kFetchAhead < areas.size()) in_place.FetchArea(hashes[i + kFetchAhead]);
+    key.assign(area.tag);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+    for (char& c : key) c = ToCapital(c);
+    const long old = in_place.Number(area.division, key, hashes[i]);
     if (old == 0) {
       new_areas.push_back(i);
       continue;
     }
-    auto division = taken.find(area.division);
-    if (division == taken.end()) {
-      division = taken.emplace(std::string(area.division), std::vector<bool>{}).first;
-    }
-    std::vector<bool>& given = division->second;
+    std::vector<bool>& given = division.given;
     const std::size_t number = static_cast<std::size_t>(old);
     if (given.size() <= number) given.resize(std::max(number + 1, 2 * given.size()));
     if (given[number]) {
@@ -229,11 +354,16 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
     naming.numbers[i] = old;
   }
   for (const std::size_t i : new_areas) {
-    long& highest = naming.highest[std::string(areas[i].division)];
-    naming.numbers[i] = ++highest;
+    DivisionNumbers& division = numbers_of(areas[i].division);
+    if (division.highest == nullptr) {
+      division.highest = &naming.highest[std::string(areas[i].division)];
+    }
+    naming.numbers[i] = ++*division.highest;
   }
-  if (numbering == Numbering::kByPosition) {
-    for (const auto& [division, count] : position) naming.highest[division] = count;
+  if (!keep_names) {
+    for (const auto& [division, index] : division_index) {
+      naming.highest[std::string(division)] = divisions[index].position;
+    }
   }
   for (const auto& [division, highest] : naming.highest) {
     if (highest > kHighestAreaNumber) {

@@ -3,6 +3,7 @@
 // a run gets from them. Pure functions of their texts; the first pass reads and writes the files.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -35,6 +36,33 @@ struct NamedArea {
 // digits and whose Tag line names a tag. Other blocks (NETMAIL, a name of other characters)
 // name no number.
 std::vector<NamedArea> ReadNamedAreas(std::string_view bytes);
+
+// ReadNamedAreas over the bytes handed in pieces as they are read, a line split between two
+// pieces read as one: the area file in place need not be held whole.
+class NamedAreasReader {
+ public:
+  // Room for the areas of a file of this many bytes, reserved and not yet used.
+  void ExpectBytes(std::uint64_t bytes);
+  // The next bytes of the file.
+  void Read(std::string_view bytes);
+  // The areas, once the last bytes are read.
+  std::vector<NamedArea> Finish();
+
+ private:
+  // The lines of `bytes` that end in it, or all of them with `at_end`; the index after the last
+  // line read.
+  std::size_t ReadLines(std::string_view bytes, bool at_end);
+  void ReadLine(std::string_view line);
+
+  std::vector<NamedArea> areas_;
+  std::vector<std::string> divisions_;
+  std::string rest_;  // a line begun in the last piece and not ended there
+  // The MsgArea line of the block read, while it names a number and no Tag line has come.
+  bool in_area_ = false;
+  long number_ = 0;
+  long area_line_ = 0;
+  long line_number_ = 0;
+};
 
 // The highest number each division has used ("": outside every division).
 using HighestNumbers = std::map<std::string, long>;

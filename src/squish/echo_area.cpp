@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "base/text_rules.h"
 #include "squish/squish_words.h"
@@ -178,7 +179,7 @@ EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_boa
                                 PassState& pass) {
   EchoAreaReading reading;
   AreaWords area = ReadAreaWords(line, unix_board);
-  reading.dropped = area.dropped;
+  reading.dropped = std::move(area.dropped);
   if (area.tag.empty() || area.path.empty()) {
     reading.outcome = area.tag.empty() ? AreaOutcome::kNoTag : AreaOutcome::kNoPath;
     return reading;

@@ -54,12 +54,20 @@ AreaWords ReadAreaWords(std::string_view line, bool unix_board) {
   AreaWords area;
   const std::string_view statement = SquishStatement(line);
   if (statement.size() < line.size()) area.comment = line.substr(statement.size());
-  const std::vector<Word> words = QuotedWordsOf(statement);
-  std::size_t next = 1;
-  if (next < words.size()) area.tag = words[next++].text;
-  if (next < words.size() && !words[next].text.starts_with('-')) {
-    area.written_path = words[next++].text;
+  // The words one after the other: the keyword, the tag, the path unless it is an option, then
+  // the options.
+  WordWalk walk(statement, true);
+  Word word_read;
+  walk.Next(word_read);  // the keyword
+  bool more = walk.Next(word_read);
+  if (more) {
+    area.tag = word_read.text;
+    more = walk.Next(word_read);
+  }
+  if (more && !word_read.text.starts_with('-')) {
+    area.written_path = word_read.text;
     area.path = StoredPath(area.written_path, unix_board);
+    more = walk.Next(word_read);
   }
   // The first and the last option of each kind that sets a value; the option that last changed
   // the format, and the one of the other format it replaced.
@@ -68,8 +76,8 @@ AreaWords ReadAreaWords(std::string_view line, bool unix_board) {
   Repeated origin;
   std::string_view format_change;
   std::string_view replaced_format;
-  for (std::size_t i = next; i < words.size(); ++i) {
-    const std::string_view word = words[i].text;
+  for (; more; more = walk.Next(word_read)) {
+    const std::string_view word = word_read.text;
     if (word.size() < 2 || (word[0] != '-' && word[0] != '/')) continue;  // a node it is fed to
     const char letter = ToCapital(word[1]);
     if (letter == '0') {
@@ -127,9 +135,8 @@ AreaWords ReadAreaWords(std::string_view line, bool unix_board) {
 }
 
 WordsLineKind KindOfWordsLine(std::string_view line) {
-  const std::vector<Word> words = WordsOf(SquishStatement(line));
-  if (words.empty()) return WordsLineKind::kComment;
-  const std::string_view first = words[0].text;
+  const std::string_view first = FirstWordOf(SquishStatement(line)).text;
+  if (first.empty()) return WordsLineKind::kComment;
   if (first.starts_with("%&")) return WordsLineKind::kDivisionMarker;
   if (first.starts_with("%*")) return WordsLineKind::kLevelMarker;
   if (IsWord(first, "ECHOAREA")) return WordsLineKind::kEchoArea;
@@ -140,9 +147,10 @@ WordsLineKind KindOfWordsLine(std::string_view line) {
 }
 
 std::string IncludedFile(std::string_view line) {
-  const std::vector<Word> words = QuotedWordsOf(SquishStatement(line));
-  if (words.size() < 2) return {};
-  return std::string(Unquoted(words[1].text));
+  WordWalk walk(SquishStatement(line), true);
+  Word word;
+  if (!walk.Next(word) || !walk.Next(word)) return {};
+  return std::string(Unquoted(word.text));
 }
 
 }  // namespace kaldra

@@ -401,10 +401,12 @@ LoadedFile LoadFileInPieces(FileSystem& files, const std::string& name,
 
 LoadedFile LoadFile(FileSystem& files, const std::string& name) {
   std::string bytes;
-  // Room for the whole file at once; one that grows while read gets more as it goes.
+  // Room for the whole file at once, as large as its size says (which may change while it is
+  // read): what is read is not copied again at each doubling, nor are fresh pages touched for
+  // each copy.
   const FileFacts facts = files.Facts(name);
-  if (facts.kind == FileKind::kRegular && facts.size <= kLargestInput) {
-    bytes.reserve(static_cast<std::size_t>(facts.size));
+  if (facts.kind == FileKind::kRegular) {
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(facts.size, kLargestInput)));
   }
   LoadedFile loaded =
       LoadFileInPieces(files, name, [&](std::string_view piece) { bytes.append(piece); });

@@ -231,6 +231,31 @@ TEST_F(StableNames, ARuleOfADivisionThatIsNotThereIsShownAndPlacesNothing) {
   EXPECT_EQ(Current(), (Names{{"r34.general", "Ecos.000001"}, {"r34.linux", "Locales.000001"}}));
 }
 
+// A division renamed in DIVISION.LST (its second word changed): its areas take new names there,
+// and the screen says so once for the division, not once for each area; a division whose name
+// stays says nothing, nor does a run after the rename.
+TEST_F(StableNames, ARenamedDivisionIsShownOnceAndItsAreasTakeNewNames) {
+  const Lines echoes = {Echo("r34.general"), Echo("r34.charla"), "%& Locales",
+                        Echo("local.avisos")};
+  ASSERT_EQ(Run(echoes).ExitCode(), 0);
+  dir_.Write("DIVISION.LST", UnixLines({"MsgDivisionBegin Ecos34 Normal . Ecos de la red 34",
+                                        "MsgDivisionBegin Locales Worthy . Areas locales"}));
+  const std::string line = "DIVISION RENOMBRADA, SUS AREAS TOMAN NOMBRES NUEVOS: ";
+  const ProcessResult renamed = Run(echoes);
+  ASSERT_EQ(renamed.ExitCode(), 0) << renamed.out;
+  EXPECT_EQ(Current(), (Names{{"r34.general", "Ecos34.000001"},
+                              {"r34.charla", "Ecos34.000002"},
+                              {"local.avisos", "Locales.000001"}}));
+  const std::size_t shown = renamed.out.find(line + "Ecos34");
+  EXPECT_NE(shown, std::string::npos) << renamed.out;
+  EXPECT_EQ(renamed.out.find(line, shown + 1), std::string::npos) << renamed.out;
+
+  const ProcessResult after = Run(echoes);
+  ASSERT_EQ(after.ExitCode(), 0);
+  EXPECT_EQ(after.out.find(line), std::string::npos) << after.out;
+  EXPECT_EQ(Current()["r34.general"], "Ecos34.000001");
+}
+
 // The default reading names areas by position: one echo added at the top renames those after
 // it, and --check warns of each, so that "kaldra --check && kaldra" stops for it.
 TEST(NamesByPosition, CheckWarnsOfEveryAreaTheDefaultReadingRenames) {

@@ -1,5 +1,6 @@
 // The screen of a first pass read by words in an 80x25 pseudo-terminal: a line it leaves out on
-// row 20, its progress count on row 22, and at its end what it left out counted on row 25.
+// row 20, its progress count on row 22, and at its end what it left out counted on row 25 and a
+// renamed division on row 17.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -52,6 +53,18 @@ TEST(WordsScreen, WhatThePassLeftOutIsCountedOnRow25) {
       << session.ScreenDump();
   // The lines shown during the pass were cleared with it.
   EXPECT_EQ(session.RowText(20), std::string(80, ' ')) << session.ScreenDump();
+}
+
+TEST(WordsScreen, ARenamedDivisionStaysOnRow17AfterThePass) {
+  ScratchDir dir;
+  WriteBoard(dir, {"%& Ecos", "EchoArea uno /msg/uno -$", "EchoArea dos /msg/dos -$"});
+  ASSERT_EQ(RunKaldra({.args = {"--unix"}, .cwd = dir.Path()}).ExitCode(), 0);
+  dir.Write("DIVISION.LST", UnixLines({"MsgDivisionBegin EcosRed Normal . Ecos de la red"}));
+  TerminalSession session(KaldraIn(dir, {"--unix"}));
+  ASSERT_TRUE(session.WaitForExit(10s)) << session.ScreenDump();
+  EXPECT_EQ(WEXITSTATUS(session.ExitStatus()), 0);
+  const std::string line = "DIVISION RENOMBRADA, SUS AREAS TOMAN NOMBRES NUEVOS: EcosRed";
+  EXPECT_EQ(session.RowText(17), line + std::string(80 - line.size(), ' ')) << session.ScreenDump();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The lines of an area file read back by columns: which lines are Tag lines and division lines
-// to the description pass, and the search key of a Tag line.
+// The lines of an area file read back: by columns, which lines are Tag lines and division lines
+// to the description pass, and the search key of a Tag line; by words, the Desc and Tag lines.
 #include "maximus/area_file_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 namespace kaldra {
 namespace {
@@ -54,7 +56,52 @@ TEST(AreaFileLines, TagLinesStartWithTagAndDivisionLinesNameMsgDivisionBeginAnyw
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StartsAsTagLine(c.line), c.tag) << c.line;
-    EXPECT_EQ(NamesDivisionBegin(c.line), c.division) << c.line;
+    EXPECT_EQ(DivisionBeginTest()(c.line), c.division) << c.line;
+  }
+}
+
+TEST(AreaFileLinesByWords, ADescLineIsItsFirstWordInColumnOneInAnyCase) {
+  struct Case {
+    std::string_view line;
+    bool desc;
+  };
+  const Case cases[] = {
+      {"Desc Ecos de la red", true},
+      {"DESC\tEcos", true},
+      {"desc", true},
+      {"Desc", true},
+      {" Desc Ecos", false},
+      {"Description Ecos", false},
+      {"Des", false},
+      {"", false},
+      {"Desc\x01x", true},
+      {"DescEcos", false},
+      {"Tag Desc", false},
+      {"\tDesc", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(IsDescLine(c.line), c.desc);
+  }
+}
+
+TEST(AreaFileLinesByWords, TheTagOfATagLineIsItsSecondWord) {
+  struct Case {
+    std::string_view line;
+    std::optional<std::string_view> tag;
+  };
+  const Case cases[] = {
+      {"Tag R34.GENERAL", "R34.GENERAL"},
+      {"  tag\tr34.general  resto", "r34.general"},
+      {"TAG", std::nullopt},
+      {"Tag   ", std::nullopt},
+      {"Tags R34.GENERAL", std::nullopt},
+      {"Desc R34.GENERAL", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(TagOfTagLineWords(c.line), c.tag);
   }
 }
 

@@ -32,6 +32,37 @@ TEST(ReadNamedAreas, SixDigitNamesByDivisionAndTagInCapitals) {
   EXPECT_EQ(areas[2].number, 2);
 }
 
+TEST(NamedAreasReader, BytesInPiecesSplitAnywhereReadAsTheWholeFile) {
+  const auto same = [](const std::vector<NamedArea>& a, const std::vector<NamedArea>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i].division != b[i].division || a[i].tag_key != b[i].tag_key ||
+          a[i].number != b[i].number || a[i].line != b[i].line) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const std::string without_end(kPrevious.substr(0, kPrevious.size() - 2));
+  const std::string lf_only =
+      "MsgArea 000001\n  \nTag  a.b\nMsgDivisionBegin X\nMsgArea 000002\nTag c";
+  for (const std::string_view bytes :
+       {kPrevious, std::string_view(without_end), std::string_view(lf_only)}) {
+    const std::vector<NamedArea> whole = ReadNamedAreas(bytes);
+    ASSERT_FALSE(whole.empty());
+    // Two cuts at every place, so that a line split in three pieces is read too.
+    for (std::size_t first = 0; first <= bytes.size(); ++first) {
+      for (std::size_t second = first; second <= bytes.size(); second += 3) {
+        NamedAreasReader reader;
+        reader.Read(bytes.substr(0, first));
+        reader.Read(bytes.substr(first, second - first));
+        reader.Read(bytes.substr(second));
+        EXPECT_TRUE(same(reader.Finish(), whole)) << "cut at " << first << " and " << second;
+      }
+    }
+  }
+}
+
 TEST(RememberedNumbers, LinesReadBackAndDamageIsNoFile) {
   const HighestNumbers highest{{"", 12}, {"Iberia", 340}};
   const std::vector<std::string> lines = RememberedNumbersLines(highest);
