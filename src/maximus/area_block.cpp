@@ -140,7 +140,7 @@ void BuildAreaBlock(const AreaRecord& record, const BlockContext& context, AreaB
   }
   AssignJoined(block.PathLine, kPathHead, record.path);
   if (record.format) {
-    block.StyleLine = StyleLineFor(settings, *record.format, record.local);
+    block.StyleLine = context.StyleLine(*record.format, record.local);
     block.style_is_setting = false;
   } else if (!block.style_is_setting) {
     block.StyleLine = settings.Style;
@@ -191,6 +191,17 @@ std::string_view PathTextOf(std::string_view path_line) {
 
 std::size_t DescPrefixSize(std::string_view group_prefix) {
   return kDescHead.size() + group_prefix.size();
+}
+
+const std::string& BlockContext::StyleLine(MessageFormat format, bool local) const {
+  MadeStyle& style =
+      styles_[(format == MessageFormat::kSquish ? 0 : 2) + static_cast<std::size_t>(local)];
+  if (!style.made || style.from != settings.Style) {
+    style.line = StyleLineFor(settings, format, local);
+    style.from = settings.Style;
+    style.made = true;
+  }
+  return style.line;
 }
 
 std::string StyleLineFor(const Settings& settings, MessageFormat message_format, bool local) {

@@ -78,6 +78,18 @@ struct BlockContext {
   // Read by words on a DOS board: the Tag and Desc lines end in a blank, as the default reading
   // keeps the separator after the tag.
   bool blank_after_tag;
+
+  // The Style line of an area of this format and kind (StyleLineFor), made once for the
+  // settings' Style line as it stands.
+  const std::string& StyleLine(MessageFormat format, bool local) const;
+
+ private:
+  struct MadeStyle {
+    bool made = false;
+    std::string from;  // the settings' Style line it was made from
+    std::string line;
+  };
+  mutable std::array<MadeStyle, 4> styles_;
 };
 
 // The block of an area record: "MsgArea" and its number, "Tag" and the tag, the access lines
