@@ -213,67 +213,67 @@ std::vector<DiffLine> LineDiff(const std::vector<std::string_view>& before,
   return script;
 }
 
-namespace {
-
-// The places of the areas, ordered by tag and, for a tag found more than once, in file order.
-std::vector<std::size_t> ByTag(const AreasInPlace& areas) {
-  std::vector<std::size_t> order(areas.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return areas[a].tag_key < areas[b].tag_key;
-  });
-  return order;
-}
-
-}  // namespace
-
-AreaChanges ChangesOfAreas(const AreasInPlace& before_areas, const AreasInPlace& after_areas) {
+AreaChanges ChangesOfAreas(const AreasInPlace& before, const AreasInPlace& after) {
+  // Each tag's areas before and after are matched in file order: the areas of a tag before
+  // are chained in file order, and each area after takes the next of its tag's chain.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> next_of_tag(before.size(), kNone);
+  std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> chains;  // first, last
+  chains.reserve(before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const auto [chain, first] = chains.try_emplace(before[i].tag_key, i, i);
+    if (!first) {
+      next_of_tag[chain->second.second] = i;
+      chain->second.second = i;
+    }
+  }
+  std::vector<bool> matched(before.size(), false);
+  // The changes with their tags' places, put in tag order at the end: an area's place is its
+  // index in the file after (added and renamed) or before (removed).
+  std::vector<std::size_t> added, renamed, removed;
   AreaChanges changes;
-  const std::vector<std::size_t> before_order = ByTag(before_areas);
-  const std::vector<std::size_t> after_order = ByTag(after_areas);
-  const auto old_area = [&](std::size_t i) -> const AreaInPlace& {
-    return before_areas[before_order[i]];
+  for (std::size_t j = 0; j < after.size(); ++j) {
+    const AreaInPlace& now = after[j];
+    const auto chain = chains.find(now.tag_key);
+    if (chain == chains.end() || chain->second.first == kNone) {
+      added.push_back(j);
+      continue;
+    }
+    const std::size_t i = chain->second.first;
+    chain->second.first = next_of_tag[i];
+    matched[i] = true;
+    const AreaInPlace& was = before[i];
+    if (was.name != now.name) {
+      renamed.push_back(j);
+      changes.renamed_names.emplace_back(was.name, now.name);
+    }
+    if (was.desc_hash != now.desc_hash) ++changes.described;
+  }
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (!matched[i]) removed.push_back(i);
+  }
+  const auto by_tag = [](const AreasInPlace& areas) {
+    return [&areas](std::size_t a, std::size_t b) { return areas[a].tag_key < areas[b].tag_key; };
   };
-  const auto new_area = [&](std::size_t j) -> const AreaInPlace& {
-    return after_areas[after_order[j]];
-  };
-  // Each tag's areas before and after are matched in file order.
-  std::size_t i = 0;
-  std::size_t j = 0;
-  const std::size_t old_count = before_order.size();
-  const std::size_t new_count = after_order.size();
-  while (i < old_count || j < new_count) {
-    const bool old_first =
-        j == new_count || (i < old_count && old_area(i).tag_key < new_area(j).tag_key);
-    const bool new_first =
-        i == old_count || (j < new_count && new_area(j).tag_key < old_area(i).tag_key);
-    std::size_t old_end = i;
-    if (!new_first) {
-      while (old_end < old_count && old_area(old_end).tag_key == old_area(i).tag_key) ++old_end;
-    }
-    std::size_t new_end = j;
-    if (!old_first) {
-      while (new_end < new_count && new_area(new_end).tag_key == new_area(j).tag_key) ++new_end;
-    }
-    for (std::size_t k = 0; j + k < new_end; ++k) {
-      const AreaInPlace& now = new_area(j + k);
-      if (i + k >= old_end) {
-        changes.added.push_back(now.tag_key);
-        continue;
-      }
-      const AreaInPlace& was = old_area(i + k);
-      if (was.name != now.name) {
-        changes.renamed.push_back(now.tag_key);
-        changes.renamed_names.emplace_back(was.name, now.name);
-      }
-      if (was.desc_hash != now.desc_hash) ++changes.described;
-    }
-    for (std::size_t k = i + (new_end - j); k < old_end; ++k) {
-      changes.removed.push_back(old_area(k).tag_key);
-      changes.removed_lines.push_back(old_area(k).line);
-    }
-    i = old_end;
-    j = new_end;
+  std::stable_sort(added.begin(), added.end(), by_tag(after));
+  std::stable_sort(removed.begin(), removed.end(), by_tag(before));
+  // The renamed areas and their names, put in tag order together.
+  std::vector<std::size_t> order(renamed.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return after[renamed[a]].tag_key < after[renamed[b]].tag_key;
+  });
+  std::vector<std::pair<std::string, std::string>> names;
+  names.reserve(order.size());
+  for (const std::size_t k : order) {
+    changes.renamed.push_back(after[renamed[k]].tag_key);
+    names.push_back(std::move(changes.renamed_names[k]));
+  }
+  changes.renamed_names = std::move(names);
+  for (const std::size_t j : added) changes.added.push_back(after[j].tag_key);
+  for (const std::size_t i : removed) {
+    changes.removed.push_back(before[i].tag_key);
+    changes.removed_lines.push_back(before[i].line);
   }
   return changes;
 }

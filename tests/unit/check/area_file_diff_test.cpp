@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -171,6 +172,65 @@ TEST(ChangesOfAreas, MatchesAreasByTagAndEachTagsAreasInFileOrder) {
             (std::vector<std::pair<std::string, std::string>>{
                 {".000002", ".000003"}, {".000001", ".000002"}, {".000005", ".000001"}}));
   EXPECT_EQ(changes.described, 1);
+}
+
+}  // namespace
+}  // namespace kaldra::testing
+
+namespace kaldra::testing {
+namespace {
+
+// Against the plain way (every tag's areas listed in a map, the i-th before matched with the
+// i-th after), on random files of few tags, many of them repeated.
+TEST(ChangesOfAreas, AgreesWithMatchingEachTagsAreasInTurn) {
+  std::mt19937 random(20261226);
+  for (int round = 0; round < 300; ++round) {
+    const auto some = [&] {
+      AreasInPlace areas;
+      for (int i = static_cast<int>(random() % 12); i > 0; --i) {
+        AreaInPlace area;
+        area.tag_key = std::string(1, static_cast<char>('A' + random() % 5));
+        area.name = "D." + std::to_string(random() % 4);
+        area.desc_hash = random() % 3;
+        area.line = static_cast<long>(areas.size()) + 1;
+        areas.push_back(area);
+      }
+      return areas;
+    };
+    const AreasInPlace before = some();
+    const AreasInPlace after = some();
+    std::map<std::string, std::vector<const AreaInPlace*>> old_areas, new_areas;
+    for (const AreaInPlace& area : before) old_areas[area.tag_key].push_back(&area);
+    for (const AreaInPlace& area : after) new_areas[area.tag_key].push_back(&area);
+    AreaChanges expected;
+    for (const auto& [tag, entries] : new_areas) {
+      const auto& olds = old_areas[tag];
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i >= olds.size()) {
+          expected.added.push_back(tag);
+          continue;
+        }
+        if (olds[i]->name != entries[i]->name) {
+          expected.renamed.push_back(tag);
+          expected.renamed_names.emplace_back(olds[i]->name, entries[i]->name);
+        }
+        if (olds[i]->desc_hash != entries[i]->desc_hash) ++expected.described;
+      }
+    }
+    for (const auto& [tag, entries] : old_areas) {
+      for (std::size_t i = new_areas[tag].size(); i < entries.size(); ++i) {
+        expected.removed.push_back(tag);
+        expected.removed_lines.push_back(entries[i]->line);
+      }
+    }
+    const AreaChanges changes = ChangesOfAreas(before, after);
+    EXPECT_EQ(changes.added, expected.added) << "round " << round;
+    EXPECT_EQ(changes.removed, expected.removed) << "round " << round;
+    EXPECT_EQ(changes.removed_lines, expected.removed_lines) << "round " << round;
+    EXPECT_EQ(changes.renamed, expected.renamed) << "round " << round;
+    EXPECT_EQ(changes.renamed_names, expected.renamed_names) << "round " << round;
+    EXPECT_EQ(changes.described, expected.described) << "round " << round;
+  }
 }
 
 }  // namespace
