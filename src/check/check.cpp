@@ -325,6 +325,13 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   std::deque<AreaFileLine>().swap(state.area_file);
   state.texts = TextArena();
   CheckTheOutputsOwners(state);
+  std::optional<PreviewedRun> preview;
+  if (machine.preview) {
+    CopyTheOutputs(state);
+    preview = machine.preview(command_line, std::move(state.copies));
+  }
+  PredictTheDisk(state, preview ? &*preview : nullptr);
+  // The area file in place, read once the run in memory has let its room go.
   AreaFileBefore before = ReadAreaFileBefore(state);
   if (state.first_pass_writes && state.echo_areas + state.local_areas == 0 &&
       before.holds_echo_areas) {
@@ -336,12 +343,6 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
                  : "the run replaces MSGAREA.PRO with a file without them, and the board loses "
                    "every echo area"));
   }
-  std::optional<PreviewedRun> preview;
-  if (machine.preview) {
-    CopyTheOutputs(state);
-    preview = machine.preview(command_line, std::move(state.copies));
-  }
-  PredictTheDisk(state, preview ? &*preview : nullptr);
   AreaChanges changes;
   if (preview) changes = ChangesOfAreas(before.areas, preview->areas);
   if (preview && preview->leaves_area_file && before.read) {

@@ -62,6 +62,7 @@ struct AreaFileLine {
   bool origin_noted = false;
   bool renum_noted = false;
   std::uint32_t desc_prefix = 0;  // characters before the description: "Desc " and the prefix
+  std::uint32_t read_order = 0;   // its place among the parts as the configuration gives them
   Place where;            // the DIVISION.LST line of a division, else the configuration's line
   std::string_view text;  // the division line or the Tag line
   std::string_view

@@ -150,6 +150,7 @@ class AreaScan {
     item.kind = AreaFileLine::Kind::kDivision;
     item.where = {state_.division_file, used};
     item.text = state_.texts.Keep(outcome.division_entry);
+    item.read_order = static_cast<std::uint32_t>(state_.area_file.size());
     state_.area_file.push_back(std::move(item));
   }
 
@@ -251,6 +252,7 @@ class AreaScan {
     }
     item.origin_address_from = ControlLine(ControlKey::kAddress);
     item.renum_from = ControlLine(ControlKey::kRenum);
+    item.read_order = static_cast<std::uint32_t>(state_.area_file.size());
     state_.area_file.push_back(std::move(item));
     return state_.area_file.back();
   }
@@ -293,6 +295,7 @@ class AreaScan {
     item.text = kNetMailTagLine;
     item.block.PathLine = state_.texts.Keep(NetMailPathLine(outcome.netmail));
     item.block.StyleLine = state_.texts.KeepShared(NetMailStyleLine(outcome.netmail.format));
+    item.read_order = static_cast<std::uint32_t>(state_.area_file.size());
     state_.area_file.push_back(std::move(item));
   }
 
@@ -310,24 +313,31 @@ class AreaScan {
   // blocks, the areas outside every division, then each division that has areas, its line
   // first.
   void LayOutAsWritten() {
-    auto parts = std::move(state_.area_file);
-    state_.area_file.clear();
-    const auto take = [&](const auto& wanted) {
-      for (AreaFileLine& part : parts) {
-        if (wanted(part)) state_.area_file.push_back(std::move(part));
+    std::deque<AreaFileLine>& parts = state_.area_file;
+    // Where each part goes: the NETMAIL blocks, the areas outside every division, then each
+    // division's line and its areas; the division lines of the markers go.
+    constexpr std::size_t kLeftOut = static_cast<std::size_t>(-1);
+    const std::size_t read = parts.size();  // the division lines made here come after these
+    const auto rank = [read](const AreaFileLine& part) -> std::size_t {
+      switch (part.kind) {
+        case AreaFileLine::Kind::kNetMail:
+          return 0;
+        case AreaFileLine::Kind::kEchoArea:
+          return 2 * static_cast<std::size_t>(part.division.line) + 1;
+        case AreaFileLine::Kind::kDivision:
+          return part.read_order >= read ? 2 * static_cast<std::size_t>(part.where.line) : kLeftOut;
       }
+      return kLeftOut;
     };
-    take([](const AreaFileLine& part) { return part.kind == AreaFileLine::Kind::kNetMail; });
-    const auto in_division = [](long division) {
-      return [division](const AreaFileLine& part) {
-        return part.kind == AreaFileLine::Kind::kEchoArea && part.division.line == division;
-      };
-    };
-    take(in_division(0));
+    std::vector<bool> has_areas(places_.size(), false);
+    for (const AreaFileLine& part : parts) {
+      if (part.kind == AreaFileLine::Kind::kEchoArea) {
+        has_areas[static_cast<std::size_t>(part.division.line)] = true;
+      }
+    }
     state_.divisions_placed = 0;
     for (std::size_t d = 1; d < places_.size(); ++d) {
-      const auto belongs = in_division(static_cast<long>(d));
-      if (std::none_of(parts.begin(), parts.end(), belongs)) {
+      if (!has_areas[d]) {
         state_.divisions_unplaced.push_back(static_cast<long>(d));
         continue;
       }
@@ -336,9 +346,16 @@ class AreaScan {
       line.kind = AreaFileLine::Kind::kDivision;
       line.where = {state_.division_file, static_cast<long>(d)};
       line.text = state_.texts.Keep(places_[d].entry);
-      state_.area_file.push_back(std::move(line));
-      take(belongs);
+      line.read_order = static_cast<std::uint32_t>(parts.size());
+      parts.push_back(line);
     }
+    // In place: the parts are small, and a board of many areas has no room for them twice.
+    std::sort(parts.begin(), parts.end(), [&](const AreaFileLine& a, const AreaFileLine& b) {
+      const std::size_t rank_a = rank(a);
+      const std::size_t rank_b = rank(b);
+      return rank_a != rank_b ? rank_a < rank_b : a.read_order < b.read_order;
+    });
+    while (!parts.empty() && rank(parts.back()) == kLeftOut) parts.pop_back();
   }
   Place where_;
   Place pending_marker_;  // a level marker no area line has taken yet
