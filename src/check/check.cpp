@@ -322,7 +322,7 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   }
   // The areas have told all they tell but their lines; the run in memory needs the room.
   AreaLinesByTag area_lines = LinesBehindTheAreas(state);
-  std::deque<AreaFileLine>().swap(state.area_file);
+  state.area_file.Release();
   state.texts = TextArena();
   CheckTheOutputsOwners(state);
   std::optional<PreviewedRun> preview;

@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <deque>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +79,37 @@ struct AreaFileLine {
   Place placed_by;            // read by words: the Area_Division line that places it (0: none)
 };
 
+// The parts of the area file as the check keeps them: a deque in room of its own, let go to the
+// system at once when the parts have told what they tell (a board of many areas fills tens of
+// megabytes with them, which the run in memory then needs).
+class AreaParts {
+ public:
+  using List = std::pmr::deque<AreaFileLine>;
+  AreaParts() { list_.emplace(&room_); }
+  AreaParts(const AreaParts&) = delete;
+  AreaParts& operator=(const AreaParts&) = delete;
+
+  List::iterator begin() { return list_->begin(); }
+  List::iterator end() { return list_->end(); }
+  List::const_iterator begin() const { return list_->begin(); }
+  List::const_iterator end() const { return list_->end(); }
+  std::size_t size() const { return list_->size(); }
+  bool empty() const { return list_->empty(); }
+  AreaFileLine& back() { return list_->back(); }
+  void push_back(const AreaFileLine& part) { list_->push_back(part); }
+  void pop_back() { list_->pop_back(); }
+  // Lets every part and the room they took go.
+  void Release() {
+    list_.reset();
+    room_.release();
+    list_.emplace(&room_);
+  }
+
+ private:
+  std::pmr::monotonic_buffer_resource room_;
+  std::optional<List> list_;
+};
+
 // What the run will have read, built by the program's own reading rules from the files the
 // check loads: the settings, the division list, the first pass's state and block, the echolist.
 struct ReadTables {
@@ -121,8 +153,8 @@ struct CheckState {
   // The Squish configuration and what it includes.
   std::string squish_name;
   FileId squish_file = 0;
-  std::deque<AreaFileLine> area_file;  // a deque: no copy of every area as it grows
-  TextArena texts;                     // the texts of its parts
+  AreaParts area_file;
+  TextArena texts;  // the texts of its parts
   long echo_areas = 0;
   long local_areas = 0;
   long netmail_areas = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -313,7 +314,7 @@ class AreaScan {
   // blocks, the areas outside every division, then each division that has areas, its line
   // first.
   void LayOutAsWritten() {
-    std::deque<AreaFileLine>& parts = state_.area_file;
+    AreaParts& parts = state_.area_file;
     // Where each part goes: the NETMAIL blocks, the areas outside every division, then each
     // division's line and its areas; the division lines of the markers go.
     constexpr std::size_t kLeftOut = static_cast<std::size_t>(-1);
@@ -365,7 +366,9 @@ class AreaScan {
   bool levelless_overrides_ = false;
   std::string levelless_reason_;
   // The tags read so far, in capitals: where the first stands and how it was written there.
-  std::unordered_map<std::string_view, std::pair<Place, std::string_view>> tags_;
+  // In room of their own, let go to the system with the scan.
+  std::pmr::monotonic_buffer_resource tags_room_;
+  std::pmr::unordered_map<std::string_view, std::pair<Place, std::string_view>> tags_{&tags_room_};
 };
 
 // The default reading: fixed columns, EchoArea and NetArea lines only, no Include.
