@@ -33,7 +33,7 @@ std::optional<std::size_t> SiltCommentStart(std::string_view line) {
 bool StyleNamesAreaKind(std::string_view style_line) {
   for (const Word& word : WordsOf(style_line)) {
     for (const std::string_view kind :
-         {"ECHO", "ECHOMAIL", "NET", "MATRIX", "CONF", "CONFERENCE", "LOCAL"}) {
+         {"ECHO", "ECHOMAIL", "NET", "MATRIX", "CONF", "CONFERENCE", "LOCAL", "LOC"}) {
       if (IsWordInCapitals(word.text, kind)) return true;
     }
   }

@@ -23,8 +23,8 @@ std::string_view SiltSecondPiece(std::string_view line);
 std::optional<std::size_t> SiltCommentStart(std::string_view line);
 
 // Whether a word of a Style line names a kind of area for SILT (Echo, EchoMail, Net, Matrix,
-// Conf, Conference or Local, in any case). SILT makes an area whose Style line names none a local
-// one.
+// Conf, Conference, Local or Loc, in any case). SILT makes an area whose Style line names none a
+// local one.
 bool StyleNamesAreaKind(std::string_view style_line);
 
 // Whether a word is a FidoNet address: zone:net/node or net/node, with a point and a domain.

@@ -40,6 +40,8 @@ TEST(SiltRules, AStyleLineNamesAKindOfAreaOnlyWithAWordSiltKnowsForOne) {
       {"Style Squish Conf", true},
       {"Style Squish Conference", true},
       {"Style Squish Local", true},
+      {"Style Squish loc Pvt", true},  // SILT's short name of Local
+      {"Style Squish Locale", false},
       {"Style Squish Pub HiBit", false},
       {"Style Squish Echoes", false},  // a whole word only
       {"Style", false},
