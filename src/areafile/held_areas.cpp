@@ -23,28 +23,18 @@ void HeldAreas::ExpectBytes(std::uint64_t bytes) {
   areas_.reserve(static_cast<std::size_t>(areas));
 }
 
-std::uint32_t HeldAreas::HashOf(std::string_view tag) {
-  const std::size_t hash = TagHash(tag);
-  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-}
+std::uint32_t HeldAreas::HashOf(std::string_view tag) { return SlotTable::Fold(TagHash(tag)); }
 
-std::size_t HeldAreas::SlotOf(std::string_view tag, std::uint32_t hash) const {
-  const std::size_t mask = by_tag_.size() - 1;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Slot& at = by_tag_[slot];
-    if (at.area == kNoArea) return slot;
-    if (at.hash == hash && CompareTags(TagOf(at.area), tag) == 0) return slot;
-  }
+SlotTable::Slot& HeldAreas::SlotOf(std::string_view tag, std::uint32_t hash) {
+  return by_tag_.Find(hash, [&](std::uint32_t area) { return CompareTags(TagOf(area), tag) == 0; });
 }
 
 void HeldAreas::MakeRoom(std::size_t areas) {
-  std::size_t slots = 16;
-  while (slots < 2 * areas) slots *= 2;
-  if (slots <= by_tag_.size()) return;
-  by_tag_.assign(slots, Slot{});
+  if (by_tag_.Fits(areas)) return;
+  by_tag_.Reset(areas);
   for (std::uint32_t i = 0; i < settled_; ++i) {
     const std::uint32_t hash = HashOf(TagOf(i));
-    by_tag_[SlotOf(TagOf(i), hash)] = {i, hash};
+    SlotOf(TagOf(i), hash) = {i, hash};
   }
 }
 
@@ -74,23 +64,19 @@ void HeldAreas::Settle() {
   constexpr std::size_t kFetchAhead = 8;
   std::vector<std::uint32_t> hashes(areas_.size() - settled_);
   for (std::size_t i = 0; i < hashes.size(); ++i) hashes[i] = HashOf(TagOf(settled_ + i));
-  const std::size_t mask = by_tag_.size() - 1;
   std::size_t kept = settled_;
   for (std::size_t i = 0; i < hashes.size(); ++i) {
-#if defined(__GNUC__)
-    if (i + kFetchAhead < hashes.size())
-      __builtin_prefetch(&by_tag_[hashes[i + kFetchAhead] & mask]);
-#endif
+    if (i + kFetchAhead < hashes.size()) by_tag_.Fetch(hashes[i + kFetchAhead]);
     Held held = areas_[settled_ + i];
-    const std::size_t slot = SlotOf(TextOf(held.tag), hashes[i]);
-    if (by_tag_[slot].area != kNoArea) {
+    SlotTable::Slot& slot = SlotOf(TextOf(held.tag), hashes[i]);
+    if (slot.item != SlotTable::kNone) {
       // The same area again: the later line says what it is, the first where it stands.
-      Held& first = areas_[by_tag_[slot].area];
+      Held& first = areas_[slot.item];
       held.marker_division = first.marker_division;
       first = held;
       continue;
     }
-    by_tag_[slot] = {static_cast<std::uint32_t>(kept), hashes[i]};
+    slot = {static_cast<std::uint32_t>(kept), hashes[i]};
     areas_[kept++] = held;
   }
   areas_.resize(kept);

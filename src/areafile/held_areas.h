@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/slot_table.h"
 #include "squish/area_record.h"
 
 namespace kaldra {
@@ -67,23 +68,16 @@ class HeldAreas {
   Piece Keep(std::string_view text);
   std::string_view TextOf(const Piece& piece) const;
 
-  // The areas by their tags, compared as Squish compares them: a table of indices of areas_,
-  // sought from a hash of the tag onwards, never more than half full. Each slot keeps the
-  // tag's hash too: a slot of another hash is passed over without a look at the area.
-  static constexpr std::uint32_t kNoArea = UINT32_MAX;
-  struct Slot {
-    std::uint32_t area = kNoArea;
-    std::uint32_t hash = 0;
-  };
   static std::uint32_t HashOf(std::string_view tag);
   // The slot of the area with this tag, or the free slot where it would go.
-  std::size_t SlotOf(std::string_view tag, std::uint32_t hash) const;
+  SlotTable::Slot& SlotOf(std::string_view tag, std::uint32_t hash);
   // Room for this many areas in the table, which then holds the settled ones.
   void MakeRoom(std::size_t areas);
 
   std::string store_;
   std::vector<Held> areas_;
-  std::vector<Slot> by_tag_;
+  // The areas by their tags, compared as Squish compares them.
+  SlotTable by_tag_;
   std::size_t settled_ = 0;  // the areas_ in by_tag_, each of its own tag
 };
 

@@ -30,7 +30,7 @@ bool EcholistTable::Add(std::string_view line) {
   const std::optional<EcholistLine> read = ReadEcholistLine(line);
   if (!read) return false;
   entries_.push_back({ToCapitals(read->tag), std::string(read->text)});
-  by_tag_.clear();  // sorted again before it is sought in
+  by_tag_.Clear();  // sorted again before it is sought in
   return true;
 }
 
@@ -38,13 +38,14 @@ void EcholistTable::Sort() {
   std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
     return CompareBytes(a.tag_in_capitals, b.tag_in_capitals) < 0;
   });
-  std::size_t slots = 16;
-  while (slots < 2 * entries_.size()) slots *= 2;
-  by_tag_.assign(slots, Slot{});
+  by_tag_.Reset(entries_.size());
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
     const std::uint32_t hash = HashOf(entries_[i].tag_in_capitals);
-    Slot& slot = by_tag_[SlotOf(entries_[i].tag_in_capitals, hash)];
-    if (slot.entry == kNoEntry) slot = {i, hash};  // of two entries with one tag, the first read
+    const std::string_view tag = entries_[i].tag_in_capitals;
+    SlotTable::Slot& slot =
+        by_tag_.Find(hash, [&](std::uint32_t entry) { return HasTag(entry, tag); });
+    // Of two entries with one tag, the first read.
+    if (slot.item == SlotTable::kNone) slot = {i, hash};
   }
 }
 
@@ -54,24 +55,19 @@ std::uint32_t EcholistTable::HashOf(std::string_view tag) {
     hash ^= static_cast<unsigned char>(ToCapital(c));
     hash *= 1099511628211ULL;
   }
-  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  return SlotTable::Fold(hash);
 }
 
-std::size_t EcholistTable::SlotOf(std::string_view tag, std::uint32_t hash) const {
-  const std::size_t mask = by_tag_.size() - 1;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Slot& at = by_tag_[slot];
-    if (at.entry == kNoEntry) return slot;
-    if (at.hash != hash) continue;
-    const std::string& key = entries_[at.entry].tag_in_capitals;
-    if (key.size() == tag.size() && StartsWithInCapitals(tag, key)) return slot;
-  }
+bool EcholistTable::HasTag(std::uint32_t entry, std::string_view tag) const {
+  const std::string& key = entries_[entry].tag_in_capitals;
+  return key.size() == tag.size() && StartsWithInCapitals(tag, key);
 }
 
 const std::string* EcholistTable::Find(std::string_view tag) const {
-  if (!by_tag_.empty()) {
-    const std::uint32_t found = by_tag_[SlotOf(tag, HashOf(tag))].entry;
-    return found == kNoEntry ? nullptr : &entries_[found].text;
+  if (!by_tag_.Empty()) {
+    const std::uint32_t found =
+        by_tag_.Find(HashOf(tag), [&](std::uint32_t entry) { return HasTag(entry, tag); }).item;
+    return found == SlotTable::kNone ? nullptr : &entries_[found].text;
   }
   const std::string wanted = ToCapitals(tag);
   const auto found = std::lower_bound(entries_.begin(), entries_.end(), wanted,

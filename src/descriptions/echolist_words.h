@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/slot_table.h"
+
 namespace kaldra {
 
 // A line of the echolist read by words; none for an empty line or a comment (a first word that
@@ -32,7 +34,7 @@ class EcholistTable {
   std::size_t Count() const { return entries_.size(); }
   void Clear() {
     entries_.clear();
-    by_tag_.clear();
+    by_tag_.Clear();
   }
 
  private:
@@ -40,21 +42,13 @@ class EcholistTable {
     std::string tag_in_capitals;
     std::string text;
   };
-  static constexpr std::uint32_t kNoEntry = UINT32_MAX;
-  // An index of entries_ and the hash of its tag: a slot of another hash is passed over without
-  // a look at the entry.
-  struct Slot {
-    std::uint32_t entry = kNoEntry;
-    std::uint32_t hash = 0;
-  };
   static std::uint32_t HashOf(std::string_view tag);
-  // The slot of the entry with this tag (in any case), or the free slot where it would go.
-  std::size_t SlotOf(std::string_view tag, std::uint32_t hash) const;
+  // Whether the entry's tag is this one, in any case.
+  bool HasTag(std::uint32_t entry, std::string_view tag) const;
 
   std::vector<Entry> entries_;
-  // Made by Sort: the entries by their tags, a table of indices of entries_ sought from a hash of
-  // the tag in capitals onwards, never more than half full, holding the first entry of a tag.
-  std::vector<Slot> by_tag_;
+  // Made by Sort: the entries by their tags in capitals, holding the first entry of a tag.
+  SlotTable by_tag_;
 };
 
 // What stands between the tag and the description in a line of the title list read by words.

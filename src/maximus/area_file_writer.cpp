@@ -66,26 +66,16 @@ bool HoldsEchoAreas(std::string_view bytes) {
 }
 
 void EchoAreaFinder::ReadPiece(std::string_view piece) {
-  for (std::size_t start = 0; !found_ && start < piece.size();) {
-    const std::size_t end = piece.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      unended_.append(piece.substr(start));
-      return;
-    }
-    std::string_view line = piece.substr(start, end - start);
-    if (!unended_.empty()) {
-      unended_.append(line);
-      line = unended_;
-    }
-    found_ = IsEchoAreaLine(line);
-    unended_.clear();
-    start = end + 1;
-  }
+  if (found_) return;
+  lines_.Read(piece, [this](std::string_view line) {
+    if (!found_) found_ = IsEchoAreaLine(line);
+  });
 }
 
 bool EchoAreaFinder::End() {
-  if (!found_ && !unended_.empty()) found_ = IsEchoAreaLine(unended_);
-  unended_.clear();
+  lines_.End([this](std::string_view line) {
+    if (!found_) found_ = IsEchoAreaLine(line);
+  });
   return found_;
 }
 

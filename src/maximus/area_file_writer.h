@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "maximus/area_block.h"
+#include "textio/piece_lines.h"
 
 namespace kaldra {
 
@@ -40,7 +41,7 @@ class EchoAreaFinder {
 
  private:
   bool found_ = false;
-  std::string unended_;  // the start of a line the pieces so far do not end
+  PieceLines lines_{"\r\n"};
 };
 
 }  // namespace kaldra

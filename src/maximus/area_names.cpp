@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "base/slot_table.h"
 #include "base/text_rules.h"
 #include "base/words.h"
 
@@ -90,45 +91,24 @@ void NamedAreasReader::ExpectBytes(std::uint64_t bytes) {
 }
 
 void NamedAreasReader::Read(std::string_view bytes) {
-  if (!rest_.empty()) {
-    // The line begun before: up to its end in these bytes, if it ends here.
-    const std::size_t end = bytes.find('\n');
-    rest_.append(bytes.substr(0, end));
-    if (end == std::string_view::npos) return;
-    rest_.push_back('\n');
-    ReadLines(rest_, true);
-    rest_.clear();
-    bytes.remove_prefix(end + 1);
-  }
-  const std::size_t read = ReadLines(bytes, false);
-  rest_.assign(bytes.substr(read));
+  lines_.Read(bytes, [this](std::string_view line) { Take(line); });
 }
 
 std::vector<NamedArea> NamedAreasReader::Finish() {
-  ReadLines(rest_, true);
-  rest_.clear();
+  lines_.End([this](std::string_view line) { Take(line); });
   return std::move(areas_);
 }
 
-std::size_t NamedAreasReader::ReadLines(std::string_view bytes, bool at_end) {
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    // Only MsgArea, MsgDivision..., Tag and End lines name anything: the others of a block
-    // are passed over at their first letter, to the end of the line, with no word read.
-    std::size_t first = start;
-    while (first < bytes.size() && bytes[first] != '\n' && IsSeparator(bytes[first])) ++first;
-    const std::size_t end = bytes.find('\n', first);
-    if (end == std::string_view::npos && !at_end) break;  // ended in the next bytes
-    const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-    ++line_number_;
-    const char letter = first < bytes.size() ? ToCapital(bytes[first]) : '\n';
-    if (letter == 'M' || letter == 'T' || letter == 'E') {
-      std::size_t line_start = start;
-      ReadLine(NextLine(bytes, line_start));
-    }
-    start = next;
-  }
-  return start;
+void NamedAreasReader::Take(std::string_view line) {
+  ++line_number_;
+  // Only MsgArea, MsgDivision..., Tag and End lines name anything: the others of a block are
+  // passed over at their first letter, with no word read.
+  std::size_t first = 0;
+  while (first < line.size() && IsSeparator(line[first])) ++first;
+  const char letter = first < line.size() ? ToCapital(line[first]) : '\n';
+  if (letter != 'M' && letter != 'T' && letter != 'E') return;
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  ReadLine(line);
 }
 
 void NamedAreasReader::ReadLine(std::string_view line) {
@@ -203,7 +183,7 @@ std::uint32_t NameHash(std::string_view division, std::string_view tag) {
     hash ^= static_cast<unsigned char>(ToCapital(c));
     hash *= kFnvPrime;
   }
-  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  return SlotTable::Fold(hash);
 }
 
 // How many lookups ahead a slot of the table is fetched: the slots of a large table lie far
@@ -216,66 +196,51 @@ constexpr std::size_t kFetchAhead = 8;
 class NamesInPlace {
  public:
   explicit NamesInPlace(const std::vector<NamedArea>& previous) : previous_(&previous) {
-    std::size_t slots = 16;
-    while (slots < 2 * previous.size()) slots *= 2;
-    slots_.assign(slots, Slot{});
+    slots_.Reset(previous.size());
     std::vector<std::uint32_t> hashes(previous.size());
     for (std::size_t i = 0; i < previous.size(); ++i) {
       hashes[i] = NameHash(previous[i].division, previous[i].tag_key);
     }
     for (std::uint32_t i = 0; i < previous.size(); ++i) {
       if (i + kFetchAhead < hashes.size()) Fetch(hashes[i + kFetchAhead]);
-      Slot& slot = slots_[SlotOf(previous[i].division, previous[i].tag_key, hashes[i])];
-      if (slot.area == kNone) slot = {i, hashes[i]};  // a tag there twice keeps its first name
+      SlotTable::Slot& slot =
+          slots_.Find(hashes[i], Is{previous, previous[i].division, previous[i].tag_key});
+      if (slot.item == SlotTable::kNone) slot = {i, hashes[i]};  // a tag twice keeps its first name
     }
   }
   // The number of the tag (as TagKey makes it, its NameHash given) in the division; 0 when it
   // has none there.
   long Number(std::string_view division, std::string_view tag_key, std::uint32_t hash) const {
-    const std::uint32_t found = slots_[SlotOf(division, tag_key, hash)].area;
-    return found == kNone ? 0 : (*previous_)[found].number;
+    const std::uint32_t found = slots_.Find(hash, Is{*previous_, division, tag_key}).item;
+    return found == SlotTable::kNone ? 0 : (*previous_)[found].number;
   }
   // Starts the slot of a hash on its way to the cache, for a lookup soon after.
-  void Fetch(std::uint32_t hash) const {
-#if defined(__GNUC__)
-    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-#else
-    (void)hash;
-#endif
-  }
+  void Fetch(std::uint32_t hash) const { slots_.Fetch(hash); }
   // Then, once the slot is there, the area it holds, when its hash is the one sought.
   void FetchArea(std::uint32_t hash) const {
 #if defined(__GNUC__)
-    const Slot& slot = slots_[hash & (slots_.size() - 1)];
-    if (slot.area != kNone && slot.hash == hash) __builtin_prefetch(&(*previous_)[slot.area]);
+    const SlotTable::Slot& slot = slots_.First(hash);
+    if (slot.item != SlotTable::kNone && slot.hash == hash) {
+      __builtin_prefetch(&(*previous_)[slot.item]);
+    }
 #else
     (void)hash;
 #endif
   }
 
  private:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-  // An index of `previous` and its hash: a slot of another hash is passed over without a look
-  // at the area.
-  struct Slot {
-    std::uint32_t area = kNone;
-    std::uint32_t hash = 0;
-  };
-  // The slot of the tag in the division, or the free slot where it would go.
-  std::size_t SlotOf(std::string_view division, std::string_view tag_key,
-                     std::uint32_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      const Slot& at = slots_[slot];
-      if (at.area == kNone) return slot;
-      if (at.hash != hash) continue;
-      const NamedArea& named = (*previous_)[at.area];
-      if (named.tag_key == tag_key && named.division == division) return slot;
+  // The test of a slot's area for the tag in the division.
+  struct Is {
+    const std::vector<NamedArea>& previous;
+    std::string_view division;
+    std::string_view tag_key;
+    bool operator()(std::uint32_t area) const {
+      return previous[area].tag_key == tag_key && previous[area].division == division;
     }
-  }
+  };
 
   const std::vector<NamedArea>* previous_;
-  std::vector<Slot> slots_;
+  SlotTable slots_;
 };
 
 // What the run has given in one division: the numbers taken (six digits: a flag each), the

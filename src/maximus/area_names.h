@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/piece_lines.h"
+
 namespace kaldra {
 
 // The file of the numbers used, beside MSGAREA.PRO: an 8.3 name, as the board's DOS tools want.
@@ -49,14 +51,13 @@ class NamedAreasReader {
   std::vector<NamedArea> Finish();
 
  private:
-  // The lines of `bytes` that end in it, or all of them with `at_end`; the index after the last
-  // line read.
-  std::size_t ReadLines(std::string_view bytes, bool at_end);
+  // A line of the file, with the CR of its end if it has one.
+  void Take(std::string_view line);
   void ReadLine(std::string_view line);
 
   std::vector<NamedArea> areas_;
   std::vector<std::string> divisions_;
-  std::string rest_;  // a line begun in the last piece and not ended there
+  PieceLines lines_;
   // The MsgArea line of the block read, while it names a number and no Tag line has come.
   bool in_area_ = false;
   long number_ = 0;

@@ -53,27 +53,15 @@ void AreasInPlaceReader::Read(std::string_view line) {
 }
 
 void AreasInPlaceReader::ReadPiece(std::string_view piece) {
-  for (std::size_t start = 0; start < piece.size();) {
-    const std::size_t end = piece.find('\n', start);
-    if (end == std::string_view::npos) {
-      unended_.append(piece.substr(start));
-      return;
-    }
-    std::string_view line = piece.substr(start, end - start);
-    if (!unended_.empty()) {
-      unended_.append(line);
-      line = unended_;
-    }
+  lines_.Read(piece, [this](std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     Read(line);
-    unended_.clear();
-    start = end + 1;
-  }
+  });
 }
 
+// The last line keeps a CR no LF follows.
 void AreasInPlaceReader::End() {
-  if (!unended_.empty()) Read(unended_);
-  unended_.clear();
+  lines_.End([this](std::string_view line) { Read(line); });
 }
 
 AreasInPlace ReadAreasInPlace(std::string_view bytes) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/piece_lines.h"
+
 namespace kaldra {
 
 // An area of an area file: a MsgArea block up to its End line.
@@ -39,7 +41,7 @@ class AreasInPlaceReader {
   AreaInPlace area_;
   std::string division_;
   long number_ = 0;
-  std::string unended_;  // the start of a line the pieces so far do not end
+  PieceLines lines_;
 };
 
 }  // namespace kaldra
