@@ -61,14 +61,6 @@ class NoOperator : public KeyboardInput {
   void DiscardTypedKeys() override {}
 };
 
-// The areas of a file of the run, read a piece at a time.
-AreasInPlace AreasOf(MemoryFileSystem& files, const std::string& name) {
-  AreasInPlaceReader reader;
-  LoadFileInPieces(files, name, [&](std::string_view piece) { reader.ReadPiece(piece); });
-  reader.End();
-  return std::move(reader).Areas();
-}
-
 // Puts a copy in memory under its name, with the folders before it.
 void PutCopy(MemoryFileSystem& files, FileCopy& copy) {
   for (std::size_t slash = copy.name.find('/', 1); slash != std::string::npos;
@@ -111,7 +103,7 @@ PreviewedRun PreviewRun(const CommandLine& command_line, std::vector<FileCopy> c
   const std::string area_file(kAreaFileName);
   if (files.Exists(area_file) && files.Facts(area_file).kind == FileKind::kRegular) {
     previewed.leaves_area_file = true;
-    previewed.areas = AreasOf(files, area_file);
+    previewed.areas = ReadAreasOfFile(files, area_file);
     if (command_line.diff) previewed.area_file = files.Contents(area_file);
   }
   previewed.growth = files.Peak() - before;

@@ -6,6 +6,7 @@
 #include "base/screen_texts.h"
 #include "descriptions/descriptions.h"
 #include "maximus/area_names.h"
+#include "maximus/areas_in_place.h"
 #include "run.h"
 #include "settings/command_line.h"
 
@@ -145,8 +146,7 @@ void RunProgram(Run& run, const CommandLine& command_line) {
   run.area_file_before = run.steps.Files().Facts(std::string(kAreaFileName));
   if (!run.settings.Log_File.empty()) {
     // The log tells what the run changed: the areas of the file as it was.
-    const LoadedFile before = LoadFile(run.steps.Files(), std::string(kAreaFileName));
-    if (before.state == FileState::kRead) run.area_file_before_bytes = before.bytes;
+    run.area_file_before_areas = ReadAreasOfFile(run.steps.Files(), std::string(kAreaFileName));
   }
   ReadDivisionList(run.steps, run.division_file, run.division_list,
                    InputName(run, kDivisionListName), run.mode.Ends());

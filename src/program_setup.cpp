@@ -154,9 +154,8 @@ void FollowTheRun(Run& run, const CommandLine& command_line, int& exit_code, std
       if (!replaced) {
         log.Add(kLogDetail, "MSGAREA.PRO unchanged, left as it was");
       } else {
-        const LoadedFile after = LoadFile(files, std::string(kAreaFileName));
-        const AreaChanges changes =
-            ChangesOfAreas(run.area_file_before_bytes.value_or(std::string()), after.bytes);
+        const AreaChanges changes = ChangesOfAreas(
+            run.area_file_before_areas, ReadAreasOfFile(files, std::string(kAreaFileName)));
         for (const auto& [what, tags] :
              {std::pair{"added", &changes.added}, std::pair{"removed", &changes.removed},
               std::pair{"renamed", &changes.renamed}}) {

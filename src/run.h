@@ -10,6 +10,7 @@
 #include "console/file_steps.h"
 #include "descriptions/description_table.h"
 #include "descriptions/echolist_words.h"
+#include "maximus/areas_in_place.h"
 #include "platform/command_processor.h"
 #include "platform/file_system.h"
 #include "settings/board_mode.h"
@@ -45,11 +46,11 @@ struct Run {
   DescriptionTable description_table;
   EcholistTable echolist_by_words;
 
-  // The control file as found, and MSGAREA.PRO as the run found it (its bytes only when the run
+  // The control file as found, and MSGAREA.PRO as the run found it (its areas only when the run
   // keeps a log), for what follows the passes: the board's compile and the log.
   std::string control_file_name;
   FileFacts area_file_before;
-  std::optional<std::string> area_file_before_bytes;
+  AreasInPlace area_file_before_areas;
 
   // The files of the run, each opened and closed by the pass that owns it.
   InputTextFile control_file{files};

@@ -278,23 +278,11 @@ AreaChanges ChangesOfAreas(const AreasInPlace& before, const AreasInPlace& after
   return changes;
 }
 
-AreaChanges ChangesOfAreas(std::string_view before, std::string_view after) {
-  return ChangesOfAreas(ReadAreasInPlace(before), ReadAreasInPlace(after));
-}
-
 std::string AreaChangesInWords(const AreaChanges& changes) {
   return "diff: " + Counted(static_cast<long>(changes.added.size()), "area", "areas") + " added, " +
          std::to_string(changes.removed.size()) + " removed, " +
          std::to_string(changes.renamed.size()) + " renamed, " +
          Counted(changes.described, "description", "descriptions") + " changed";
-}
-
-void WriteAreaFileDiff(const std::optional<std::string>& before,
-                       const std::optional<std::string>& after,
-                       const std::function<void(std::string_view)>& write) {
-  WriteAreaFileDiff(before, after,
-                    ChangesOfAreas(before.value_or(std::string()), after.value_or(std::string())),
-                    write);
 }
 
 void WriteAreaFileDiff(const std::optional<std::string>& before,

@@ -38,7 +38,6 @@ struct AreaChanges {
   std::vector<long> removed_lines;  // each removed area's MsgArea line in the file before
   long described = 0;
 };
-AreaChanges ChangesOfAreas(std::string_view before, std::string_view after);
 AreaChanges ChangesOfAreas(const AreasInPlace& before, const AreasInPlace& after);
 
 // "diff: 1 area added, 1 removed, 0 renamed, 1 description changed".
@@ -49,10 +48,6 @@ std::string AreaChangesInWords(const AreaChanges& changes);
 // the line "diff: ...".
 void WriteAreaFileDiff(const std::optional<std::string>& before,
                        const std::optional<std::string>& after, const AreaChanges& changes,
-                       const std::function<void(std::string_view)>& write);
-// The same, finding the changes of the areas itself.
-void WriteAreaFileDiff(const std::optional<std::string>& before,
-                       const std::optional<std::string>& after,
                        const std::function<void(std::string_view)>& write);
 
 }  // namespace kaldra

@@ -5,6 +5,7 @@
 #include "base/text_rules.h"
 #include "maximus/area_block.h"
 #include "maximus/area_file_lines.h"
+#include "textio/text_files.h"
 
 namespace kaldra {
 namespace {
@@ -62,6 +63,13 @@ void AreasInPlaceReader::ReadPiece(std::string_view piece) {
 // The last line keeps a CR no LF follows.
 void AreasInPlaceReader::End() {
   lines_.End([this](std::string_view line) { Read(line); });
+}
+
+AreasInPlace ReadAreasOfFile(FileSystem& files, const std::string& name) {
+  AreasInPlaceReader reader;
+  LoadFileInPieces(files, name, [&](std::string_view piece) { reader.ReadPiece(piece); });
+  reader.End();
+  return std::move(reader).Areas();
 }
 
 AreasInPlace ReadAreasInPlace(std::string_view bytes) {

@@ -24,6 +24,12 @@ struct AreaInPlace {
 using AreasInPlace = std::deque<AreaInPlace>;
 AreasInPlace ReadAreasInPlace(std::string_view bytes);
 
+class FileSystem;
+
+// The areas of the file under the name, read a piece at a time (the file is never held whole);
+// none when it cannot be read.
+AreasInPlace ReadAreasOfFile(FileSystem& files, const std::string& name);
+
 // The same, from the file's lines given one at a time, without their ends. Only equality of
 // the descriptions is kept: a hash of each.
 class AreasInPlaceReader {

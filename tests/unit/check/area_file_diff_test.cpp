@@ -10,8 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "maximus/areas_in_place.h"
+
 namespace kaldra::testing {
 namespace {
+
+// The changes of the areas of two files, either of them perhaps missing.
+AreaChanges ChangesOf(const std::optional<std::string>& before,
+                      const std::optional<std::string>& after) {
+  return ChangesOfAreas(ReadAreasInPlace(before.value_or("")),
+                        ReadAreasInPlace(after.value_or("")));
+}
 
 std::vector<std::string_view> Views(const std::vector<std::string>& lines) {
   return {lines.begin(), lines.end()};
@@ -89,7 +98,8 @@ TEST(AreaFileDiff, HunksAsDiffWritesThemAndTheAreasCountedByTheirTags) {
                             Block("000003", "CUATRO", "Cuatro nuevo") +
                             Block("000004", "CINCO", "Cinco");
   std::string out;
-  WriteAreaFileDiff(before, after, [&](std::string_view text) { out += text; });
+  WriteAreaFileDiff(before, after, ChangesOf(before, after),
+                    [&](std::string_view text) { out += text; });
   EXPECT_EQ(out,
             "--- MSGAREA.PRO\t(on disk)\n"
             "+++ MSGAREA.PRO\t(after the run)\n"
@@ -126,7 +136,8 @@ TEST(AreaFileDiff, SaysWhenNothingChangesAndWhenThereIsNoFileOnEitherSide) {
   const auto diff = [](const std::optional<std::string>& before,
                        const std::optional<std::string>& after) {
     std::string out;
-    WriteAreaFileDiff(before, after, [&](std::string_view text) { out += text; });
+    WriteAreaFileDiff(before, after, ChangesOf(before, after),
+                      [&](std::string_view text) { out += text; });
     return out;
   };
   EXPECT_EQ(diff(file, file), "diff: MSGAREA.PRO stays as it is\n");
@@ -163,7 +174,7 @@ TEST(ChangesOfAreas, MatchesAreasByTagAndEachTagsAreasInFileOrder) {
   const std::string after = Block("000001", "ZETA", "Z") + Block("000002", "uno", "Uno nueva") +
                             Block("000003", "DOS", "Dos") + Block("000004", "NUEVA", "N") +
                             Block("000005", "ALFA", "A");
-  const AreaChanges changes = ChangesOfAreas(before, after);
+  const AreaChanges changes = ChangesOfAreas(ReadAreasInPlace(before), ReadAreasInPlace(after));
   EXPECT_EQ(changes.added, (std::vector<std::string>{"ALFA", "NUEVA"}));
   EXPECT_EQ(changes.removed, (std::vector<std::string>{"BORRADA", "DOS"}));
   EXPECT_EQ(changes.removed_lines, (std::vector<long>{16, 11}));
