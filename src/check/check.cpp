@@ -9,6 +9,7 @@
 #include "base/failure.h"
 #include "base/screen_texts.h"
 #include "check/area_file_diff.h"
+#include "check/area_parts.h"
 #include "check/check_state.h"
 #include "check/compiler_check.h"
 #include "check/control_file_check.h"
@@ -31,28 +32,30 @@
 namespace kaldra {
 namespace {
 
-std::string Summary(const CheckState& state, bool verbose) {
+std::string Summary(const CheckState& state, const DivisionListFacts& divisions,
+                    const SquishConfigFacts& squish, const EcholistFacts& echolist, bool verbose) {
   const bool words = state.mode.read_words;
-  std::string text = "summary: " + Counted(state.echo_areas, "echo area", "echo areas") + " and " +
-                     Counted(state.netmail_areas, "netmail area", "netmail areas");
+  std::string text = "summary: " + Counted(squish.echo_areas, "echo area", "echo areas") + " and " +
+                     Counted(squish.netmail_areas, "netmail area", "netmail areas");
   if (words) {
-    text += ", " + Counted(state.local_areas, "local area", "local areas") + ", " +
-            Counted(state.passthru_areas, "passthru area", "passthru areas") + " and " +
-            Counted(state.lines_left_out, "line", "lines") + " left out";
+    text += ", " + Counted(squish.local_areas, "local area", "local areas") + ", " +
+            Counted(squish.passthru_areas, "passthru area", "passthru areas") + " and " +
+            Counted(squish.lines_left_out, "line", "lines") + " left out";
   }
-  const int used = words ? state.divisions_placed : state.run.pass.DivisionsUsed;
+  const int used = words ? squish.divisions_placed : squish.pass.DivisionsUsed;
   text += ", " + Counted(used, "division", "divisions") + " used (" +
-          std::to_string(state.usable_divisions) + " in " + Shown(state.division_name) + ")";
+          std::to_string(divisions.usable) + " in " + Shown(divisions.name) + ")";
   if (state.switches.UseDescriptions) {
     const long areas =
-        words ? state.echo_areas + state.local_areas : state.echo_areas + state.netmail_areas;
-    text += state.stop ? ", no descriptions (the description pass does not run)"
-                       : ", descriptions found for " + std::to_string(state.descriptions_found) +
-                             " of " + std::to_string(areas) + " areas";
+        words ? squish.echo_areas + squish.local_areas : squish.echo_areas + squish.netmail_areas;
+    text += squish.stop
+                ? ", no descriptions (the description pass does not run)"
+                : ", descriptions found for " + std::to_string(echolist.descriptions_found) +
+                      " of " + std::to_string(areas) + " areas";
   }
-  if (state.stop) {
-    text += ", the run stops at " + state.report.FileName(state.stop->file) + ":" +
-            std::to_string(state.stop->line);
+  if (squish.stop) {
+    text += ", the run stops at " + state.report.FileName(squish.stop->file) + ":" +
+            std::to_string(squish.stop->line);
   }
   const Report& report = state.report;
   const int notes = report.Count(Severity::kNote);
@@ -65,16 +68,6 @@ std::string Summary(const CheckState& state, bool verbose) {
 void WriteHelp(const std::function<void(std::string_view)>& write) {
   for (const std::string_view line : screen::kHelpLines)
     write(Shown(line, std::string::npos) + "\n");
-}
-
-// The mode the run settles on, from the command line and the control file's keys, and the
-// name of the control file, found as the run finds it.
-void SettleTheBoard(CheckState& state, const CommandLine& command_line) {
-  const SettledBoard board = SettleBoard(state.files, command_line);
-  state.control_name = board.control_file;
-  state.mode = board.mode;
-  state.unix_from_command_line = command_line.unix_board;
-  state.words_from_command_line = command_line.read_words;
 }
 
 // Whether the run will write under the name: not when another user's link or file stands
@@ -132,9 +125,9 @@ struct AreaLines {
 using AreaLinesByTag = std::unordered_map<std::string, AreaLines>;
 
 // The lines behind each area, by its tag in capitals (the last area of a tag).
-AreaLinesByTag LinesBehindTheAreas(const CheckState& state) {
+AreaLinesByTag LinesBehindTheAreas(const SquishConfigFacts& squish) {
   AreaLinesByTag area_lines;
-  for (const AreaFileLine& part : state.area_file) {
+  for (const AreaFileLine& part : squish.parts) {
     if (part.kind != AreaFileLine::Kind::kEchoArea) continue;
     if (const std::optional<std::string_view> tag = TagOfTagLineWords(part.text)) {
       area_lines[ToCapitals(*tag)] = {part.where, part.placed_by, part.division};
@@ -195,12 +188,15 @@ struct RenameCause {
 // longer in the list under that name, or else its own line. An area named by position: the
 // first area added before it in its division, or its own line when only areas before it are
 // removed.
-std::vector<RenameCause> CausesOfRenames(const CheckState& state, const AreaLinesByTag& lines,
-                                         const AreaChanges& changes, const AreasInPlace& before,
-                                         const AreasInPlace& after, bool by_position) {
+std::vector<RenameCause> CausesOfRenames(const CheckState& state,
+                                         const DivisionListFacts& divisions,
+                                         const SquishConfigFacts& squish,
+                                         const AreaLinesByTag& lines, const AreaChanges& changes,
+                                         const AreasInPlace& before, const AreasInPlace& after,
+                                         bool by_position) {
   const auto lines_of = [&](const std::string& tag) {
     const auto found = lines.find(tag);
-    return found == lines.end() ? AreaLines{{state.squish_file, 0}, {}, {}} : found->second;
+    return found == lines.end() ? AreaLines{{squish.file, 0}, {}, {}} : found->second;
   };
   std::vector<RenameCause> causes;
   for (const std::string& tag : changes.renamed) causes.push_back({lines_of(tag).given_by, {}});
@@ -233,9 +229,9 @@ std::vector<RenameCause> CausesOfRenames(const CheckState& state, const AreaLine
           division.empty() ? std::string("no division") : "the division " + std::string(division);
       if (!state.mode.read_words) {
         cause.why = "the division lines before it place it in " + new_one;
-      } else if (!old_division.empty() && !DivisionNamed(state.run.division_list, old_division)) {
+      } else if (!old_division.empty() && !DivisionNamed(divisions.list, old_division)) {
         if (area_lines.division.line != 0) cause.where = area_lines.division;
-        cause.why = "no line of " + Shown(state.division_name) + " names its division " +
+        cause.why = "no line of " + Shown(divisions.name) + " names its division " +
                     std::string(old_division) + " any longer";
       } else if (area_lines.placed_by.line != 0) {
         cause.where = area_lines.placed_by;
@@ -304,39 +300,44 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
     WriteHelp(write);
     return kCheckClean;
   }
-  CheckState state(switches, files);
-  state.machine = &machine;
+  const SettledBoard board = SettleBoard(files, command_line);
+  CheckState state(switches, files, board.mode, machine);
   state.report.KeepNotes(command_line.verbose);
-  SettleTheBoard(state, command_line);
-  if (CheckControlFile(state)) {
-    CheckDivisionList(state);
-    CheckDivisionRules(state);
-    ApplyFileDefaults(state.run.settings);
-    if (CheckSquishConfig(state)) {
-      state.first_pass_writes = true;
-      CheckDivisionsUnused(state);
-      if (switches.UseDescriptions) state.echolist_read = CheckEcholist(state);
-      CheckSettingsInUse(state);
-      CheckAreasForCompiler(state);
+  // Each check returns what it learned of its file, and the checks after it take what they
+  // need. The facts of a file the run never reaches stay as constructed: no area, no division,
+  // no description.
+  const ControlFileFacts control = CheckControlFile(state, board.control_file, command_line);
+  DivisionListFacts divisions;
+  SquishConfigFacts squish;
+  EcholistFacts echolist;
+  if (control.read) {
+    divisions = CheckDivisionList(state);
+    CheckDivisionRules(state, control, divisions);
+    squish = CheckSquishConfig(state, control, divisions);
+    if (squish.first_pass_writes) {
+      CheckDivisionsUnused(state, divisions, squish);
+      if (switches.UseDescriptions) echolist = CheckEcholist(state, control, squish);
+      CheckSettingsInUse(state, control, squish);
+      CheckAreasForCompiler(state, control, squish, echolist);
     }
   }
   // The areas have told all they tell but their lines; the run in memory needs the room.
-  AreaLinesByTag area_lines = LinesBehindTheAreas(state);
-  state.area_file.Release();
-  state.texts = TextArena();
+  AreaLinesByTag area_lines = LinesBehindTheAreas(squish);
+  squish.ReleaseTheParts();
+  echolist.ReleaseTheDescriptions();
   CheckTheOutputsOwners(state);
   std::optional<PreviewedRun> preview;
   if (machine.preview) {
     CopyTheOutputs(state);
     preview = machine.preview(command_line, std::move(state.copies));
   }
-  PredictTheDisk(state, preview ? &*preview : nullptr);
+  PredictTheDisk(state, squish, echolist, preview ? &*preview : nullptr);
   // The area file in place, read once the run in memory has let its room go.
   AreaFileBefore before = ReadAreaFileBefore(state);
-  if (state.first_pass_writes && state.echo_areas + state.local_areas == 0 &&
+  if (squish.first_pass_writes && squish.echo_areas + squish.local_areas == 0 &&
       before.holds_echo_areas) {
     state.report.Add(
-        state.squish_file, 0, Severity::kError,
+        squish.file, 0, Severity::kError,
         std::string("no echo area, while MSGAREA.PRO holds some: ") +
             (state.mode.read_words
                  ? "the run keeps MSGAREA.PRO as it is and ends with status 1"
@@ -347,10 +348,10 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   if (preview) changes = ChangesOfAreas(before.areas, preview->areas);
   if (preview && preview->leaves_area_file && before.read) {
     const bool by_position = !state.mode.read_words || command_line.renumber;
-    CheckTheNames(
-        state,
-        CausesOfRenames(state, area_lines, changes, before.areas, preview->areas, by_position),
-        changes, before.numbers_rebuilt);
+    CheckTheNames(state,
+                  CausesOfRenames(state, divisions, squish, area_lines, changes, before.areas,
+                                  preview->areas, by_position),
+                  changes, before.numbers_rebuilt);
   }
   // The areas have been weighed; the diff needs the room for the two files.
   AreaLinesByTag().swap(area_lines);
@@ -372,8 +373,9 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
       write("diff: not available here\n");
     }
   }
-  write(Summary(state, command_line.verbose));
-  if (state.required_file_missing || state.report.Count(Severity::kError) > 0) return kCheckErrors;
+  write(Summary(state, divisions, squish, echolist, command_line.verbose));
+  // A required file that is missing is among the errors.
+  if (state.report.Count(Severity::kError) > 0) return kCheckErrors;
   return state.report.Count(Severity::kWarning) > 0 ? kCheckWarnings : kCheckClean;
 }
 

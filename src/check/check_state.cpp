@@ -4,9 +4,10 @@
 
 namespace kaldra {
 
-CheckState::CheckState(const Switches& switches_in, FileSystem& files_in)
-    : switches(switches_in), files(files_in) {
-  run.privilege_names.Fill();
+CheckState::CheckState(const Switches& switches_in, FileSystem& files_in, const BoardMode& mode_in,
+                       const CheckMachine& machine_in)
+    : switches(switches_in), files(files_in), machine(machine_in), mode(mode_in) {
+  privilege_names.Fill();
 }
 
 std::string CheckState::InputName(const std::string& name) const {
@@ -36,7 +37,6 @@ std::optional<LoadedFile> LoadRequiredFile(CheckState& state, FileId file, const
     state.report.Add(file, 0, Severity::kError,
                      loaded.state == FileState::kMissing ? "missing" + consequence
                                                          : WhatAFailureDoes(loaded.error_number));
-    state.required_file_missing = true;
     return std::nullopt;
   }
   LineWalk probe(loaded.bytes, state.report, file, state.mode.Ends());
@@ -45,7 +45,6 @@ std::optional<LoadedFile> LoadRequiredFile(CheckState& state, FileId file, const
         file, 0, Severity::kError,
         "empty (" + std::string(state.mode.unix_board ? "no byte" : "no byte, or a Ctrl-Z first") +
             ")" + consequence);
-    state.required_file_missing = true;
     return std::nullopt;
   }
   return loaded;

@@ -1,12 +1,18 @@
 #include "check/compiler_check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "base/text_rules.h"
+#include "check/area_parts.h"
 #include "check/check_state.h"
+#include "check/control_file_check.h"
+#include "check/division_list_check.h"
+#include "check/echolist_check.h"
+#include "check/squish_config_check.h"
 #include "maximus/area_block.h"
 #include "maximus/silt_rules.h"
 
@@ -24,19 +30,21 @@ struct Problem {
 
 class CompilerCheck {
  public:
-  explicit CompilerCheck(CheckState& state) : state_(state) {}
+  CompilerCheck(CheckState& state, const ControlFileFacts& control)
+      : state_(state), control_(control) {}
 
-  void Area(const AreaFileLine& item) {
+  // An area's block, with the Desc line it ends with.
+  void Area(const AreaFileLine& item, const AreaDesc& desc) {
     const QuotedBlock& block = item.block;
-    const Place style_from = ControlLine(ControlKey::kStyle);
+    const Place style_from = control_.KeyLine(ControlKey::kStyle);
     Line(block.TagLine, item.where);
-    Line(item.desc_line, DescPart(item));
+    Line(desc.line, DescPart(item, desc));
     Line(block.PathLine, item.where);
     // A comment at the end of a setting's line is most likely meant as one.
     Line(block.StyleLine, style_from, Severity::kNote);
     Line(block.OriginLine, OriginPart(item));
     Line(block.RenumLine, item.renum_from,
-         item.renum_from.file == state_.control_file ? Severity::kNote : Severity::kWarning);
+         item.renum_from.file == control_.file ? Severity::kNote : Severity::kWarning);
     if (!block.RenumDaysLine.empty()) Line(block.RenumDaysLine, item.renum_from);
     Origin(item);
     Renum(item);
@@ -78,31 +86,26 @@ class CompilerCheck {
     long areas = 0;
   };
 
-  Place ControlLine(ControlKey key) const {
-    return {state_.control_file, state_.key_lines[static_cast<std::size_t>(key)]};
-  }
-
   // The line the description's trouble comes from: the division line for the prefix, else the
   // description's own.
-  static Place DescPart(const AreaFileLine& item) {
+  static Place DescPart(const AreaFileLine& item, const AreaDesc& desc) {
     const std::size_t key = kDescHead.size();
-    const std::string_view head =
-        std::string_view(item.desc_line).substr(key, item.desc_prefix - key);
+    const std::string_view head = desc.line.substr(key, desc.prefix - key);
     if (item.division.line != 0 && (SiltCommentStart(head) || head.size() > 60)) {
       return item.division;
     }
-    return item.desc_from;
+    return desc.from;
   }
 
   // The line the origin's trouble comes from: the BBS_Name line for the name at its end, else
   // where the address comes from.
   Place OriginPart(const AreaFileLine& item) const {
-    const std::string& name = state_.run.settings.BBS_Name;
+    const std::string& name = control_.settings.BBS_Name;
     const std::string_view line = item.block.OriginLine;
     const std::size_t name_start = line.size() - std::min(line.size(), name.size());
     const std::optional<std::size_t> trouble = SiltCommentStart(line);
     const bool in_name = trouble ? *trouble >= name_start : name.size() >= line.size() / 2;
-    return in_name ? ControlLine(ControlKey::kBBS_Name) : item.origin_address_from;
+    return in_name ? control_.KeyLine(ControlKey::kBBS_Name) : item.origin_address_from;
   }
 
   void Add(const Problem& problem, Severity severity, std::string text) {
@@ -135,7 +138,7 @@ class CompilerCheck {
     if (item.origin_noted) return;
     const Place from = item.origin_address_from;
     // Without an Address line the control file's own finding says what the origins lack.
-    if (from.file == state_.control_file && IsUnset(state_.run.settings.Address)) return;
+    if (from.file == control_.file && IsUnset(control_.settings.Address)) return;
     if (OriginStartsWithAddress(item.block.OriginLine)) return;
     Add({from, kOrigin}, Severity::kWarning,
         "the run writes " + Quoted(item.block.OriginLine) +
@@ -154,16 +157,18 @@ class CompilerCheck {
   }
 
   CheckState& state_;
+  const ControlFileFacts& control_;
   std::map<Problem, Found> problems_;
   bool unix_path_noted_ = false;
 };
 
 }  // namespace
 
-void CheckDivisionForCompiler(CheckState& state, int entry_number, std::string_view entry) {
-  const SiltDivision division = SiltDivisionOf(entry);
+void CheckDivisionForCompiler(CheckState& state, const DivisionListFacts& divisions,
+                              int entry_number) {
+  const SiltDivision division = SiltDivisionOf(divisions.list.Line(entry_number));
   const auto add = [&](Severity severity, std::string text) {
-    state.report.Add(state.division_file, entry_number, severity, std::move(text));
+    state.report.Add(divisions.file, entry_number, severity, std::move(text));
   };
   if (SiltRefusesDivisionName(division.name)) {
     add(Severity::kError, "the division name " + Quoted(division.name) +
@@ -184,10 +189,17 @@ void CheckDivisionForCompiler(CheckState& state, int entry_number, std::string_v
           " as its description; put a \".\" there for a division without a display file");
 }
 
-void CheckAreasForCompiler(CheckState& state) {
-  CompilerCheck check(state);
-  for (const AreaFileLine& item : state.area_file) {
-    if (item.kind == AreaFileLine::Kind::kEchoArea) check.Area(item);
+void CheckAreasForCompiler(CheckState& state, const ControlFileFacts& control,
+                           const SquishConfigFacts& squish, const EcholistFacts& echolist) {
+  CompilerCheck check(state, control);
+  // The descriptions found come in the order of the parts.
+  auto found = echolist.descriptions.begin();
+  std::uint32_t part = 0;
+  for (const AreaFileLine& item : squish.parts) {
+    AreaDesc desc = item.Desc();
+    if (found != echolist.descriptions.end() && found->part == part) desc = (found++)->desc;
+    ++part;
+    if (item.kind == AreaFileLine::Kind::kEchoArea) check.Area(item, desc);
     if (item.kind == AreaFileLine::Kind::kNetMail) check.NetMail(item);
   }
   check.Finish();

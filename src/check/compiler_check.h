@@ -2,19 +2,24 @@
 // MSGAREA.PRO, told at the input line each of them comes from.
 #pragma once
 
-#include <string_view>
-
 namespace kaldra {
 
 struct CheckState;
+struct ControlFileFacts;
+struct DivisionListFacts;
+struct EcholistFacts;
+struct SquishConfigFacts;
 
-// A division line the run writes: its display file, its name and its access level as SILT
-// reads them (MsgDivisionBegin name acs display description).
-void CheckDivisionForCompiler(CheckState& state, int entry_number, std::string_view entry);
+// A division line the run writes, line `entry_number` of the list: its display file, its name
+// and its access level as SILT reads them (MsgDivisionBegin name acs display description).
+void CheckDivisionForCompiler(CheckState& state, const DivisionListFacts& divisions,
+                              int entry_number);
 
-// The area blocks as the run ends with them (after the description pass): lines SILT cuts at a
-// "%" or ";", lines it reads in pieces, origins without an address, Style lines that make an
-// area local, renumbering lines with words after the number, Unix paths in CR LF lines.
-void CheckAreasForCompiler(CheckState& state);
+// The area blocks as the run ends with them, with the Desc lines the description pass gives
+// (`echolist`, empty without -D): lines SILT cuts at a "%" or ";", lines it reads in pieces,
+// origins without an address, Style lines that make an area local, renumbering lines with words
+// after the number, Unix paths in CR LF lines.
+void CheckAreasForCompiler(CheckState& state, const ControlFileFacts& control,
+                           const SquishConfigFacts& squish, const EcholistFacts& echolist);
 
 }  // namespace kaldra

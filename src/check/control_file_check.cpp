@@ -10,9 +10,12 @@
 #include "base/text_rules.h"
 #include "base/words.h"
 #include "check/check_state.h"
+#include "check/division_list_check.h"
 #include "check/input_file.h"
+#include "check/squish_config_check.h"
 #include "maximus/area_block.h"
 #include "settings/board_mode.h"
+#include "settings/command_line.h"
 #include "settings/compile_rules.h"
 #include "settings/privilege_names.h"
 
@@ -67,12 +70,14 @@ float NumberOf(const Settings& settings, ControlKey key) {
 
 class ControlLineCheck {
  public:
-  explicit ControlLineCheck(CheckState& state) : state_(state) {}
+  ControlLineCheck(CheckState& state, ControlFileFacts& facts, const std::string& name,
+                   const CommandLine& command_line)
+      : state_(state), facts_(facts), name_(name), command_line_(command_line) {}
 
   void Line(const std::string& line, long number) {
     number_ = number;
     // What the line does to the run's settings, and the value it alone gives.
-    ApplyControlLine(line, state_.run.settings);
+    ApplyControlLine(line, facts_.settings);
     Settings given;
     const ControlLineReading reading = ApplyControlLine(line, given);
     const std::optional<ControlKey> key = reading.key;
@@ -102,9 +107,8 @@ class ControlLineCheck {
         if (state_.mode.read_words) {
           Add(Severity::kNote,
               "read by words, the areas outside every division get the level " +
-                  state_.run.privilege_names.NameOf(
-                      AcsLevel(given.ACS, state_.run.privilege_names)) +
-                  (FindDivisionLevel(given.ACS, state_.run.privilege_names).position
+                  state_.privilege_names.NameOf(AcsLevel(given.ACS, state_.privilege_names)) +
+                  (FindDivisionLevel(given.ACS, state_.privilege_names).position
                        ? std::string()
                        : std::string(" (the value names no privilege)")));
         } else {
@@ -130,8 +134,7 @@ class ControlLineCheck {
         break;
       case ControlKey::kBoard_Compile: {
         const std::string refused = WhyTheCommandIsRefused(
-            state_.files.Facts(state_.control_name),
-            state_.files.Facts(FolderOf(state_.control_name)), state_.files.User());
+            state_.files.Facts(name_), state_.files.Facts(FolderOf(name_)), state_.files.User());
         if (!refused.empty()) {
           Add(Severity::kError,
               "the run refuses to run this command, as cron refuses a crontab "
@@ -161,7 +164,7 @@ class ControlLineCheck {
             "each run appends what it did to " + Quoted(given.Log_File) + "; --check writes none");
         break;
       case ControlKey::kArea_Division:
-        state_.division_rule_lines.push_back(number_);
+        facts_.division_rule_lines.push_back(number_);
         if (!state_.mode.read_words) {
           Add(Severity::kNote,
               "the default reading passes over Area_Division lines: they place areas only when "
@@ -171,11 +174,11 @@ class ControlLineCheck {
         }
         break;
     }
-    long& last = state_.key_lines[Index(*key)];
+    long& last = facts_.key_lines[Index(*key)];
     const bool counts_once =
         *key != ControlKey::kArea_Division && (*key != ControlKey::kACS || state_.mode.read_words);
     if (last != 0 && counts_once) {
-      state_.report.Add(state_.control_file, last, Severity::kWarning,
+      state_.report.Add(facts_.file, last, Severity::kWarning,
                         std::string(name) + " is given again on line " + std::to_string(number_) +
                             ", and the last line wins: this one has no effect");
     }
@@ -184,7 +187,7 @@ class ControlLineCheck {
 
  private:
   void Add(Severity severity, std::string text) {
-    state_.report.Add(state_.control_file, number_, severity, std::move(text));
+    state_.report.Add(facts_.file, number_, severity, std::move(text));
   }
 
   // Unix_Board and Read_Words: what the line makes of the board, and whether the command line
@@ -194,7 +197,7 @@ class ControlLineCheck {
     const std::string_view key_name = unix_key ? kUnixBoardKey : kReadWordsKey;
     const bool value = BoardModeValue(line, key_name);
     const std::optional<bool>& command_line =
-        unix_key ? state_.unix_from_command_line : state_.words_from_command_line;
+        unix_key ? command_line_.unix_board : command_line_.read_words;
     const std::string option = unix_key ? "unix" : "words";
     if (command_line && *command_line != value) {
       Add(Severity::kNote, std::string(*command_line ? "--" : "--no-") + option +
@@ -293,7 +296,7 @@ class ControlLineCheck {
     }
     std::size_t blanks = 0;
     while (blanks < line.size() && IsSeparator(line[line.size() - 1 - blanks])) ++blanks;
-    const long earlier = state_.key_lines[Index(ControlKey::kBlq_ID)];
+    const long earlier = facts_.key_lines[Index(ControlKey::kBlq_ID)];
     Add(Severity::kWarning,
         "a Blq_ID line must be exactly 9 characters (the key, one separator, the opening and the "
         "closing mark); this one has " +
@@ -309,46 +312,51 @@ class ControlLineCheck {
   }
 
   CheckState& state_;
+  ControlFileFacts& facts_;
+  const std::string& name_;
+  const CommandLine& command_line_;
   long number_ = 0;
 };
 
 }  // namespace
 
-bool CheckControlFile(CheckState& state) {
-  const std::string& name = state.control_name;
-  state.control_file = state.report.AddFile(name);
+ControlFileFacts CheckControlFile(CheckState& state, const std::string& name,
+                                  const CommandLine& command_line) {
+  ControlFileFacts facts;
+  facts.file = state.report.AddFile(name);
   const LoadedFile loaded = state.Load(name);
   if (loaded.state != FileState::kRead) {
     state.report.Add(
-        state.control_file, 0, Severity::kError,
+        facts.file, 0, Severity::kError,
         loaded.state == FileState::kMissing
             ? "missing: the run shows " + std::string(screen::kControlFileMissing) + " and stops"
             : WhatAFailureDoes(loaded.error_number));
-    state.required_file_missing = true;
-    return false;
+    return facts;
   }
-  LineWalk walk(loaded.bytes, state.report, state.control_file, state.mode.Ends());
+  LineWalk walk(loaded.bytes, state.report, facts.file, state.mode.Ends());
   if (walk.HoldsNoLine()) {
-    state.report.Add(state.control_file, 0, Severity::kError,
+    state.report.Add(facts.file, 0, Severity::kError,
                      "empty (no byte, or a Ctrl-Z first): the run shows " +
                          std::string(screen::kControlFileMissing) + " and stops");
-    state.required_file_missing = true;
-    return false;
+    return facts;
   }
-  ControlLineCheck check(state);
+  ControlLineCheck check(state, facts, name, command_line);
   std::string line;
   while (walk.Next(line)) check.Line(line, walk.Number());
-  NormaliseOffsets(state.run.settings);
-  return true;
+  NormaliseOffsets(facts.settings);
+  ApplyFileDefaults(facts.settings);
+  facts.read = true;
+  return facts;
 }
 
-void CheckSettingsInUse(CheckState& state) {
-  const Settings& settings = state.run.settings;
+void CheckSettingsInUse(CheckState& state, const ControlFileFacts& control,
+                        const SquishConfigFacts& squish) {
+  const Settings& settings = control.settings;
   const auto note = [&](ControlKey key, const std::string& missing, const std::string& empty) {
-    const long line = state.key_lines[Index(key)];
-    state.report.Add(state.control_file, line, Severity::kWarning, line == 0 ? missing : empty);
+    const Place line = control.KeyLine(key);
+    state.report.Add(line.file, line.line, Severity::kWarning, line.line == 0 ? missing : empty);
   };
-  const long origins = state.areas_origin_from_settings;
+  const long origins = squish.areas_origin_from_settings;
   if (IsUnset(settings.Address) && origins > 0) {
     const std::string areas = Counted(origins, "area", "areas") + " without -p";
     note(ControlKey::kAddress,
@@ -356,7 +364,7 @@ void CheckSettingsInUse(CheckState& state) {
              " get ten blanks where the board's address goes",
          "the Address value is empty: the origin lines of " + areas + " get no address");
   }
-  const long with_origin = state.echo_areas + state.local_areas;
+  const long with_origin = squish.echo_areas + squish.local_areas;
   if (IsUnset(settings.BBS_Name) && with_origin > 0) {
     const std::string areas = Counted(with_origin, "area", "areas");
     note(ControlKey::kBBS_Name,
@@ -365,36 +373,37 @@ void CheckSettingsInUse(CheckState& state) {
          "the BBS_Name value is empty: the origin lines of " + areas +
              " end without the board's name");
   }
-  if (state.key_lines[Index(ControlKey::kStyle)] == 0 && state.echo_areas > 0 &&
+  if (control.KeyLine(ControlKey::kStyle).line == 0 && squish.echo_areas > 0 &&
       !state.mode.read_words) {
-    state.report.Add(state.control_file, 0, Severity::kError,
-                     "no Style line: the blocks of " + Counted(state.echo_areas, "area", "areas") +
+    state.report.Add(control.file, 0, Severity::kError,
+                     "no Style line: the blocks of " + Counted(squish.echo_areas, "area", "areas") +
                          " get a line of ten blanks where their Style line goes, so Maximus' "
                          "compiler (SILT) makes every one of them a local area");
   }
-  if (state.key_lines[Index(ControlKey::kRenum)] == 0 && state.areas_renum_from_settings > 0) {
-    state.report.Add(state.control_file, 0, Severity::kNote,
-                     "no Renum line: " + Counted(state.areas_renum_from_settings, "area", "areas") +
-                         " without -$m or -$d " +
-                         (state.areas_renum_from_settings == 1 ? "gets" : "get") +
-                         " a line of ten blanks where the Renum line goes");
+  if (control.KeyLine(ControlKey::kRenum).line == 0 && squish.areas_renum_from_settings > 0) {
+    state.report.Add(
+        control.file, 0, Severity::kNote,
+        "no Renum line: " + Counted(squish.areas_renum_from_settings, "area", "areas") +
+            " without -$m or -$d " + (squish.areas_renum_from_settings == 1 ? "gets" : "get") +
+            " a line of ten blanks where the Renum line goes");
   }
   if (state.switches.PrefixGroupName && settings.BlqOpen.empty() &&
-      !state.first_prefixed_desc.empty()) {
-    state.report.Add(state.control_file, 0, Severity::kWarning,
+      !squish.first_prefixed_desc.empty()) {
+    state.report.Add(control.file, 0, Severity::kWarning,
                      "no usable Blq_ID line: with -I the division name stands right in front of "
                      "the tag, without marks or a blank (" +
-                         Quoted(state.first_prefixed_desc) + ")");
+                         Quoted(squish.first_prefixed_desc) + ")");
   }
 }
 
-void CheckDivisionRules(CheckState& state) {
+void CheckDivisionRules(CheckState& state, const ControlFileFacts& control,
+                        const DivisionListFacts& divisions) {
   if (!state.mode.read_words) return;
-  const std::vector<DivisionRule>& rules = state.run.settings.Area_Division;
-  for (std::size_t i = 0; i < rules.size() && i < state.division_rule_lines.size(); ++i) {
-    if (rules[i].name.empty() || DivisionNamed(state.run.division_list, rules[i].name)) continue;
-    state.report.Add(state.control_file, state.division_rule_lines[i], Severity::kError,
-                     "no line of " + state.division_name + " opens the division " +
+  const std::vector<DivisionRule>& rules = control.settings.Area_Division;
+  for (std::size_t i = 0; i < rules.size() && i < control.division_rule_lines.size(); ++i) {
+    if (rules[i].name.empty() || DivisionNamed(divisions.list, rules[i].name)) continue;
+    state.report.Add(control.file, control.division_rule_lines[i], Severity::kError,
+                     "no line of " + divisions.name + " opens the division " +
                          Quoted(rules[i].name) +
                          ": this line places no area, and the run shows the name on the screen");
   }

@@ -8,7 +8,9 @@
 #include "base/failure.h"
 #include "base/words.h"
 #include "check/check_state.h"
+#include "check/echolist_check.h"
 #include "check/input_file.h"
+#include "check/squish_config_check.h"
 #include "descriptions/descriptions.h"
 
 namespace kaldra {
@@ -164,18 +166,19 @@ class DiskCheck {
 
 }  // namespace
 
-void PredictTheDisk(CheckState& state, const PreviewedRun* preview) {
-  if (!state.first_pass_writes) return;  // the run stops before it writes anything
+void PredictTheDisk(CheckState& state, const SquishConfigFacts& squish,
+                    const EcholistFacts& echolist, const PreviewedRun* preview) {
+  if (!squish.first_pass_writes) return;  // the run stops before it writes anything
   DiskCheck check(state);
   check.Folder();
-  const bool descriptions = state.switches.UseDescriptions && !state.stop && state.echolist_read;
+  const bool descriptions = state.switches.UseDescriptions && !squish.stop && echolist.read;
   check.Output(kAreaFileName);
   if (descriptions && !state.mode.unix_board) check.Output(kDefinitionFileName);
   if (descriptions && state.switches.WriteTitleList) check.Output(kTitleListName);
   if (preview != nullptr) check.Space(*preview);
   if (!descriptions || state.mode.unix_board) return;
   check.Rename();
-  if (state.machine != nullptr && state.machine->comspec) check.CommandProcessor(*state.machine);
+  if (state.machine.comspec) check.CommandProcessor(state.machine);
 }
 
 }  // namespace kaldra

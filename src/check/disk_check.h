@@ -8,8 +8,13 @@
 namespace kaldra {
 
 struct CheckState;
+struct EcholistFacts;
+struct SquishConfigFacts;
 
-// `preview`, when there is one, says how much the run's files grow.
-void PredictTheDisk(CheckState& state, const PreviewedRun* preview);
+// What the files the run writes meet, once the first pass writes (`squish`) and with -D the
+// description pass reads the echolist; `preview`, when there is one, says how much the run's
+// files grow.
+void PredictTheDisk(CheckState& state, const SquishConfigFacts& squish,
+                    const EcholistFacts& echolist, const PreviewedRun* preview);
 
 }  // namespace kaldra

@@ -8,9 +8,12 @@
 #include "check/check_state.h"
 #include "check/compiler_check.h"
 #include "check/input_file.h"
+#include "check/squish_config_check.h"
+#include "settings/control_file.h"
 #include "settings/division_list.h"
 #include "settings/privilege_names.h"
 #include "squish/division_block.h"
+#include "squish/pass_state.h"
 
 namespace kaldra {
 namespace {
@@ -33,20 +36,21 @@ std::string StopperInWords(std::string_view line) {
 
 }  // namespace
 
-void CheckDivisionList(CheckState& state) {
-  const std::string name = state.InputName(std::string(kDivisionListName));
-  state.division_name = name;
-  state.division_file = state.report.AddFile(name);
-  const LoadedFile loaded = state.Load(name);
-  if (loaded.state == FileState::kMissing) return;  // no divisions; the markers say what that means
+DivisionListFacts CheckDivisionList(CheckState& state) {
+  DivisionListFacts facts;
+  facts.name = state.InputName(std::string(kDivisionListName));
+  facts.file = state.report.AddFile(facts.name);
+  const LoadedFile loaded = state.Load(facts.name);
+  // Missing, there are no divisions; the markers say what that means.
+  if (loaded.state == FileState::kMissing) return facts;
   if (loaded.state == FileState::kUnreadable) {
-    state.report.Add(state.division_file, 0, SeverityOfFailure(loaded.error_number),
+    state.report.Add(facts.file, 0, SeverityOfFailure(loaded.error_number),
                      WhatAFailureDoes(loaded.error_number));
-    return;
+    return facts;
   }
-  LineWalk walk(loaded.bytes, state.report, state.division_file, state.mode.Ends());
-  if (walk.HoldsNoLine()) return;
-  state.division_list_read = true;
+  LineWalk walk(loaded.bytes, state.report, facts.file, state.mode.Ends());
+  if (walk.HoldsNoLine()) return facts;
+  facts.read = true;
 
   long stop_line = 0;
   std::string stopper;
@@ -59,10 +63,10 @@ void CheckDivisionList(CheckState& state) {
       ++beyond_capacity;
       continue;
     }
-    state.division_lines = static_cast<int>(number);
-    state.run.division_list.Store(state.division_lines, line);
+    facts.lines = static_cast<int>(number);
+    facts.list.Store(facts.lines, line);
     if (stop_line == 0 && BeginsWithKeyword(line)) {
-      state.usable_divisions = static_cast<int>(number);
+      facts.usable = static_cast<int>(number);
     } else if (stop_line == 0) {
       stop_line = number;
       stopper = line;
@@ -72,7 +76,7 @@ void CheckDivisionList(CheckState& state) {
   }
   if (stop_line != 0 && (divisions_after_stop > 0 || ContainsInCapitals(stopper, kKeyword))) {
     state.report.Add(
-        state.division_file, stop_line, Severity::kWarning,
+        facts.file, stop_line, Severity::kWarning,
         "does not begin with MsgDivisionBegin in column 1 (" + StopperInWords(stopper) +
             "): the division list stops here" +
             (divisions_after_stop > 0
@@ -82,27 +86,28 @@ void CheckDivisionList(CheckState& state) {
                  : std::string()));
   }
   if (beyond_capacity > 0) {
-    state.report.Add(state.division_file, DivisionList::kCapacity + 1, Severity::kWarning,
+    state.report.Add(facts.file, DivisionList::kCapacity + 1, Severity::kWarning,
                      "this line and any after it (" + Counted(beyond_capacity, "line", "lines") +
                          ") lie beyond the 50 lines the division list holds: never used");
   }
+  return facts;
 }
 
-void CheckDivisionOpened(CheckState& state, int entry_number) {
-  const ReadTables& run = state.run;
-  const std::string& entry = run.division_list.Line(entry_number);
+void CheckDivisionOpened(CheckState& state, const DivisionListFacts& divisions,
+                         const Settings& settings, const PassState& pass, int entry_number) {
+  const std::string& entry = divisions.list.Line(entry_number);
   const std::vector<Word> words = WordsOf(entry);
   const auto note = [&](std::string text) {
-    state.report.Add(state.division_file, entry_number, Severity::kWarning, std::move(text));
+    state.report.Add(divisions.file, entry_number, Severity::kWarning, std::move(text));
   };
-  CheckDivisionForCompiler(state, entry_number, entry);
+  CheckDivisionForCompiler(state, divisions, entry_number);
 
-  const DivisionLevel found = FindDivisionLevel(entry, run.privilege_names);
+  const DivisionLevel found = FindDivisionLevel(entry, state.privilege_names);
   if (!found.position) {
     note(
         "names no privilege level (Transient to Hidden): the run gives its areas level 11 (Sysop)");
   } else {
-    const std::string& name = run.privilege_names.NameOf(static_cast<float>(found.level));
+    const std::string& name = state.privilege_names.NameOf(static_cast<float>(found.level));
     const auto position = static_cast<std::size_t>(*found.position);
     const Word* holder = WordAt(words, position);
     const bool own_word = holder != nullptr && holder->text.size() == name.size();
@@ -119,32 +124,33 @@ void CheckDivisionOpened(CheckState& state, int entry_number) {
 
   if (!state.switches.PrefixGroupName) return;
   const std::string_view meant = words.size() >= 2 ? words[1].text : std::string_view{};
-  const std::string expected = run.settings.BlqOpen + std::string(meant) + run.settings.BlqClose;
-  const std::string& prefix = run.pass.GroupPrefix;
+  const std::string expected = settings.BlqOpen + std::string(meant) + settings.BlqClose;
+  const std::string& prefix = pass.GroupPrefix;
   if (prefix == expected) return;
   const std::string reason =
-      found.position ? "the name must end before the level name in column " +
-                           std::to_string(*found.position + 1)
-                     : "the line names no level, so the name is sought only up to column " +
-                           std::to_string(run.pass.NameBound) +
-                           ", where an earlier division line's level stood";
+      found.position
+          ? "the name must end before the level name in column " +
+                std::to_string(*found.position + 1)
+          : "the line names no level, so the name is sought only up to column " +
+                std::to_string(pass.NameBound) + ", where an earlier division line's level stood";
   note("with -I the descriptions of its areas get " +
        (prefix.empty() ? std::string("no division name") : "the prefix " + Quoted(prefix)) +
        ", not " + Quoted(expected) + ": " + reason);
 }
 
-void CheckDivisionsUnused(CheckState& state) {
+void CheckDivisionsUnused(CheckState& state, const DivisionListFacts& divisions,
+                          const SquishConfigFacts& squish) {
   if (state.mode.read_words) {
-    for (const long line : state.divisions_unplaced) {
-      state.report.Add(state.division_file, line, Severity::kNote,
+    for (const long line : squish.divisions_unplaced) {
+      state.report.Add(divisions.file, line, Severity::kNote,
                        "never gets an area: no %& marker or Area_Division line places one there, "
                        "and the run writes no such division");
     }
     return;
   }
-  const int used = state.run.pass.DivisionsUsed;
-  if (state.usable_divisions <= used) return;
-  const int unused = state.usable_divisions - used;
+  const int used = squish.pass.DivisionsUsed;
+  if (divisions.usable <= used) return;
+  const int unused = divisions.usable - used;
   const std::string markers = used == 0 ? "no %& marker that takes"
                               : used == 1
                                   ? "only 1 %& marker that takes"
@@ -154,7 +160,7 @@ void CheckDivisionsUnused(CheckState& state) {
           ? ", nor do the " + Counted(unused - 1, "division line", "division lines") + " after it"
           : std::string();
   state.report.Add(
-      state.division_file, used + 1, Severity::kNote,
+      divisions.file, used + 1, Severity::kNote,
       "never opens a division: the run meets " + markers + " a division line" + others);
 }
 

@@ -1,5 +1,6 @@
 #include "check/echolist_check.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,7 +12,9 @@
 #include "base/text_rules.h"
 #include "base/words.h"
 #include "check/check_state.h"
+#include "check/control_file_check.h"
 #include "check/input_file.h"
+#include "check/squish_config_check.h"
 #include "descriptions/description_table.h"
 #include "descriptions/echolist_words.h"
 #include "descriptions/group_prefix.h"
@@ -60,20 +63,69 @@ std::string GapOf(std::string_view entry, std::size_t tag_length) {
 }
 
 // Once per check (`noted`): with Blq_ID marks the description pass puts the division name in
-// front of the descriptions it finds, -I or not.
-void NotePrefixWithoutI(CheckState& state, const std::string& desc, bool& noted) {
-  if (state.switches.PrefixGroupName || state.run.pass.GroupPrefix.empty() || noted) return;
+// front of the descriptions it finds (`prefix`), -I or not.
+void NotePrefixWithoutI(CheckState& state, const ControlFileFacts& control,
+                        const std::string& prefix, const std::string& desc, bool& noted) {
+  if (state.switches.PrefixGroupName || prefix.empty() || noted) return;
   noted = true;
-  state.report.Add(state.control_file,
-                   state.key_lines[static_cast<std::size_t>(ControlKey::kBlq_ID)], Severity::kNote,
+  const Place blq_id = control.KeyLine(ControlKey::kBlq_ID);
+  state.report.Add(blq_id.file, blq_id.line, Severity::kNote,
                    "with -D the description pass puts the division name between the Blq_ID marks "
                    "in front of every description it finds, even without -I: " +
                        Quoted(desc));
 }
 
-class EcholistCheck {
+// What the checks of both readings share: the files and facts they read, the facts they give,
+// and the description pass's own state, which starts from the first pass's at its end.
+class EcholistCheckBase {
  public:
-  explicit EcholistCheck(CheckState& state) : state_(state), run_(state.run) {}
+  EcholistCheckBase(CheckState& state, const ControlFileFacts& control,
+                    const SquishConfigFacts& squish, FileId file, EcholistFacts& facts)
+      : state_(state),
+        control_(control),
+        squish_(squish),
+        file_(file),
+        facts_(facts),
+        pass_(squish.pass) {}
+
+ protected:
+  ~EcholistCheckBase() = default;
+
+  // Goes through the parts of the area file as the description pass does, the division lines
+  // giving the prefix, and hands each area and its index among the parts to `look_up`.
+  template <class LookUp>
+  void ForEachArea(LookUp look_up) {
+    StartGroupPrefix(state_.mode.read_words, pass_);
+    std::uint32_t part = 0;
+    for (const AreaFileLine& item : squish_.parts) {
+      if (item.kind == AreaFileLine::Kind::kDivision) {
+        UpdateGroupPrefix(item.text, control_.settings, state_.privilege_names, pass_);
+      } else {
+        look_up(item, part);
+      }
+      ++part;
+    }
+  }
+
+  // The area of part `part` ends with the Desc line `desc`, from line `at` of the list.
+  void Give(std::uint32_t part, const std::string& desc, long at) {
+    facts_.descriptions.push_back({part,
+                                   {facts_.texts.Keep(desc),
+                                    static_cast<std::uint32_t>(DescPrefixSize(pass_.GroupPrefix)),
+                                    {file_, at}}});
+  }
+
+  CheckState& state_;
+  const ControlFileFacts& control_;
+  const SquishConfigFacts& squish_;
+  FileId file_;
+  EcholistFacts& facts_;
+  PassState pass_;
+};
+
+class EcholistCheck final : public EcholistCheckBase {
+ public:
+  using EcholistCheckBase::EcholistCheckBase;
 
   void Read(LineWalk& walk) {
     std::string line;
@@ -82,7 +134,7 @@ class EcholistCheck {
       const long number = walk.Number();
       if (IsStoredListLine(line)) {
         ++stored;
-        if (!run_.description_table.Add(line)) {
+        if (!table_.Add(line)) {
           if (first_beyond_ == 0) first_beyond_ = number;
           ++beyond_;
           continue;
@@ -93,22 +145,16 @@ class EcholistCheck {
         Keep({number, line, false});
       }
     }
+    table_.Sort();
   }
 
   void LookUpAreas() {
-    StartGroupPrefix(state_.mode.read_words, run_.pass);
-    for (AreaFileLine& item : state_.area_file) {
-      if (item.kind == AreaFileLine::Kind::kDivision) {
-        UpdateGroupPrefix(item.text, run_.settings, run_.privilege_names, run_.pass);
-      } else {
-        LookUp(item);
-      }
-    }
+    ForEachArea([&](const AreaFileLine& item, std::uint32_t part) { LookUp(item, part); });
   }
 
   void NoteUnused() {
     std::set<char> area_separators;
-    for (const AreaFileLine& item : state_.area_file) {
+    for (const AreaFileLine& item : squish_.parts) {
       const SearchKey key = SearchKeyOf(item.text);
       if (key.separator_position != 0) area_separators.insert(key.text.back());
     }
@@ -176,7 +222,7 @@ class EcholistCheck {
 
   void NoteList(long line, Severity severity, std::string text) {
     noted_.insert(line);
-    state_.report.Add(state_.echolist_file, line, severity, std::move(text));
+    state_.report.Add(file_, line, severity, std::move(text));
   }
 
   std::string Where(const AreaFileLine& item) const {
@@ -184,7 +230,7 @@ class EcholistCheck {
            std::to_string(item.where.line);
   }
 
-  void LookUp(AreaFileLine& item) {
+  void LookUp(const AreaFileLine& item, std::uint32_t part) {
     const bool netmail = item.kind == AreaFileLine::Kind::kNetMail;
     const SearchKey key = SearchKeyOf(item.text);
     if (key.separator_position == 0) {
@@ -197,7 +243,7 @@ class EcholistCheck {
     }
     const std::string_view tag = key.text.substr(0, key.text.size() - 1);
     const char separator = key.text.back();
-    const DescriptionTable& table = run_.description_table;
+    const DescriptionTable& table = table_;
     const std::optional<int> found = FindDescription(table, key.text);
     if (!found) {
       if (!netmail) NotFound(item, tag, separator);
@@ -213,8 +259,8 @@ class EcholistCheck {
                    ") but holds no text after the tag: the area keeps its default description");
       return;
     }
-    ++state_.descriptions_found;
-    const std::string desc = DescLineWith(run_.pass.GroupPrefix, *text);
+    ++facts_.descriptions_found;
+    const std::string desc = DescLineWith(pass_.GroupPrefix, *text);
     if (netmail) {
       NoteList(at, Severity::kError,
                "begins with two blanks, the search key of the NETMAIL block (" + Where(item) +
@@ -223,9 +269,7 @@ class EcholistCheck {
                    "block a local area");
       return;
     }
-    item.desc_line = state_.texts.Keep(desc);
-    item.desc_prefix = static_cast<std::uint32_t>(DescPrefixSize(run_.pass.GroupPrefix));
-    item.desc_from = {state_.echolist_file, at};
+    Give(part, desc, at);
     const std::string_view meant = TextAfter(entry, key.text.size());
     if (*text != meant) {
       NoteList(at, Severity::kWarning,
@@ -234,7 +278,7 @@ class EcholistCheck {
                    " and not the text " + Quoted(meant) + " (" + GapOf(entry, tag.size()) +
                    " between tag and text); put at least four blanks between them");
     }
-    NotePrefixWithoutI(state_, desc, prefix_noted_);
+    NotePrefixWithoutI(state_, control_, pass_.GroupPrefix, desc, prefix_noted_);
     for (int k = *found + 1; k <= table.Count(); ++k) {
       const std::string& other = table.Entry(k);
       if (std::string_view(other).substr(0, key.text.size()) != key.text) break;
@@ -274,13 +318,13 @@ class EcholistCheck {
         }
       }
     }
-    const std::string list = Shown(run_.settings.DescriptionListFile, std::string::npos);
+    const std::string list = Shown(control_.settings.DescriptionListFile, std::string::npos);
     std::string see;
     if (hint != 0) see = " (see line " + std::to_string(hint) + " of " + list + ")";
     if (!item.tag_as_written.empty()) {
       const std::string written_key = std::string(item.tag_as_written) + separator;
-      if (const std::optional<int> entry = FindDescription(run_.description_table, written_key)) {
-        const long at = first_line_of_[run_.description_table.Entry(*entry)];
+      if (const std::optional<int> entry = FindDescription(table_, written_key)) {
+        const long at = first_line_of_[table_.Entry(*entry)];
         see = "; it has one for " + Quoted(item.tag_as_written) +
               ", the tag as the line writes it (line " + std::to_string(at) + " of " + list +
               "), which matches once the tag starts in column 11";
@@ -292,8 +336,7 @@ class EcholistCheck {
                           ", so the area keeps its tag as description" + see);
   }
 
-  CheckState& state_;
-  ReadTables& run_;
+  DescriptionTable table_;
   std::vector<ListLine> lines_;
   std::map<std::string, std::vector<std::size_t>> by_tag_;  // tag in capitals: its lines
   std::map<std::string, long> first_line_of_;               // stored text: its first line
@@ -306,37 +349,32 @@ class EcholistCheck {
 
 // The echolist read by words: the tag is the first word, found in any case; the first line of a
 // tag gives its text.
-class WordsEcholistCheck {
+class WordsEcholistCheck final : public EcholistCheckBase {
  public:
-  explicit WordsEcholistCheck(CheckState& state) : state_(state), run_(state.run) {}
+  using EcholistCheckBase::EcholistCheckBase;
 
   void Read(LineWalk& walk) {
     std::string line;
     while (walk.Next(line)) {
       const std::optional<EcholistLine> read = ReadEcholistLine(line);
       if (!read) continue;
-      run_.echolist_by_words.Add(line);
+      list_.Add(line);
       lines_of_[ToCapitals(read->tag)].push_back(walk.Number());
     }
-    run_.echolist_by_words.Sort();
+    list_.Sort();
   }
 
   void LookUpAreas() {
-    StartGroupPrefix(state_.mode.read_words, run_.pass);
-    for (AreaFileLine& item : state_.area_file) {
-      if (item.kind == AreaFileLine::Kind::kDivision) {
-        UpdateGroupPrefix(item.text, run_.settings, run_.privilege_names, run_.pass);
-      } else if (item.kind == AreaFileLine::Kind::kEchoArea) {
-        LookUp(item);
-      }
-    }
+    ForEachArea([&](const AreaFileLine& item, std::uint32_t part) {
+      if (item.kind == AreaFileLine::Kind::kEchoArea) LookUp(item, part);
+    });
   }
 
  private:
-  void LookUp(AreaFileLine& item) {
+  void LookUp(const AreaFileLine& item, std::uint32_t part) {
     const std::optional<std::string_view> tag = TagOfTagLineWords(item.block.TagLine);
     if (!tag) return;
-    const std::string* text = run_.echolist_by_words.Find(*tag);
+    const std::string* text = list_.Find(*tag);
     const std::string where = "the area of " + state_.report.FileName(item.where.file) + ":" +
                               std::to_string(item.where.line);
     if (text == nullptr) {
@@ -348,32 +386,30 @@ class WordsEcholistCheck {
     }
     const std::vector<long>& lines = lines_of_[ToCapitals(*tag)];
     const long at = lines.front();
-    const std::string desc = DescLineWith(run_.pass.GroupPrefix, *text);
+    const std::string desc = DescLineWith(pass_.GroupPrefix, *text);
     if (text->empty()) {
       // An entry without text gives no description.
       if (noted_.insert(at).second) {
-        state_.report.Add(state_.echolist_file, at, Severity::kWarning,
+        state_.report.Add(file_, at, Severity::kWarning,
                           "holds no text after the tag: " + where + " (" + Quoted(*tag) +
                               ") keeps its description " +
                               Quoted(DescriptionOfDescLine(item.desc_line)));
       }
     } else {
-      ++state_.descriptions_found;
-      item.desc_line = state_.texts.Keep(desc);
-      item.desc_prefix = static_cast<std::uint32_t>(DescPrefixSize(run_.pass.GroupPrefix));
-      item.desc_from = {state_.echolist_file, at};
+      ++facts_.descriptions_found;
+      Give(part, desc, at);
     }
     for (std::size_t k = 1; k < lines.size(); ++k) {
       if (!noted_.insert(lines[k]).second) continue;
-      state_.report.Add(state_.echolist_file, lines[k], Severity::kWarning,
+      state_.report.Add(file_, lines[k], Severity::kWarning,
                         "another line for " + Quoted(*tag) + ", line " + std::to_string(at) +
                             ", comes first and is the one the run uses: this line is never used");
     }
-    if (!text->empty()) NotePrefixWithoutI(state_, desc, prefix_noted_);
+    if (!text->empty())
+      NotePrefixWithoutI(state_, control_, pass_.GroupPrefix, desc, prefix_noted_);
   }
 
-  CheckState& state_;
-  ReadTables& run_;
+  EcholistTable list_;
   std::map<std::string, std::vector<long>> lines_of_;  // tag in capitals: its lines, in order
   std::set<long> noted_;
   bool prefix_noted_ = false;
@@ -381,39 +417,38 @@ class WordsEcholistCheck {
 
 }  // namespace
 
-bool CheckEcholist(CheckState& state) {
-  ReadTables& run = state.run;
-  const std::string name = state.InputName(run.settings.DescriptionListFile);
-  state.echolist_file = state.report.AddFile(name);
+EcholistFacts CheckEcholist(CheckState& state, const ControlFileFacts& control,
+                            const SquishConfigFacts& squish) {
+  EcholistFacts facts;
+  const std::string name = state.InputName(control.settings.DescriptionListFile);
+  const FileId file = state.report.AddFile(name);
   const std::string not_found =
       ": after the first pass the run shows " + std::string(screen::kEcholistMissing) +
       " and stops, and MSGAREA.PRO keeps the tags as descriptions" +
       std::string(state.switches.WriteTitleList ? "; TITULOS.NA is left empty" : "");
-  const std::optional<LoadedFile> loaded =
-      LoadRequiredFile(state, state.echolist_file, name, not_found);
-  if (!loaded) return false;
-  LineWalk walk(loaded->bytes, state.report, state.echolist_file, state.mode.Ends());
-  if (state.stop) {
-    state.report.Add(state.echolist_file, 0, Severity::kNote,
-                     "the run stops in the first pass (" + state.report.FileName(state.stop->file) +
-                         ":" + std::to_string(state.stop->line) +
-                         "), so the description pass never reads this list");
-    return true;
+  const std::optional<LoadedFile> loaded = LoadRequiredFile(state, file, name, not_found);
+  if (!loaded) return facts;
+  facts.read = true;
+  LineWalk walk(loaded->bytes, state.report, file, state.mode.Ends());
+  if (squish.stop) {
+    state.report.Add(
+        file, 0, Severity::kNote,
+        "the run stops in the first pass (" + state.report.FileName(squish.stop->file) + ":" +
+            std::to_string(squish.stop->line) + "), so the description pass never reads this list");
+    return facts;
   }
   if (state.mode.read_words) {
-    WordsEcholistCheck check(state);
+    WordsEcholistCheck check(state, control, squish, file, facts);
     check.Read(walk);
     check.LookUpAreas();
-    return true;
+    return facts;
   }
-  EcholistCheck check(state);
-  run.description_table.Clear();
+  EcholistCheck check(state, control, squish, file, facts);
   check.Read(walk);
-  run.description_table.Sort();
   check.LookUpAreas();
   check.NoteUnused();
   check.NoteBeyondCapacity();
-  return true;
+  return facts;
 }
 
 }  // namespace kaldra

@@ -16,7 +16,9 @@
 #include "base/screen_texts.h"
 #include "base/text_rules.h"
 #include "base/words.h"
+#include "check/area_parts.h"
 #include "check/check_state.h"
+#include "check/control_file_check.h"
 #include "check/division_list_check.h"
 #include "check/input_file.h"
 #include "console/console.h"
@@ -64,19 +66,18 @@ long CompilerNumber(std::string_view renum_line) {
 // blocks and the levels nobody is kept out of.
 class AreaScan {
  public:
-  explicit AreaScan(CheckState& state)
+  // Reads with the settings of the control file and the division list, into `facts`.
+  AreaScan(CheckState& state, const ControlFileFacts& control, const DivisionListFacts& divisions,
+           SquishConfigFacts& facts)
       : state_(state),
-        run_(state.run),
-        reader_({run_.settings, run_.privilege_names, run_.division_list,
-                 state.switches.PrefixGroupName, state.mode},
-                run_.pass),
-        block_context_{run_.settings, run_.privilege_names,
+        control_(control),
+        divisions_(divisions),
+        facts_(facts),
+        reader_(Input(), facts.pass),
+        block_context_{control.settings, state.privilege_names,
                        state.mode.read_words && !state.mode.unix_board} {
     reader_.Start();
-    if (state.mode.read_words) {
-      places_ = PlaceDivisionsOf({run_.settings, run_.privilege_names, run_.division_list,
-                                  state.switches.PrefixGroupName, state.mode});
-    }
+    if (state.mode.read_words) places_ = PlaceDivisionsOf(Input());
   }
 
   // What a line asks of the file walk: whether the run reads on, and a file it includes.
@@ -87,7 +88,7 @@ class AreaScan {
 
   void Finish() {
     if (state_.mode.read_words) LayOutAsWritten();
-    if (pending_marker_.line != 0 && !state_.stop) {
+    if (pending_marker_.line != 0 && !facts_.stop) {
       Add(pending_marker_, Severity::kWarning,
           "no " + AreaLine() + " follows: the level marker has no effect");
     }
@@ -113,7 +114,7 @@ class AreaScan {
   // of an area that gets one.
   SquishLineOutcome Read(std::string_view line, Place where, PassState& before) {
     where_ = where;
-    before = run_.pass;
+    before = facts_.pass;
     SquishLineOutcome outcome = reader_.Read(line);
     if ((outcome.kind == SquishLineKind::kEchoArea || outcome.kind == SquishLineKind::kLocalArea) &&
         (outcome.echo_area.Written() ||
@@ -121,8 +122,8 @@ class AreaScan {
       if (state_.mode.read_words) {
         // The level the run gives the area once it is placed in its division.
         AreaRecord record = outcome.echo_area.record;
-        place_ = PlaceArea(places_, run_.settings.Area_Division, record,
-                           run_.pass.DivisionOpen ? run_.pass.DivisionsUsed : 0);
+        place_ = PlaceArea(places_, control_.settings.Area_Division, record,
+                           facts_.pass.DivisionOpen ? facts_.pass.DivisionsUsed : 0);
         record.level = place_.level;
         BuildAreaBlock(record, block_context_, block_);
       } else {
@@ -139,31 +140,26 @@ class AreaScan {
     state_.report.Add(where.file, where.line, severity, std::move(text));
   }
 
-  // A Place in the control file: the line of a key, or the file (0) when it has none.
-  Place ControlLine(ControlKey key) const {
-    return {state_.control_file, state_.key_lines[static_cast<std::size_t>(key)]};
-  }
-
   void DivisionMarker(const SquishLineOutcome& outcome) {
-    const int used = run_.pass.DivisionsUsed;
-    CheckDivisionOpened(state_, used);
+    const int used = facts_.pass.DivisionsUsed;
+    CheckDivisionOpened(state_, divisions_, control_.settings, facts_.pass, used);
     AreaFileLine item;
     item.kind = AreaFileLine::Kind::kDivision;
-    item.where = {state_.division_file, used};
-    item.text = state_.texts.Keep(outcome.division_entry);
-    item.read_order = static_cast<std::uint32_t>(state_.area_file.size());
-    state_.area_file.push_back(std::move(item));
+    item.where = {divisions_.file, used};
+    item.text = facts_.texts.Keep(outcome.division_entry);
+    item.read_order = static_cast<std::uint32_t>(facts_.parts.size());
+    facts_.parts.push_back(std::move(item));
   }
 
   void DivisionMarkerIgnored() {
-    const int used = run_.pass.DivisionsUsed;
-    if (!state_.division_list_read) {
+    const int used = facts_.pass.DivisionsUsed;
+    if (!divisions_.read) {
       Add(Severity::kWarning,
           "a division marker, but DIVISION.LST is missing or empty: the run ignores it");
-    } else if (used + 1 > state_.division_lines) {
+    } else if (used + 1 > divisions_.lines) {
       Add(Severity::kWarning,
           "more %& markers than division lines: DIVISION.LST has " +
-              Counted(state_.division_lines, "line", "lines") +
+              Counted(divisions_.lines, "line", "lines") +
               " and earlier markers used them, so the run ignores this marker" +
               (used > 0
                    ? " and the areas after it stay in the division of line " + std::to_string(used)
@@ -178,7 +174,7 @@ class AreaScan {
 
   // `marker` is the line from its "%*" on.
   void LevelMarker(std::string_view marker, const SquishLineOutcome& outcome) {
-    const PassState& pass = run_.pass;
+    const PassState& pass = facts_.pass;
     if (pending_marker_.line != 0) {
       Add(pending_marker_, Severity::kWarning,
           "replaced by the level marker of line " + std::to_string(where_.line) + " before an " +
@@ -227,35 +223,35 @@ class AreaScan {
     pending_marker_ = {};
     // Read by words an area takes the prefix of the division it is placed in.
     const std::string& prefix =
-        state_.mode.read_words ? places_[place_.division].group_prefix : run_.pass.GroupPrefix;
-    if (!prefix.empty() && state_.first_prefixed_desc.empty()) {
-      state_.first_prefixed_desc = DescLine(block, prefix);
+        state_.mode.read_words ? places_[place_.division].group_prefix : facts_.pass.GroupPrefix;
+    if (!prefix.empty() && facts_.first_prefixed_desc.empty()) {
+      facts_.first_prefixed_desc = DescLine(block, prefix);
     }
     AreaFileLine item;
     item.kind = AreaFileLine::Kind::kEchoArea;
     item.where = where_;
-    item.block = QuotedBlock(block, state_.texts);
+    item.block = QuotedBlock(block, facts_.texts);
     item.text = item.block.TagLine;
-    item.tag_as_written = state_.texts.Keep(written);
-    item.desc_line = state_.texts.Keep(DescLine(block, prefix));
+    item.tag_as_written = facts_.texts.Keep(written);
+    item.desc_line = facts_.texts.Keep(DescLine(block, prefix));
     item.desc_prefix = static_cast<std::uint32_t>(DescPrefixSize(prefix));
     item.desc_from = where_;
     if (state_.mode.read_words) {
       if (place_.division > 0) {
-        item.division = {state_.division_file, static_cast<long>(place_.division)};
+        item.division = {divisions_.file, static_cast<long>(place_.division)};
       }
       const auto rule = static_cast<std::size_t>(place_.rule);
-      if (place_.rule >= 0 && rule < state_.division_rule_lines.size()) {
-        item.placed_by = {state_.control_file, state_.division_rule_lines[rule]};
+      if (place_.rule >= 0 && rule < control_.division_rule_lines.size()) {
+        item.placed_by = {control_.file, control_.division_rule_lines[rule]};
       }
-    } else if (before.DivisionOpen || run_.pass.DivisionsUsed > 0) {
-      item.division = {state_.division_file, run_.pass.DivisionsUsed};
+    } else if (before.DivisionOpen || facts_.pass.DivisionsUsed > 0) {
+      item.division = {divisions_.file, facts_.pass.DivisionsUsed};
     }
-    item.origin_address_from = ControlLine(ControlKey::kAddress);
-    item.renum_from = ControlLine(ControlKey::kRenum);
-    item.read_order = static_cast<std::uint32_t>(state_.area_file.size());
-    state_.area_file.push_back(std::move(item));
-    return state_.area_file.back();
+    item.origin_address_from = control_.KeyLine(ControlKey::kAddress);
+    item.renum_from = control_.KeyLine(ControlKey::kRenum);
+    item.read_order = static_cast<std::uint32_t>(facts_.parts.size());
+    facts_.parts.push_back(std::move(item));
+    return facts_.parts.back();
   }
 
   void Duplicate(std::string_view tag) {
@@ -263,8 +259,8 @@ class AreaScan {
     const std::string key = ToCapitals(tag);
     const auto seen = tags_.find(key);
     if (seen == tags_.end()) {
-      const std::string_view kept = state_.texts.Keep(key);
-      tags_.try_emplace(kept, where_, tag == key ? kept : state_.texts.Keep(tag));
+      const std::string_view kept = facts_.texts.Keep(key);
+      tags_.try_emplace(kept, where_, tag == key ? kept : facts_.texts.Keep(tag));
       return;
     }
     const Place& other = seen->second.first;
@@ -289,19 +285,27 @@ class AreaScan {
 
   void NetMailWritten(const SquishLineOutcome& outcome) {
     AnotherNetArea();
-    ++state_.netmail_areas;
+    ++facts_.netmail_areas;
     AreaFileLine item;
     item.kind = AreaFileLine::Kind::kNetMail;
     item.where = where_;
     item.text = kNetMailTagLine;
-    item.block.PathLine = state_.texts.Keep(NetMailPathLine(outcome.netmail));
-    item.block.StyleLine = state_.texts.KeepShared(NetMailStyleLine(outcome.netmail.format));
-    item.read_order = static_cast<std::uint32_t>(state_.area_file.size());
-    state_.area_file.push_back(std::move(item));
+    item.block.PathLine = facts_.texts.Keep(NetMailPathLine(outcome.netmail));
+    item.block.StyleLine = facts_.texts.KeepShared(NetMailStyleLine(outcome.netmail.format));
+    item.read_order = static_cast<std::uint32_t>(facts_.parts.size());
+    facts_.parts.push_back(std::move(item));
+  }
+
+  // What the first pass reads besides the configuration.
+  FirstPassInput Input() const {
+    return {control_.settings, state_.privilege_names, divisions_.list,
+            state_.switches.PrefixGroupName, state_.mode};
   }
 
   CheckState& state_;
-  ReadTables& run_;
+  const ControlFileFacts& control_;
+  const DivisionListFacts& divisions_;
+  SquishConfigFacts& facts_;
   SquishConfigReader reader_;
   // The block of the latest area that gets one, as the run writes it.
   BlockContext block_context_;
@@ -314,7 +318,7 @@ class AreaScan {
   // blocks, the areas outside every division, then each division that has areas, its line
   // first.
   void LayOutAsWritten() {
-    AreaParts& parts = state_.area_file;
+    AreaParts& parts = facts_.parts;
     // Where each part goes: the NETMAIL blocks, the areas outside every division, then each
     // division's line and its areas; the division lines of the markers go.
     constexpr std::size_t kLeftOut = static_cast<std::size_t>(-1);
@@ -336,17 +340,17 @@ class AreaScan {
         has_areas[static_cast<std::size_t>(part.division.line)] = true;
       }
     }
-    state_.divisions_placed = 0;
+    facts_.divisions_placed = 0;
     for (std::size_t d = 1; d < places_.size(); ++d) {
       if (!has_areas[d]) {
-        state_.divisions_unplaced.push_back(static_cast<long>(d));
+        facts_.divisions_unplaced.push_back(static_cast<long>(d));
         continue;
       }
-      ++state_.divisions_placed;
+      ++facts_.divisions_placed;
       AreaFileLine line;
       line.kind = AreaFileLine::Kind::kDivision;
-      line.where = {state_.division_file, static_cast<long>(d)};
-      line.text = state_.texts.Keep(places_[d].entry);
+      line.where = {divisions_.file, static_cast<long>(d)};
+      line.text = facts_.texts.Keep(places_[d].entry);
       line.read_order = static_cast<std::uint32_t>(parts.size());
       parts.push_back(line);
     }
@@ -423,7 +427,7 @@ class ColumnsScan final : public AreaScan {
       }
     }
     Duplicate(tag);
-    ++state_.echo_areas;
+    ++facts_.echo_areas;
     std::string written;
     if (words.size() >= 2 && words[0].text.size() == kKeywordLength && words[1].text != tag) {
       written = std::string(words[1].text);
@@ -508,7 +512,7 @@ class ColumnsScan final : public AreaScan {
             (state_.switches.UseDescriptions ? ", and the description pass (-D) does not run"
                                              : "") +
             "; end the path with a blank or put an option after it");
-    state_.stop = where_;
+    facts_.stop = where_;
   }
 
   void Path(std::string_view line, const std::vector<Word>& words, const AreaRecord& record,
@@ -568,7 +572,7 @@ class ColumnsScan final : public AreaScan {
       }
     }
     if (!record.renum_option.Found()) {
-      ++state_.areas_renum_from_settings;
+      ++facts_.areas_renum_from_settings;
       return false;
     }
     const std::size_t used = record.renum_option.start;
@@ -631,7 +635,7 @@ class ColumnsScan final : public AreaScan {
     }
     // The -p the run takes, where the reading found it.
     if (!record.origin_option.Found()) {
-      ++state_.areas_origin_from_settings;
+      ++facts_.areas_origin_from_settings;
       return false;
     }
     const std::size_t option = record.origin_option.start;
@@ -760,14 +764,14 @@ class WordsScan final : public AreaScan {
           Quoted(option) + " has no value: the run leaves the option out, shows " +
               Quoted(std::string(screen::kOptionWithoutValue) + std::string(option)) +
               " and writes the area without it");
-      ++state_.lines_left_out;
+      ++facts_.lines_left_out;
     }
     if (reading.outcome == AreaOutcome::kPassthru) {
       Add(Severity::kNote,
           "a passthru area (" + std::string(area.passthru_option.substr(0, 2)) +
               "): Squish keeps no messages for it, so the run writes no block for it and gives "
               "it no number");
-      ++state_.passthru_areas;
+      ++facts_.passthru_areas;
       return;
     }
     if (!reading.Written()) {
@@ -776,7 +780,7 @@ class WordsScan final : public AreaScan {
           std::string(no_tag ? "no tag" : "no path") + " after " +
               Shown(WordsOf(line).front().text) + ": the run leaves the line out and shows " +
               Quoted(no_tag ? screen::kAreaWithoutTag : screen::kAreaWithoutPath));
-      ++state_.lines_left_out;
+      ++facts_.lines_left_out;
       return;
     }
     const AreaBlock& block = block_;
@@ -795,17 +799,17 @@ class WordsScan final : public AreaScan {
                                "side, as Squish keeps both limits");
     }
     Duplicate(area.tag);
-    ++(local ? state_.local_areas : state_.echo_areas);
+    ++(local ? facts_.local_areas : facts_.echo_areas);
     AreaFileLine& item = AreaWritten(before, {});
     if (!area.origin_address.empty()) {
       item.origin_address_from = where_;
     } else {
-      ++state_.areas_origin_from_settings;
+      ++facts_.areas_origin_from_settings;
     }
     if (!area.max_messages.empty() || !area.keep_days.empty()) {
       item.renum_from = where_;
     } else {
-      ++state_.areas_renum_from_settings;
+      ++facts_.areas_renum_from_settings;
     }
     if (area.description) item.desc_from = where_;
   }
@@ -929,11 +933,13 @@ struct CheckedLines {
 template <class Scan>
 class SquishWalk {
  public:
-  SquishWalk(CheckState& state, const std::string& configuration, std::string bytes)
+  SquishWalk(CheckState& state, const ControlFileFacts& control, const DivisionListFacts& divisions,
+             SquishConfigFacts& facts, const std::string& configuration, std::string bytes)
       : state_(state),
+        facts_(facts),
         walk_(state.files, state.mode, configuration, configuration,
-              CheckedLines(state, state.squish_file, std::move(bytes))),
-        scan_(state) {}
+              CheckedLines(state, facts.file, std::move(bytes))),
+        scan_(state, control, divisions, facts) {}
 
   void Run() {
     std::string_view line;
@@ -955,7 +961,7 @@ class SquishWalk {
     if (include.verdict == IncludeVerdict::kNoFile) {
       add(Severity::kWarning, "Include names no file: the run leaves the line out and shows " +
                                   Quoted(screen::kIncludeWithoutFile));
-      ++state_.lines_left_out;
+      ++facts_.lines_left_out;
       return;
     }
     const std::string& name = include.name;
@@ -968,7 +974,7 @@ class SquishWalk {
                      Quoted(std::string(screen::kIncludeLoop) + file)
                : "an Include more than 8 files deep: the run does not follow it and shows " +
                      Quoted(std::string(screen::kIncludeTooDeep) + file));
-      ++state_.lines_left_out;
+      ++facts_.lines_left_out;
       return;
     }
     LoadedFile loaded = state_.Load(name);
@@ -976,7 +982,7 @@ class SquishWalk {
       add(Severity::kWarning, "Include " + Quoted(name) +
                                   ": no such file, so the run leaves the line out and shows " +
                                   Quoted(std::string(screen::kIncludeMissing) + file));
-      ++state_.lines_left_out;
+      ++facts_.lines_left_out;
       return;
     }
     if (loaded.state != FileState::kRead) {
@@ -991,27 +997,30 @@ class SquishWalk {
   }
 
   CheckState& state_;
+  SquishConfigFacts& facts_;
   ConfigurationWalk<CheckedLines> walk_;
   Scan scan_;
 };
 
 }  // namespace
 
-bool CheckSquishConfig(CheckState& state) {
-  const std::string name = state.InputName(state.run.settings.SquishConfigFile);
-  state.squish_name = name;
-  state.squish_file = state.report.AddFile(name);
+SquishConfigFacts CheckSquishConfig(CheckState& state, const ControlFileFacts& control,
+                                    const DivisionListFacts& divisions) {
+  SquishConfigFacts facts;
+  const std::string name = state.InputName(control.settings.SquishConfigFile);
+  facts.file = state.report.AddFile(name);
   const std::string not_found = ": the run shows " + std::string(screen::kSquishConfigMissing) +
                                 " and stops, and MSGAREA.PRO "
                                 "stays as it is";
-  std::optional<LoadedFile> loaded = LoadRequiredFile(state, state.squish_file, name, not_found);
-  if (!loaded) return false;
+  std::optional<LoadedFile> loaded = LoadRequiredFile(state, facts.file, name, not_found);
+  if (!loaded) return facts;
   if (state.mode.read_words) {
-    SquishWalk<WordsScan>(state, name, std::move(loaded->bytes)).Run();
+    SquishWalk<WordsScan>(state, control, divisions, facts, name, std::move(loaded->bytes)).Run();
   } else {
-    SquishWalk<ColumnsScan>(state, name, std::move(loaded->bytes)).Run();
+    SquishWalk<ColumnsScan>(state, control, divisions, facts, name, std::move(loaded->bytes)).Run();
   }
-  return true;
+  facts.first_pass_writes = true;
+  return facts;
 }
 
 }  // namespace kaldra
