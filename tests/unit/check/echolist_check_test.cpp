@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "check/check_state.h"
+#include "check/control_file_check.h"
+#include "check/division_list_check.h"
+#include "check/squish_config_check.h"
 #include "check_fixture.h"
+#include "platform/memory_file_system.h"
 
 namespace kaldra::testing {
 namespace {
@@ -145,6 +152,37 @@ TEST(CheckEcholist, TheSummaryCountsTheDescriptionsFound) {
       std::vector<std::string>{
           "note: with -D the description pass puts the division name between the Blq_ID marks in "
           "front of every description it finds, even without -I: \"Desc [ecos] Charla general\""});
+}
+
+// The echolist's check gives the Desc line the description pass writes for an area as its own
+// fact, from the list's line, and leaves the first pass's part as the configuration gave it.
+TEST(CheckEcholist, TheDescLineFoundIsItsOwnFactBesideTheFirstPassPart) {
+  MemoryFileSystem files;
+  files.Put("KALDRA.CTL", CleanControlFile());
+  files.Put("DIVISION.LST", CleanDivisionList());
+  files.Put("SQUISH.CFG", DosLines({"%&", kAreaOne, "EchoArea  AREA.TWO  D:\\MSG\\TWO  -$m500 "}));
+  files.Put("BACKBONE.NA", List({"NO.AREA             Otra cosa", "AREA.TWO            Segunda"}));
+  Switches switches;
+  switches.UseDescriptions = true;
+  CheckState state(switches, files, BoardMode{}, CheckMachine{});
+  const ControlFileFacts control = CheckControlFile(state, "KALDRA.CTL", CommandLine{});
+  const DivisionListFacts divisions = CheckDivisionList(state);
+  const SquishConfigFacts squish = CheckSquishConfig(state, control, divisions);
+  const EcholistFacts echolist = CheckEcholist(state, control, squish);
+
+  ASSERT_TRUE(echolist.read);
+  EXPECT_EQ(echolist.descriptions_found, 1);
+  ASSERT_EQ(echolist.descriptions.size(), 1u);
+  const EcholistFacts::DescriptionGiven& given = echolist.descriptions.front();
+  EXPECT_EQ(given.desc.line, "Desc [ecos] Segunda");
+  EXPECT_EQ(state.report.FileName(given.desc.from.file), "BACKBONE.NA");
+  EXPECT_EQ(given.desc.from.line, 2);
+  // The parts: the division line, AREA.ONE, AREA.TWO.
+  ASSERT_EQ(given.part, 2u);
+  const AreaFileLine& part = *std::next(squish.parts.begin(), given.part);
+  EXPECT_EQ(part.text, "Tag AREA.TWO ");
+  EXPECT_EQ(part.desc_line, "Desc AREA.TWO ");
+  EXPECT_EQ(part.desc_from, (Place{squish.file, 3}));
 }
 
 TEST(CheckEcholist, AMissingListIsAMissingFileOnlyWithD) {
