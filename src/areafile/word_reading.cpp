@@ -5,9 +5,8 @@
 #include <utility>
 
 #include "areafile/area_file.h"
+#include "areafile/first_pass_events.h"
 #include "base/failure.h"
-#include "base/screen_texts.h"
-#include "console/console.h"
 #include "console/file_steps.h"
 #include "maximus/area_file_writer.h"
 #include "settings/control_file.h"
@@ -155,16 +154,13 @@ std::string BytesOf(FileSystem& files, std::string_view name) {
 }  // namespace
 
 WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
-                              Console& console, FileSteps& steps, OutputTextFile& out) {
+                              FirstPassEvents& events, FileSteps& steps, OutputTextFile& out) {
   const std::vector<PlaceDivision> places = PlaceDivisionsOf(input);
   const std::vector<AreaPlace> placed =
       PlaceAreas(reading.areas, places, input.settings.Area_Division);
   for (const std::string_view unknown :
        UnknownRuleDivisions(input.settings.Area_Division, places)) {
-    std::string text = std::string(screen::kUnknownRuleDivision) + std::string(unknown);
-    text.resize(Console::kCols - 1, ' ');
-    console.MoveCursor(screen::kUnknownRuleDivisionRow, 1);
-    console.WriteLine(text);
+    events.UnknownRuleDivision(unknown);
   }
   AreaNaming naming;
   bool rebuilt = false;
@@ -195,8 +191,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   if (naming.overflows) {
     const std::string division =
         naming.seventh_digit_division.empty() ? "-" : naming.seventh_digit_division;
-    console.MoveCursor(screen::kSeventhDigitRow, screen::kSeventhDigitCol);
-    console.WriteLine(std::string(screen::kSeventhDigit) + division);
+    events.SeventhDigit(naming.seventh_digit_division);
     steps.EndProgram(kExitSeventhDigit, "division " + division +
                                             ": a new area would need a seventh digit in its "
                                             "MsgArea name; nothing is written");

@@ -13,8 +13,8 @@
 
 namespace kaldra {
 
-class Console;
 class FileSteps;
+class FirstPassEvents;
 class OutputTextFile;
 
 // What the word readings hold from the reading of the configuration to the writing.
@@ -84,7 +84,7 @@ struct WrittenNames {
   std::vector<std::string> renamed_divisions;  // RenamedDivisions, by their names
 };
 WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
-                              Console& console, FileSteps& steps, OutputTextFile& out);
+                              FirstPassEvents& events, FileSteps& steps, OutputTextFile& out);
 
 // Writes the file of the numbers used beside MSGAREA.PRO and puts it in place; one of the same
 // bytes leaves the one in place untouched. Called once the area file is in place: a run
