@@ -87,6 +87,8 @@ PreviewedRun PreviewRun(const CommandLine& command_line, std::vector<FileCopy> c
   Console console(silent, keyboard);
   platform::BuiltinCommandProcessor rename(files);
   Run run(console, rename, files);
+  PreviewedRun previewed;
+  run.first_pass_listener = &previewed.first_pass;
   CommandLine line = command_line;
   line.check = false;
   line.diff = false;
@@ -99,7 +101,6 @@ PreviewedRun PreviewRun(const CommandLine& command_line, std::vector<FileCopy> c
   }
   run.files.CloseAllQuietly();
 
-  PreviewedRun previewed;
   const std::string area_file(kAreaFileName);
   if (files.Exists(area_file) && files.Facts(area_file).kind == FileKind::kRegular) {
     previewed.leaves_area_file = true;

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "areafile/area_file.h"
+#include "areafile/first_pass_screen.h"
 #include "areafile/word_reading.h"
 #include "base/joined.h"
 #include "base/screen_texts.h"
@@ -105,7 +106,8 @@ void RequireTrustedNames(Run& run) {
 
 void RunFirstPass(Run& run) {
   const FirstPassInput input = FirstPassInputOf(run);
-  GenerateAreaFile(input, run.pass, run.console, run.steps,
+  FirstPassScreen screen(run.console, run.first_pass_listener);
+  GenerateAreaFile(input, run.pass, screen, run.steps,
                    {run.squish_config, run.area_file, run.numbers_file});
 }
 

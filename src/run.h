@@ -22,6 +22,8 @@
 
 namespace kaldra {
 
+class FirstPassEvents;
+
 struct Run {
   Run(Console& console_in, CommandProcessor& command_processor_in, FileSystem& file_system)
       : console(console_in),
@@ -35,6 +37,9 @@ struct Run {
   ErrorRecovery errors;
   FileSteps steps;
   CommandProcessor* command_processor;
+  // Told what the first pass tells the screen, when set: the run kaldra --check performs in
+  // memory listens so.
+  FirstPassEvents* first_pass_listener = nullptr;
 
   Switches switches;
   bool renumber = false;  // --renumber

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "areafile/configuration_walk.h"
+#include "areafile/first_pass_events.h"
 #include "areafile/word_reading.h"
 #include "base/failure.h"
 #include "base/screen_texts.h"
@@ -17,25 +18,13 @@
 
 namespace kaldra {
 
-void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading,
-                  std::string_view file, long line) {
+void TellEchoArea(FirstPassEvents& events, FileSteps& steps, const EchoAreaReading& reading,
+                  ConfigurationPlace place) {
   if (reading.outcome == AreaOutcome::kPathWithoutEnd) {
-    const PathWithoutEnd& stop = reading.path_without_end;
-    console.MoveCursor(screen::kPathWithoutEndRow, screen::kPathWithoutEndCol);
-    console.Write(screen::kPathWithoutEnd);
-    console.Write(stop.path);
-    console.WriteNumber(stop.path_number);
-    console.LineEnd();
-    console.Write(stop.line_head);
-    console.WriteNumber(stop.line_number);
-    console.LineEnd();
-    std::string where(file);
-    if (line > 0) where.append(":").append(std::to_string(line));
-    steps.EndProgram(kExitInputStopped, where + ": the path has no end");
+    events.AreaPathWithoutEnd(reading.path_without_end, place);
+    steps.EndProgram(kExitInputStopped, PlaceText(place) + ": the path has no end");
   }
-  ProgressBuffer progress;
-  console.WriteLineAt(screen::kProgressRow, screen::kProgressCol,
-                      ProgressText(reading.record.number, progress));
+  events.AreaRead(reading.record.number);
 }
 
 namespace {
@@ -65,23 +54,13 @@ class StepLines {
   std::unique_ptr<InputTextFile> included_;
 };
 
-// A line about a line of the configuration that the pass leaves out or reads only in part,
-// always on the same row so that the screen keeps its layout.
-void ShowLeftOut(Console& console, const ConfigurationWalk<StepLines>& walk,
-                 std::string_view what) {
-  std::string text = walk.Name() + ":" + std::to_string(walk.Number()) + " " + std::string(what);
-  text.resize(Console::kCols - 1, ' ');
-  console.MoveCursor(screen::kLeftOutRow, 1);
-  console.WriteLine(text);
-}
-
 }  // namespace
 
 namespace {
 
 // What must hold before the first pass's file may take the place of the one there: the pass
 // read its inputs as they say, and did not lose the board's areas.
-void RequireSoundInput(const FirstPassInput& input, Console& console, FileSteps& steps,
+void RequireSoundInput(const FirstPassInput& input, FirstPassEvents& events, FileSteps& steps,
                        long echo_areas) {
   FileSystem& files = steps.Files();
   const BoardMode& mode = input.mode;
@@ -101,8 +80,7 @@ void RequireSoundInput(const FirstPassInput& input, Console& console, FileSteps&
   if (mode.read_words && echo_areas == 0) {
     const LoadedFile previous = LoadFile(files, std::string(kAreaFileName));
     if (previous.state == FileState::kRead && HoldsEchoAreas(previous.bytes)) {
-      console.MoveCursor(screen::kNoEchoAreasRow, screen::kNoEchoAreasCol);
-      console.WriteLine(screen::kNoEchoAreas);
+      events.NoEchoAreas();
       steps.EndProgram(kExitInputStopped,
                        InputNameOf(files, mode, input.settings.SquishConfigFile) +
                            ": no echo area, while " + std::string(kAreaFileName) +
@@ -122,7 +100,7 @@ void ShowUnchanged(Console& console, std::string_view name) {
   console.MoveCursor(row, col);
 }
 
-void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& console,
+void GenerateAreaFile(const FirstPassInput& input, PassState& pass, FirstPassEvents& events,
                       FileSteps& steps, const FirstPassFiles& files) {
   const BoardMode& mode = input.mode;
   SquishConfigReader reader(input, pass);
@@ -131,14 +109,13 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
   const BlockContext block_context{input.settings, input.names,
                                    mode.read_words && !mode.unix_board};
   reader.Start();
-  console.WriteLine(screen::kGeneratingAreaFile);
+  events.Started();
 
   const std::string configuration =
       InputNameOf(steps.Files(), mode, input.settings.SquishConfigFile);
   steps.Open(files.squish_config, configuration, mode.Ends());
   if (steps.HoldsNoLine(files.squish_config)) {
-    console.MoveCursor(screen::kSquishConfigMissingRow, screen::kSquishConfigMissingCol);
-    console.WriteLine(screen::kSquishConfigMissing);
+    events.ConfigurationMissing();
     steps.EndProgram(kExitInputStopped, configuration + ": missing or empty");
   }
   // The new file goes beside the old one, which stays as it is until the pass is complete.
@@ -154,10 +131,13 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
                                     StepLines(steps, files.squish_config));
   WordReading words;
   if (mode.read_words) words.areas.ExpectBytes(steps.Files().Facts(configuration).size);
-  long passthru = 0;
-  long left_out = 0;
+  FirstPassEnd end;
   long echo_areas = 0;
   long files_included = 0;
+  const auto left_out = [&](std::string_view what) {
+    events.LeftOut({walk.Name(), walk.Number()}, what);
+    ++end.lines_left_out;
+  };
   std::string_view read;
   while (walk.Next(read)) {
     const SquishLineOutcome outcome = reader.Read(read);
@@ -177,35 +157,28 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
       case SquishLineKind::kLocalArea: {
         const EchoAreaReading& area = outcome.echo_area;
         for (const std::string_view option : area.dropped) {
-          ShowLeftOut(console, walk,
-                      std::string(screen::kOptionWithoutValue) + std::string(option));
-          ++left_out;
+          left_out(std::string(screen::kOptionWithoutValue) + std::string(option));
         }
         switch (area.outcome) {
           case AreaOutcome::kPassthru:
-            ++passthru;
+            ++end.passthru_areas;
             break;
           case AreaOutcome::kNoTag:
           case AreaOutcome::kNoPath:
-            ShowLeftOut(console, walk,
-                        area.outcome == AreaOutcome::kNoTag ? screen::kAreaWithoutTag
-                                                            : screen::kAreaWithoutPath);
-            ++left_out;
+            left_out(area.outcome == AreaOutcome::kNoTag ? screen::kAreaWithoutTag
+                                                         : screen::kAreaWithoutPath);
             break;
           case AreaOutcome::kWritten:
             if (mode.read_words) {
               // Held, to be placed and named once the whole configuration is read; the count
               // is of the areas read.
-              ++echo_areas;
-              ProgressBuffer progress;
-              console.WriteLineAt(screen::kProgressRow, screen::kProgressCol,
-                                  ProgressText(echo_areas, progress));
+              events.AreaRead(++echo_areas);
               words.areas.Hold(area.record, pass.DivisionOpen ? pass.DivisionsUsed : 0);
               break;
             }
             [[fallthrough]];
           case AreaOutcome::kPathWithoutEnd:
-            ShowEchoArea(console, steps, area, walk.Name(), walk.Number());
+            TellEchoArea(events, steps, area, {walk.Name(), walk.Number()});
             BuildAreaBlock(area.record, block_context, block);
             WriteAreaBlock(steps, out, block, pass.GroupPrefix);
             ++echo_areas;
@@ -223,19 +196,16 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
       case SquishLineKind::kInclude: {
         const IncludeDecision include = walk.Decide(outcome.include_file);
         if (include.verdict != IncludeVerdict::kFollow) {
-          ShowLeftOut(
-              console, walk,
+          left_out(
               std::string(include.verdict == IncludeVerdict::kNoFile ? screen::kIncludeWithoutFile
                           : include.verdict == IncludeVerdict::kLoop ? screen::kIncludeLoop
                                                                      : screen::kIncludeTooDeep) +
-                  outcome.include_file);
-          ++left_out;
+              outcome.include_file);
           break;
         }
         if (steps.Files().Facts(FolderOf(include.name)).kind != FileKind::kDirectory) {
           // No such folder: its areas are not there to read, as for a missing file.
-          ShowLeftOut(console, walk, std::string(screen::kIncludeMissing) + outcome.include_file);
-          ++left_out;
+          left_out(std::string(screen::kIncludeMissing) + outcome.include_file);
           break;
         }
         if (++files_included > kMostIncludedFiles) {
@@ -249,8 +219,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
         if (!included->IsOpen()) {
           // Missing: its areas are not there to read, and the screen says so.
           included.reset();
-          ShowLeftOut(console, walk, std::string(screen::kIncludeMissing) + outcome.include_file);
-          ++left_out;
+          left_out(std::string(screen::kIncludeMissing) + outcome.include_file);
           break;
         }
         walk.Follow(StepLines(steps, std::move(included)), include);
@@ -263,15 +232,14 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
   WrittenNames names;
   if (mode.read_words) {
     words.areas.Settle();
-    names = WriteWordReading(input, words, console, steps, out);
+    names = WriteWordReading(input, words, events, steps, out);
   } else if (pass.DivisionOpen) {
     WriteDivisionEnd(steps, out);
   }
 
   // The inputs are closed first: only then is it known whether one was read as one line.
   steps.Close(files.squish_config);
-  RequireSoundInput(input, console, steps, echo_areas);
-  bool unchanged = false;
+  RequireSoundInput(input, events, steps, echo_areas);
   if (mode.read_words && input.descriptions_follow) {
     // Closed, and kept for the description pass, which reads it and puts its own file in place;
     // a later end of the run drops it.
@@ -282,34 +250,13 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& con
     // Read by words, a file of the same bytes as the one in place leaves that one untouched.
     steps.Commit(out, mode.read_words ? OutputTextFile::IfUnchanged::kKeepTheOld
                                       : OutputTextFile::IfUnchanged::kReplace);
-    unchanged = out.KeptTheOld();
+    end.area_file_unchanged = out.KeptTheOld();
     if (mode.read_words) PutNumbersInPlace(mode, steps, files.numbers_file, names.numbers_lines);
     steps.CloseAll();
   }
-  console.Clear();
-  if (unchanged) ShowUnchanged(console, kAreaFileName);
-  if (names.rebuilt) {
-    console.MoveCursor(screen::kNumbersRebuiltRow, 1);
-    console.WriteLine(screen::kNumbersRebuilt);
-    console.MoveCursor(1, 1);
-  }
-  // Once for each renamed division, not for each of its areas, and all on one row: the screen
-  // never scrolls for them.
-  for (const std::string& division : names.renamed_divisions) {
-    std::string text = std::string(screen::kRenamedDivision) + division;
-    text.resize(Console::kCols - 1, ' ');
-    console.MoveCursor(screen::kRenamedDivisionRow, 1);
-    console.WriteLine(text);
-    console.MoveCursor(1, 1);
-  }
-  if (passthru > 0 || left_out > 0) {
-    // On the bottom row, which no later line scrolls away; the cursor goes back to where the
-    // clear left it.
-    console.MoveCursor(Console::kRows, 1);
-    console.WriteLine(std::string(screen::kLeftOutSummary) + std::to_string(passthru) +
-                      std::string(screen::kLeftOutLines) + std::to_string(left_out));
-    console.MoveCursor(1, 1);
-  }
+  end.numbers_rebuilt = names.rebuilt;
+  end.renamed_divisions = std::move(names.renamed_divisions);
+  events.Finished(end);
 }
 
 }  // namespace kaldra

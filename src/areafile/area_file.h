@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "areafile/first_pass_events.h"
 #include "platform/file_system.h"
 #include "squish/squish_config.h"
 
@@ -32,7 +33,8 @@ struct FirstPassFiles {
 // some. Read by words with -D it is not put in place at all: the description pass reads it
 // (FirstPassFiles::area_file's ReplacementName) and puts its own file in place. Read by words,
 // a file of the same bytes as the one in place leaves that one untouched.
-void GenerateAreaFile(const FirstPassInput& input, PassState& pass, Console& console,
+// What happens on the way is told to `events`.
+void GenerateAreaFile(const FirstPassInput& input, PassState& pass, FirstPassEvents& events,
                       FileSteps& steps, const FirstPassFiles& files);
 
 // The line, on the file's own row, that says a file the run would write is left as it was,
@@ -42,10 +44,9 @@ void ShowUnchanged(Console& console, std::string_view name);
 // The most files the first pass opens for Include lines in one run.
 inline constexpr long kMostIncludedFiles = 1000000;
 
-// Shows the progress count of an echo area, or, for a path without an end, the two lines that
-// say so, and then ends the program.
-// `file` and `line` (0: none) name the line for the line on standard error.
-void ShowEchoArea(Console& console, FileSteps& steps, const EchoAreaReading& reading,
-                  std::string_view file, long line);
+// Tells an echo area read by columns: its progress count, or, for a path without an end, the
+// stop, and then ends the program.
+void TellEchoArea(FirstPassEvents& events, FileSteps& steps, const EchoAreaReading& reading,
+                  ConfigurationPlace place);
 
 }  // namespace kaldra

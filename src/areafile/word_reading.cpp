@@ -5,9 +5,8 @@
 #include <utility>
 
 #include "areafile/area_file.h"
+#include "areafile/first_pass_events.h"
 #include "base/failure.h"
-#include "base/screen_texts.h"
-#include "console/console.h"
 #include "console/file_steps.h"
 #include "maximus/area_file_writer.h"
 #include "settings/control_file.h"
@@ -79,14 +78,10 @@ std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<Plac
 }
 
 std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRule>& rules,
-                                                   const std::vector<PlaceDivision>& places) {
+                                                   const DivisionList& list) {
   std::vector<std::string_view> unknown;
-  const auto known = [&](std::string_view name) {
-    return std::any_of(places.begin() + 1, places.end(),
-                       [&](const PlaceDivision& place) { return place.name == name; });
-  };
   for (const DivisionRule& rule : rules) {
-    if (rule.name.empty() || known(rule.name) ||
+    if (rule.name.empty() || DivisionNamed(list, rule.name) ||
         std::find(unknown.begin(), unknown.end(), rule.name) != unknown.end()) {
       continue;
     }
@@ -110,11 +105,8 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
 std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
                                           const std::vector<PlaceDivision>& places,
                                           const std::vector<AreaPlace>& placed,
-                                          const std::vector<NamedArea>& previous) {
-  const auto in_run = [&places](std::string_view name) {
-    return std::any_of(places.begin() + 1, places.end(),
-                       [&](const PlaceDivision& place) { return place.name == name; });
-  };
+                                          const std::vector<NamedArea>& previous,
+                                          const DivisionList& list) {
   // The tags of the divisions in place that the run lacks: most often none, and then no area of
   // the run is looked at. The file runs division by division.
   std::unordered_set<std::string_view> gone_tags;
@@ -123,7 +115,7 @@ std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
   for (const NamedArea& named : previous) {
     if (last_division == nullptr || named.division != *last_division) {
       last_division = &named.division;
-      gone = !named.division.empty() && !in_run(named.division);
+      gone = !named.division.empty() && !DivisionNamed(list, named.division);
     }
     if (gone) gone_tags.insert(named.tag_key);
   }
@@ -155,16 +147,13 @@ std::string BytesOf(FileSystem& files, std::string_view name) {
 }  // namespace
 
 WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
-                              Console& console, FileSteps& steps, OutputTextFile& out) {
+                              FirstPassEvents& events, FileSteps& steps, OutputTextFile& out) {
   const std::vector<PlaceDivision> places = PlaceDivisionsOf(input);
   const std::vector<AreaPlace> placed =
       PlaceAreas(reading.areas, places, input.settings.Area_Division);
   for (const std::string_view unknown :
-       UnknownRuleDivisions(input.settings.Area_Division, places)) {
-    std::string text = std::string(screen::kUnknownRuleDivision) + std::string(unknown);
-    text.resize(Console::kCols - 1, ' ');
-    console.MoveCursor(screen::kUnknownRuleDivisionRow, 1);
-    console.WriteLine(text);
+       UnknownRuleDivisions(input.settings.Area_Division, input.divisions)) {
+    events.UnknownRuleDivision(unknown);
   }
   AreaNaming naming;
   bool rebuilt = false;
@@ -188,15 +177,15 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
     rebuilt = !remembered.readable && !previous.empty();
     naming = NamePlacedAreas(reading.areas, places, placed, previous, remembered,
                              input.renumber ? Numbering::kByPosition : Numbering::kKeepNames);
-    for (const std::size_t d : RenamedDivisions(reading.areas, places, placed, previous)) {
+    for (const std::size_t d :
+         RenamedDivisions(reading.areas, places, placed, previous, input.divisions)) {
       renamed.emplace_back(places[d].name);
     }
   }
   if (naming.overflows) {
     const std::string division =
         naming.seventh_digit_division.empty() ? "-" : naming.seventh_digit_division;
-    console.MoveCursor(screen::kSeventhDigitRow, screen::kSeventhDigitCol);
-    console.WriteLine(std::string(screen::kSeventhDigit) + division);
+    events.SeventhDigit(naming.seventh_digit_division);
     steps.EndProgram(kExitSeventhDigit, "division " + division +
                                             ": a new area would need a seventh digit in its "
                                             "MsgArea name; nothing is written");

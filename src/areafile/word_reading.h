@@ -8,13 +8,14 @@
 
 #include "areafile/held_areas.h"
 #include "maximus/area_names.h"
+#include "settings/division_list.h"
 #include "settings/division_rules.h"
 #include "squish/squish_config.h"
 
 namespace kaldra {
 
-class Console;
 class FileSteps;
+class FirstPassEvents;
 class OutputTextFile;
 
 // What the word readings hold from the reading of the configuration to the writing.
@@ -52,9 +53,10 @@ AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
 std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                                   const std::vector<DivisionRule>& rules);
 
-// The names of Area_Division rules that no division of the run has, in file order, once each.
+// The names of Area_Division rules that no division of the run has (DivisionNamed, as the check
+// decides it), in file order, once each.
 std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRule>& rules,
-                                                   const std::vector<PlaceDivision>& places);
+                                                   const DivisionList& list);
 
 // The names of the placed areas, from the areas of the area file in place and the file of the
 // numbers used.
@@ -64,12 +66,14 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
                            const RememberedNumbers& remembered, Numbering numbering);
 
 // The divisions of the run that the area file in place knows under a name no division of the run
-// has: some area placed in one is named there in a division of that name, as when DIVISION.LST
-// gives the division another name. Indices of `places`, in order, each once.
+// has (DivisionNamed, as the check decides it): some area placed in one is named there in a
+// division of that name, as when DIVISION.LST gives the division another name. Indices of
+// `places`, in order, each once.
 std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
                                           const std::vector<PlaceDivision>& places,
                                           const std::vector<AreaPlace>& placed,
-                                          const std::vector<NamedArea>& previous);
+                                          const std::vector<NamedArea>& previous,
+                                          const DivisionList& list);
 
 // The file of the numbers used needs a rebuild from the area file in place: it is missing or
 // damaged and the area file names areas.
@@ -84,7 +88,7 @@ struct WrittenNames {
   std::vector<std::string> renamed_divisions;  // RenamedDivisions, by their names
 };
 WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
-                              Console& console, FileSteps& steps, OutputTextFile& out);
+                              FirstPassEvents& events, FileSteps& steps, OutputTextFile& out);
 
 // Writes the file of the numbers used beside MSGAREA.PRO and puts it in place; one of the same
 // bytes leaves the one in place untouched. Called once the area file is in place: a run

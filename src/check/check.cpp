@@ -141,7 +141,6 @@ struct AreaFileBefore {
   bool read = false;  // it is there, and the run may replace it
   bool holds_echo_areas = false;
   AreasInPlace areas;
-  bool numbers_rebuilt = false;  // read by words: MSGAREA.NUM beside it is missing or damaged
 };
 
 AreaFileBefore ReadAreaFileBefore(CheckState& state) {
@@ -161,15 +160,6 @@ AreaFileBefore ReadAreaFileBefore(CheckState& state) {
   before.read = true;
   before.holds_echo_areas = echo_areas.End();
   before.areas = std::move(areas).Areas();
-  if (state.mode.read_words) {
-    // Only a numbers file that cannot be read makes the run look at the names in place.
-    const LoadedFile numbers = LoadFile(state.files, std::string(kNumbersFileName));
-    const std::string_view numbers_bytes =
-        numbers.state == FileState::kRead ? std::string_view(numbers.bytes) : "";
-    if (!ReadRememberedNumbers(numbers_bytes).readable) {
-      before.numbers_rebuilt = NumbersRebuilt(LoadFile(state.files, name).bytes, numbers_bytes);
-    }
-  }
   return before;
 }
 
@@ -344,6 +334,14 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
                  : "the run replaces MSGAREA.PRO with a file without them, and the board loses "
                    "every echo area"));
   }
+  if (preview && !preview->first_pass.seventh_digit_division.empty()) {
+    // Told by the run itself: only naming the areas finds it.
+    state.report.Add(squish.file, 0, Severity::kError,
+                     "a new area of the division " + preview->first_pass.seventh_digit_division +
+                         " would need a seventh digit in its MsgArea name: the run writes "
+                         "nothing and ends with status " +
+                         std::to_string(kExitSeventhDigit));
+  }
   AreaChanges changes;
   if (preview) changes = ChangesOfAreas(before.areas, preview->areas);
   if (preview && preview->leaves_area_file && before.read) {
@@ -351,7 +349,7 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
     CheckTheNames(state,
                   CausesOfRenames(state, divisions, squish, area_lines, changes, before.areas,
                                   preview->areas, by_position),
-                  changes, before.numbers_rebuilt);
+                  changes, preview->first_pass.end.numbers_rebuilt);
   }
   // The areas have been weighed; the diff needs the room for the two files.
   AreaLinesByTag().swap(area_lines);

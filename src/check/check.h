@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "areafile/first_pass_events.h"
 #include "maximus/areas_in_place.h"
 #include "platform/file_bytes.h"
 
@@ -42,6 +43,8 @@ struct PreviewedRun {
   // many files it wrote.
   std::uint64_t growth = 0;
   int files_written = 0;
+  // What its first pass told (nothing when the run ended before it).
+  FirstPassRecord first_pass;
 };
 
 // What the check learns of the machine besides the files, from the layer that puts the run on

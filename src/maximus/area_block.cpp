@@ -226,15 +226,18 @@ std::string StyleLineFor(const Settings& settings, MessageFormat message_format,
     line.insert(after_key, Joined({" ", format}));
   }
   if (local) {
+    // SILT adds up the kinds a line names, and Local adds nothing: an Echo or EchoMail left
+    // beside it would make the area an echo one.
     words = WordsOf(line);
     bool has_kind = false;
     for (std::size_t i = 1; i < words.size(); ++i) {
-      if (IsWordInCapitals(words[i].text, "ECHO")) {
-        line.replace(words[i].column - 1, words[i].text.size(), "Local");
+      const std::string_view word = words[i].text;
+      if (IsWordInCapitals(word, "ECHO") || IsWordInCapitals(word, "ECHOMAIL")) {
+        line.replace(words[i].column - 1, word.size(), "Local");
         has_kind = true;
         break;
       }
-      if (IsWordInCapitals(words[i].text, "LOCAL")) has_kind = true;
+      if (IsWordInCapitals(word, "LOCAL") || IsWordInCapitals(word, "LOC")) has_kind = true;
     }
     if (!has_kind) line.append(" Local");
   }

@@ -222,6 +222,29 @@ TEST_F(StableNames, ASeventhDigitEndsTheRunWithStatus6AndWritesNothing) {
   EXPECT_EQ(dir_.Read("MSGAREA.NUM"), numbers);
 }
 
+// The check says what the run meets when it names the areas: the seventh digit, here with the
+// numbers taken from MSGAREA.PRO, and no word of a MSGAREA.NUM made again, which the run that
+// stops never writes.
+TEST_F(StableNames, TheCheckTellsTheSeventhDigitTheRunMeets) {
+  ASSERT_EQ(Run({Echo("r34.general")}).ExitCode(), 0);
+  std::string area_file = dir_.Read("MSGAREA.PRO");
+  const std::size_t name = area_file.find("MsgArea 000001");
+  ASSERT_NE(name, std::string::npos);
+  area_file.replace(name, 14, "MsgArea 999999");
+  dir_.Write("MSGAREA.PRO", area_file);
+  std::filesystem::remove(dir_.PathOf("MSGAREA.NUM"));
+  const ProcessResult check = CheckFirst({Echo("r34.general"), Echo("r34.nueva")});
+  EXPECT_EQ(check.ExitCode(), 2) << check.out;
+  EXPECT_NE(check.out.find("squish.cfg: error: a new area of the division Ecos would need a "
+                           "seventh digit in its MsgArea name: the run writes nothing and ends "
+                           "with status 6"),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(check.out.find("the run makes it again"), std::string::npos) << check.out;
+  EXPECT_EQ(Run({Echo("r34.general"), Echo("r34.nueva")}).ExitCode(), 6);
+  EXPECT_FALSE(std::filesystem::exists(dir_.PathOf("MSGAREA.NUM")));
+}
+
 TEST_F(StableNames, ARuleOfADivisionThatIsNotThereIsShownAndPlacesNothing) {
   WriteControlFile({"Area_Division Falta r34.*", "Area_Division Locales r34.linux"});
   const ProcessResult run = Run({Echo("r34.general"), Echo("r34.linux")});

@@ -123,6 +123,32 @@ TEST(BuildAreaBlock, EveryLineComesFromTheRecordOrTheSettings) {
   }
 }
 
+// The Style line of the control file, made the line of an area of each format and kind; a
+// local area's line names Local, in SILT's long or short name, and no echo kind beside it.
+TEST(StyleLineFor, PutsTheFormatAndForALocalAreaTheKindInTheSettingsLine) {
+  const struct {
+    const char* style;
+    MessageFormat format;
+    bool local;
+    const char* line;
+  } cases[] = {
+      {"Style Squish Echo Pvt", MessageFormat::kSquish, false, "Style Squish Echo Pvt"},
+      {"Style Squish Echo Pvt", MessageFormat::kMsg, false, "Style *.MSG Echo Pvt"},
+      {"Style Echo", MessageFormat::kSquish, false, "Style Squish Echo"},
+      {"Style Squish Echo Pvt", MessageFormat::kSquish, true, "Style Squish Local Pvt"},
+      {"Style Squish EchoMail Pvt", MessageFormat::kSquish, true, "Style Squish Local Pvt"},
+      {"Style Squish Loc Pvt", MessageFormat::kSquish, true, "Style Squish Loc Pvt"},
+      {"Style Squish local", MessageFormat::kMsg, true, "Style *.MSG local"},
+      {"Style Squish Pvt", MessageFormat::kSquish, true, "Style Squish Pvt Local"},
+  };
+  Settings settings;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    settings.Style = c.style;
+    EXPECT_EQ(StyleLineFor(settings, c.format, c.local), c.line);
+  }
+}
+
 TEST(BuildAreaBlock, NumbersTheMsgAreaLineWithItsLastSixDigits) {
   const struct {
     long number;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areafile/area_file.h"
+#include "areafile/first_pass_screen.h"
 #include "fake_console.h"
 #include "maximus/area_block.h"
 #include "program.h"
@@ -36,7 +37,8 @@ AreaBlock BlockOfLine(kaldra::Run& run, std::string_view line) {
 // Reads an EchoArea line by columns into `reading` and shows what the first pass shows of it.
 void ReadAndShow(kaldra::Run& run, std::string_view line, EchoAreaReading& reading) {
   reading = ReadEchoArea(line, run.pass);
-  ShowEchoArea(run.console, run.steps, reading, run.settings.SquishConfigFile, 0);
+  FirstPassScreen screen(run.console);
+  TellEchoArea(screen, run.steps, reading, {run.settings.SquishConfigFile, 0});
 }
 
 TEST(ReadEchoArea, TakesTagPathRenumberingAndOriginFromTheLine) {
