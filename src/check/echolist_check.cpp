@@ -129,11 +129,9 @@ class EcholistCheck final : public EcholistCheckBase {
 
   void Read(LineWalk& walk) {
     std::string line;
-    long stored = 0;
     while (walk.Next(line)) {
       const long number = walk.Number();
       if (IsStoredListLine(line)) {
-        ++stored;
         if (!table_.Add(line)) {
           if (first_beyond_ == 0) first_beyond_ = number;
           ++beyond_;
