@@ -22,6 +22,12 @@ AreaChanges ChangesOf(const std::optional<std::string>& before,
                         ReadAreasInPlace(after.value_or("")));
 }
 
+// A file's bytes as the diff takes them, held in memory.
+std::optional<FileBytes> Held(const std::optional<std::string>& bytes) {
+  if (!bytes) return std::nullopt;
+  return FileBytes(*bytes, kKeepInMemory);
+}
+
 std::vector<std::string_view> Views(const std::vector<std::string>& lines) {
   return {lines.begin(), lines.end()};
 }
@@ -98,7 +104,7 @@ TEST(AreaFileDiff, HunksAsDiffWritesThemAndTheAreasCountedByTheirTags) {
                             Block("000003", "CUATRO", "Cuatro nuevo") +
                             Block("000004", "CINCO", "Cinco");
   std::string out;
-  WriteAreaFileDiff(before, after, ChangesOf(before, after),
+  WriteAreaFileDiff(Held(before), Held(after), ChangesOf(before, after),
                     [&](std::string_view text) { out += text; });
   EXPECT_EQ(out,
             "--- MSGAREA.PRO\t(on disk)\n"
@@ -136,7 +142,7 @@ TEST(AreaFileDiff, SaysWhenNothingChangesAndWhenThereIsNoFileOnEitherSide) {
   const auto diff = [](const std::optional<std::string>& before,
                        const std::optional<std::string>& after) {
     std::string out;
-    WriteAreaFileDiff(before, after, ChangesOf(before, after),
+    WriteAreaFileDiff(Held(before), Held(after), ChangesOf(before, after),
                       [&](std::string_view text) { out += text; });
     return out;
   };
