@@ -105,7 +105,7 @@ PreviewedRun PreviewRun(const CommandLine& command_line, std::vector<FileCopy> c
   if (files.Exists(area_file) && files.Facts(area_file).kind == FileKind::kRegular) {
     previewed.leaves_area_file = true;
     previewed.areas = ReadAreasOfFile(files, area_file);
-    if (command_line.diff) previewed.area_file = files.Contents(area_file);
+    if (command_line.diff) previewed.area_file = files.TakeContents(area_file);
   }
   previewed.growth = files.Peak() - before;
   previewed.files_written = files.FilesWritten();

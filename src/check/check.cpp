@@ -361,11 +361,7 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
     if (preview) {
       // The file in place read again: the check keeps only its areas while the run in memory
       // needs the room.
-      std::optional<std::string> in_place;
-      if (before.read) {
-        LoadedFile area_file = LoadFile(files, std::string(kAreaFileName));
-        if (area_file.state == FileState::kRead) in_place = std::move(area_file.bytes);
-      }
+      const std::optional<FileBytes> in_place = before.read ? AreaFileInPlace(files) : std::nullopt;
       WriteAreaFileDiff(in_place, preview->area_file, changes, write);
     } else {
       write("diff: not available here\n");

@@ -35,10 +35,11 @@ inline constexpr std::size_t kLargestCopyInMemory = std::size_t{1} << 20;
 
 // What a run did in memory, on copies of the files the check read.
 struct PreviewedRun {
-  // Whether the run leaves a MSGAREA.PRO, its areas, and its bytes (kept for a diff only).
+  // Whether the run leaves a MSGAREA.PRO, its areas, and its bytes (kept for a diff only, in
+  // an unnamed temporary file past kLargestCopyInMemory).
   bool leaves_area_file = false;
   AreasInPlace areas;
-  std::optional<std::string> area_file;
+  std::optional<FileBytes> area_file;
   // The most the files of the folder grew beyond their size before the run, in bytes, and how
   // many files it wrote.
   std::uint64_t growth = 0;

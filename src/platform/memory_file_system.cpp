@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "base/failure.h"
 #include "base/joined.h"
@@ -105,6 +106,12 @@ std::optional<std::string> MemoryFileSystem::Contents(const std::string& name) c
   const auto found = nodes_.find(Normal(name));
   if (found == nodes_.end() || found->second.kind != FileKind::kRegular) return std::nullopt;
   return found->second.bytes.All();
+}
+
+std::optional<FileBytes> MemoryFileSystem::TakeContents(const std::string& name) {
+  const auto found = nodes_.find(Normal(name));
+  if (found == nodes_.end() || found->second.kind != FileKind::kRegular) return std::nullopt;
+  return std::exchange(found->second.bytes, FileBytes());
 }
 
 std::vector<std::string> MemoryFileSystem::AllNames() const {

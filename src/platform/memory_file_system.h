@@ -28,6 +28,8 @@ class MemoryFileSystem : public FileSystem {
   void Remove(const std::string& name);
   // The bytes of a file (written and closed or not); none when there is no such file.
   std::optional<std::string> Contents(const std::string& name) const;
+  // The bytes of a file taken out of it, which stays empty; none when there is no such file.
+  std::optional<FileBytes> TakeContents(const std::string& name);
   bool Exists(const std::string& name) const { return nodes_.contains(Normal(name)); }
   // The names of files and folders, in byte order.
   std::vector<std::string> AllNames() const;

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "check/report.h"
 #include "maximus/areas_in_place.h"
+#include "platform/file_bytes.h"
 
 namespace kaldra::testing {
 namespace {
@@ -20,6 +25,12 @@ AreaChanges ChangesOf(const std::optional<std::string>& before,
                       const std::optional<std::string>& after) {
   return ChangesOfAreas(ReadAreasInPlace(before.value_or("")),
                         ReadAreasInPlace(after.value_or("")));
+}
+
+// A file's bytes as the diff takes them, held in memory.
+std::optional<FileBytes> Held(const std::optional<std::string>& bytes) {
+  if (!bytes) return std::nullopt;
+  return FileBytes(*bytes, kKeepInMemory);
 }
 
 std::vector<std::string_view> Views(const std::vector<std::string>& lines) {
@@ -98,7 +109,7 @@ TEST(AreaFileDiff, HunksAsDiffWritesThemAndTheAreasCountedByTheirTags) {
                             Block("000003", "CUATRO", "Cuatro nuevo") +
                             Block("000004", "CINCO", "Cinco");
   std::string out;
-  WriteAreaFileDiff(before, after, ChangesOf(before, after),
+  WriteAreaFileDiff(Held(before), Held(after), ChangesOf(before, after),
                     [&](std::string_view text) { out += text; });
   EXPECT_EQ(out,
             "--- MSGAREA.PRO\t(on disk)\n"
@@ -136,7 +147,7 @@ TEST(AreaFileDiff, SaysWhenNothingChangesAndWhenThereIsNoFileOnEitherSide) {
   const auto diff = [](const std::optional<std::string>& before,
                        const std::optional<std::string>& after) {
     std::string out;
-    WriteAreaFileDiff(before, after, ChangesOf(before, after),
+    WriteAreaFileDiff(Held(before), Held(after), ChangesOf(before, after),
                       [&](std::string_view text) { out += text; });
     return out;
   };
@@ -241,6 +252,109 @@ TEST(ChangesOfAreas, AgreesWithMatchingEachTagsAreasInTurn) {
     EXPECT_EQ(changes.renamed, expected.renamed) << "round " << round;
     EXPECT_EQ(changes.renamed_names, expected.renamed_names) << "round " << round;
     EXPECT_EQ(changes.described, expected.described) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace kaldra::testing
+
+namespace kaldra::testing {
+namespace {
+
+// Every line of the bytes, read back in pieces of every size from one byte to the whole file,
+// so that a line is cut at each of its bytes in turn.
+TEST(LinesBack, GivesEachLineWithoutItsEndWhereverThePiecesCutIt) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::vector<bool> crlf;  // of each line
+  };
+  const std::vector<Case> cases = {
+      {"", {}, {}},
+      {"\n", {""}, {false}},
+      {"\r\n\r\n", {"", ""}, {true, true}},
+      {"uno\r\ndos\ntres\r\n", {"uno", "dos", "tres"}, {true, false, true}},
+      // The last line without LF keeps its CR, as diff sees it.
+      {"uno\r\ndos", {"uno", "dos"}, {true, false}},
+      {"uno\r\ndos\r", {"uno", "dos\r"}, {true, false}},
+      {"a\rb\r\n\r", {"a\rb", "\r"}, {true, false}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece = 1; piece <= c.bytes.size() + 1; ++piece) {
+      for (const std::size_t spill_past : {kKeepInMemory, std::size_t{0}}) {
+        const FileBytes bytes(c.bytes, spill_past);
+        LinesBack back(&bytes, piece);
+        std::vector<std::string> lines;
+        std::vector<bool> crlf;
+        for (std::string_view line; back.Next(line);) {
+          lines.emplace_back(line);
+          crlf.push_back(back.EndedInCrLf());
+        }
+        EXPECT_EQ(lines, c.lines) << Shown(c.bytes) << " in pieces of " << piece;
+        EXPECT_EQ(crlf, c.crlf) << Shown(c.bytes) << " in pieces of " << piece;
+      }
+    }
+  }
+  std::string_view line;
+  EXPECT_FALSE(LinesBack(nullptr).Next(line));
+}
+
+// Hashes that many different lines share: the diff compares such lines by their bytes, and
+// writes what it writes with hashes that tell every two lines apart.
+std::uint64_t FirstByte(std::string_view line) {
+  return line.empty() ? 0 : static_cast<unsigned char>(line[0]);
+}
+std::uint64_t Nothing(std::string_view) { return 7; }
+std::uint64_t TagsAlike(std::string_view line) {
+  return HashOfLine(line == "Tag B" ? std::string_view("Tag A") : line);
+}
+
+// The diff with these hashes is the one with hashes that tell every two lines apart.
+void ExpectTheSameDiffWithWeakHashes(const std::optional<std::string>& before,
+                                     const std::string& after) {
+  const auto diff = [&](LineHash hash, std::size_t spill_past) {
+    std::string out;
+    const std::optional<FileBytes> old_bytes =
+        before ? std::optional<FileBytes>(FileBytes(*before, spill_past)) : std::nullopt;
+    WriteAreaFileDiff(
+        old_bytes, FileBytes(after, spill_past), ChangesOf(before, after),
+        [&](std::string_view text) { out += text; }, hash);
+    return out;
+  };
+  const std::string expected = diff(&HashOfLine, kKeepInMemory);
+  EXPECT_EQ(diff(&FirstByte, kKeepInMemory), expected)
+      << Shown(before.value_or("")) << Shown(after);
+  EXPECT_EQ(diff(&Nothing, 0), expected) << Shown(before.value_or("")) << Shown(after);
+  EXPECT_EQ(diff(&TagsAlike, 0), expected) << Shown(before.value_or("")) << Shown(after);
+}
+
+TEST(AreaFileDiff, LinesOfOneHashAreToldApartByTheirBytes) {
+  // The last lines are Tag A against Tag B, twice: the common end of the two files by their
+  // hashes, which the run of lines moved down past them hides from the lines kept side by side.
+  ExpectTheSameDiffWithWeakHashes("x\nx\nTag B\nTag A\n", "Tag B\nx\nTag B\nTag A\nTag B\n");
+
+  std::mt19937 random(20261227);
+  const std::vector<std::string> words = {"MsgArea 1", "MsgArea 2",   "Tag A", "Tag B",
+                                          "Desc",      "End MsgArea", "",      "Extra"};
+  const auto some_file = [&] {
+    std::string file;
+    for (int i = static_cast<int>(random() % 40); i > 0; --i) {
+      file += words[random() % words.size()] + (random() % 5 == 0 ? "\n" : "\r\n");
+    }
+    if (random() % 4 == 0) file += words[random() % words.size()];  // no line end at its end
+    return file;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const std::optional<std::string> before =
+        random() % 10 == 0 ? std::nullopt : std::optional<std::string>(some_file());
+    // A few lines added, the rest kept, or the file made anew.
+    std::string after = random() % 6 == 0 ? some_file() : before.value_or("");
+    for (int edits = static_cast<int>(random() % 4); edits > 0; --edits) {
+      const std::size_t at = after.empty() ? 0 : random() % after.size();
+      after.insert(at, words[random() % words.size()]);
+    }
+    ExpectTheSameDiffWithWeakHashes(before, after);
+    if (::testing::Test::HasFailure()) break;
   }
 }
 
