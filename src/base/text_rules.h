@@ -46,6 +46,30 @@ inline std::size_t FindSeparator(std::string_view text, std::size_t from) {
 
 // Capitals are made from the letters a to z only; accented letters stay as they are.
 inline char ToCapital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// In each of eight bytes below 128, bit 7 says whether it is a to z: its low seven bits plus 31
+// reach 128, plus 5 do not; no sum carries into the next byte. Bytes of 128 and above are never
+// flagged.
+inline std::uint64_t LowerCaseFlags(std::uint64_t bytes) {
+  constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+  const std::uint64_t low = bytes & kLowBits;
+  return (low + 0x1F1F1F1F1F1F1F1Fu) & ~(low + 0x0505050505050505u) & ~bytes & kTopBits;
+}
+
+// Makes the letters a to z of the bytes capitals in place, eight bytes at a time: tags are made
+// capitals by the hundred thousand.
+inline void MakeCapitals(char* text, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text + i, sizeof bytes);
+    bytes -= LowerCaseFlags(bytes) >> 2;  // a flagged byte loses 32
+    std::memcpy(text + i, &bytes, sizeof bytes);
+  }
+  for (; i < size; ++i) text[i] = ToCapital(text[i]);
+}
+
 std::string ToCapitals(std::string_view text);
 
 // Whether `text` begins with `capital_prefix` when its letters a to z are made capitals.
@@ -53,19 +77,13 @@ std::string ToCapitals(std::string_view text);
 inline bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix) {
   if (text.size() < capital_prefix.size()) return false;
   std::size_t i = 0;
-  // Eight bytes at a time: in each byte below 128, bit 7 of `lower` says whether it is a to z
-  // (its low seven bits plus 31 reach 128, plus 5 do not); no sum carries into the next byte.
+  // Eight bytes at a time, made capitals as MakeCapitals makes them.
   for (; i + 8 <= capital_prefix.size(); i += 8) {
     std::uint64_t bytes;
     std::uint64_t wanted;
     std::memcpy(&bytes, text.data() + i, sizeof bytes);
     std::memcpy(&wanted, capital_prefix.data() + i, sizeof wanted);
-    constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
-    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
-    const std::uint64_t low = bytes & kLowBits;
-    const std::uint64_t lower =
-        (low + 0x1F1F1F1F1F1F1F1Fu) & ~(low + 0x0505050505050505u) & ~bytes & kTopBits;
-    if (bytes - (lower >> 2) != wanted) return false;
+    if (bytes - (LowerCaseFlags(bytes) >> 2) != wanted) return false;
   }
   for (; i < capital_prefix.size(); ++i) {
     if (ToCapital(text[i]) != capital_prefix[i]) return false;

@@ -42,11 +42,6 @@ constexpr std::string_view kNumbersComment =
 
 }  // namespace
 
-std::string TagKey(std::string_view tag) {
-  while (!tag.empty() && (tag.back() == ' ' || tag.back() == '\t')) tag.remove_suffix(1);
-  return ToCapitals(tag);
-}
-
 namespace {
 
 std::string_view WithoutTrailingBlanks(std::string_view tag) {
@@ -55,6 +50,8 @@ std::string_view WithoutTrailingBlanks(std::string_view tag) {
 }
 
 }  // namespace
+
+std::string TagKey(std::string_view tag) { return ToCapitals(WithoutTrailingBlanks(tag)); }
 
 int CompareTags(std::string_view a, std::string_view b) {
   a = WithoutTrailingBlanks(a);
@@ -126,8 +123,13 @@ void NamedAreasReader::ReadLine(std::string_view line) {
     number_ = in_area_ ? NumberOf(value) : 0;
     area_line_ = line_number_;
   } else if (in_area_ && IsWordInCapitals(key, "TAG") && !value.empty()) {
-    areas_.push_back({divisions_.empty() ? std::string() : divisions_.back(), TagKey(value),
-                      number_, area_line_});
+    // Made in its place in the list: no area is built aside and moved in.
+    NamedArea& area = areas_.emplace_back();
+    if (!divisions_.empty()) area.division = divisions_.back();
+    area.tag_key.assign(WithoutTrailingBlanks(value));
+    MakeCapitals(area.tag_key.data(), area.tag_key.size());
+    area.number = number_;
+    area.line = area_line_;
     in_area_ = false;
   } else if (IsWordInCapitals(key, "END")) {
     in_area_ = false;
@@ -300,9 +302,8 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
     }
     if (i + 2 * kFetchAhead < areas.size()) in_place.Fetch(hashes[i + 2 * kFetchAhead]);
     if (i + kFetchAhead < areas.size()) in_place.FetchArea(hashes[i + kFetchAhead]);
-    key.assign(area.tag);
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
-    for (char& c : key) c = ToCapital(c);
+    key.assign(WithoutTrailingBlanks(area.tag));
+    MakeCapitals(key.data(), key.size());
     const long old = in_place.Number(area.division, key, hashes[i]);
     if (old == 0) {
       new_areas.push_back(i);
