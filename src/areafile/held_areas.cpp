@@ -77,17 +77,20 @@ void HeldAreas::Settle() {
   std::size_t kept = settled_;
   for (std::size_t i = 0; i < hashes.size(); ++i) {
     if (i + kFetchAhead < hashes.size()) by_tag_.Fetch(hashes[i + kFetchAhead]);
-    Held held = areas_[settled_ + i];
+    const Held& held = areas_[settled_ + i];
     SlotTable::Slot& slot = SlotOf(TextOf(held.tag), hashes[i]);
     if (slot.item != SlotTable::kNone) {
       // The same area again: the later line says what it is, the first where it stands.
       Held& first = areas_[slot.item];
-      held.marker_division = first.marker_division;
+      const int marker_division = first.marker_division;
       first = held;
+      first.marker_division = marker_division;
       continue;
     }
     slot = {static_cast<std::uint32_t>(kept), hashes[i]};
-    areas_[kept++] = held;
+    // Moved down over the areas merged before it; with none, it stays where it is.
+    if (kept != settled_ + i) areas_[kept] = held;
+    ++kept;
   }
   areas_.resize(kept);
   settled_ = kept;
