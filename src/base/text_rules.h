@@ -72,6 +72,30 @@ inline void MakeCapitals(char* text, std::size_t size) {
 
 std::string ToCapitals(std::string_view text);
 
+// A hash of the text as ToCapitals spells it, taken eight bytes at a time, and of `seed`: texts
+// alike in capitals hash alike, for the tables of tags that compare tags in capitals. Never
+// kept: its values may change from one version of the program to the next.
+inline std::uint64_t CapitalsHash(std::string_view text, std::uint64_t seed = 0) {
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15u;  // 2^64 over the golden ratio
+  const auto mixed = [](std::uint64_t hash, std::uint64_t bytes) {
+    hash = (hash ^ (bytes - (LowerCaseFlags(bytes) >> 2))) * kOdd;
+    return hash ^ (hash >> 29);  // the high bits, which the product stirs most, into the low
+  };
+  std::uint64_t hash = (seed ^ text.size()) * kOdd;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text.data() + i, sizeof bytes);
+    hash = mixed(hash, bytes);
+  }
+  if (i < text.size()) {
+    std::uint64_t bytes = 0;  // the last bytes, the rest zeros: never a letter
+    std::memcpy(&bytes, text.data() + i, text.size() - i);
+    hash = mixed(hash, bytes);
+  }
+  return hash;
+}
+
 // Whether `text` begins with `capital_prefix` when its letters a to z are made capitals.
 // Inline: every line of every file is tested.
 inline bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix) {

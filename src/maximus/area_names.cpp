@@ -65,15 +65,7 @@ int CompareTags(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-std::size_t TagHash(std::string_view tag) {
-  tag = WithoutTrailingBlanks(tag);
-  std::size_t hash = 14695981039346656037ULL;  // FNV-1a
-  for (const char c : tag) {
-    hash ^= static_cast<unsigned char>(ToCapital(c));
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
+std::size_t TagHash(std::string_view tag) { return CapitalsHash(WithoutTrailingBlanks(tag)); }
 
 std::vector<NamedArea> ReadNamedAreas(std::string_view bytes) {
   NamedAreasReader reader;
@@ -168,24 +160,10 @@ std::vector<std::string> RememberedNumbersLines(const HighestNumbers& highest) {
 
 namespace {
 
-constexpr std::size_t kFnvOffset = 14695981039346656037ULL;
-constexpr std::size_t kFnvPrime = 1099511628211ULL;
-
-// A hash of a division and a tag as TagKey makes it (without making it) together.
+// A hash of a division and a tag as TagKey makes it (without making it) together. The division,
+// compared byte for byte, hashes as any text whose capitals it spells: alike all the same.
 std::uint32_t NameHash(std::string_view division, std::string_view tag) {
-  tag = WithoutTrailingBlanks(tag);
-  std::size_t hash = kFnvOffset;  // FNV-1a
-  for (const char c : division) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= kFnvPrime;
-  }
-  hash ^= 0x100;  // no byte: "AB" "C" and "A" "BC" hash apart
-  hash *= kFnvPrime;
-  for (const char c : tag) {
-    hash ^= static_cast<unsigned char>(ToCapital(c));
-    hash *= kFnvPrime;
-  }
-  return SlotTable::Fold(hash);
+  return SlotTable::Fold(CapitalsHash(WithoutTrailingBlanks(tag), CapitalsHash(division)));
 }
 
 // How many lookups ahead a slot of the table is fetched: the slots of a large table lie far
