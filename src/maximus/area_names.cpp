@@ -170,6 +170,16 @@ std::uint32_t NameHash(std::string_view division, std::string_view tag) {
 // apart in memory, and each lookup would otherwise wait for its own.
 constexpr std::size_t kFetchAhead = 8;
 
+// Starts the bytes of a text on their way to the cache, for a look at them soon after: the tags
+// of the areas of one division lie apart, among the others'.
+void FetchText(std::string_view text) {
+#if defined(__GNUC__)
+  __builtin_prefetch(text.data());
+#else
+  (void)text;
+#endif
+}
+
 // The names in place by division and tag: a table of indices of `previous`, sought from the
 // hash of the two onwards and never more than half full, holding the first of a tag in file
 // order.
@@ -181,18 +191,33 @@ class NamesInPlace {
     for (std::size_t i = 0; i < previous.size(); ++i) {
       hashes[i] = NameHash(previous[i].division, previous[i].tag_key);
     }
+    first_.assign(previous.size(), false);
     for (std::uint32_t i = 0; i < previous.size(); ++i) {
       if (i + kFetchAhead < hashes.size()) Fetch(hashes[i + kFetchAhead]);
       SlotTable::Slot& slot =
           slots_.Find(hashes[i], Is{previous, previous[i].division, previous[i].tag_key});
-      if (slot.item == SlotTable::kNone) slot = {i, hashes[i]};  // a tag twice keeps its first name
+      if (slot.item == SlotTable::kNone) {  // a tag twice keeps its first name
+        slot = {i, hashes[i]};
+        first_[i] = true;
+      }
     }
   }
   // The number of the tag (as TagKey makes it, its NameHash given) in the division; 0 when it
-  // has none there.
-  long Number(std::string_view division, std::string_view tag_key, std::uint32_t hash) const {
-    const std::uint32_t found = slots_.Find(hash, Is{*previous_, division, tag_key}).item;
-    return found == SlotTable::kNone ? 0 : (*previous_)[found].number;
+  // has none there. The area in place at `next` is looked at first, and the table only when it
+  // is not the one: a run's areas mostly come in the order of the file in place, which the run
+  // before wrote. `next` then moves past the area found.
+  long Number(std::string_view division, std::string_view tag_key, std::uint32_t hash,
+              std::size_t& next) const {
+    const Is is{*previous_, division, tag_key};
+    std::uint32_t found = SlotTable::kNone;
+    if (next < first_.size() && first_[next] && is(static_cast<std::uint32_t>(next))) {
+      found = static_cast<std::uint32_t>(next);
+    } else {
+      found = slots_.Find(hash, is).item;
+    }
+    if (found == SlotTable::kNone) return 0;
+    next = found + std::size_t{1};
+    return (*previous_)[found].number;
   }
   // Starts the slot of a hash on its way to the cache, for a lookup soon after.
   void Fetch(std::uint32_t hash) const { slots_.Fetch(hash); }
@@ -221,6 +246,7 @@ class NamesInPlace {
 
   const std::vector<NamedArea>* previous_;
   SlotTable slots_;
+  std::vector<bool> first_;  // the area in place is the first of its tag in its division
 };
 
 // What the run has given in one division: the numbers taken (six digits: a flag each), the
@@ -255,14 +281,29 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
   const NamesInPlace in_place(keep_names ? previous : none);
   // The divisions of the run's areas, each once; a hand-edited file may give two tags one number.
   std::vector<DivisionNumbers> divisions;
-  std::unordered_map<std::string_view, std::size_t> division_index;
-  const auto numbers_of = [&](std::string_view division) -> DivisionNumbers& {
-    const auto [found, added] = division_index.try_emplace(division, divisions.size());
+  std::unordered_map<std::string_view, std::uint32_t> division_index;
+  std::vector<std::uint32_t> division_of(areas.size());
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const auto [found, added] =
+        division_index.try_emplace(areas[i].division, static_cast<std::uint32_t>(divisions.size()));
     if (added) divisions.emplace_back();
-    return divisions[found->second];
-  };
-  std::string key;  // the tag sought, as TagKey makes it
-  std::vector<std::uint32_t> hashes;
+    division_of[i] = found->second;
+  }
+  // The areas are named division by division, each division's in the order given: what a
+  // division's areas are named depends on them alone, in their order. The area file in place
+  // runs division by division too, so that the areas it names are then looked at one after the
+  // other, mostly in its own order, instead of all over it from one area to the next.
+  std::vector<std::uint32_t> order(areas.size());
+  {
+    std::vector<std::size_t> next(divisions.size() + 1, 0);
+    for (const std::uint32_t d : division_of) ++next[d + 1];
+    for (std::size_t d = 1; d < next.size(); ++d) next[d] += next[d - 1];
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      order[next[division_of[i]]++] = static_cast<std::uint32_t>(i);
+    }
+  }
+  std::string key;                    // the tag sought, as TagKey makes it
+  std::vector<std::uint32_t> hashes;  // of each area, in the order given
   if (keep_names) {
     hashes.resize(areas.size());
     for (std::size_t i = 0; i < areas.size(); ++i) {
@@ -271,18 +312,27 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
   }
   // The areas that keep their names first, so that a new tag never takes a kept number.
   std::vector<std::size_t> new_areas;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
+  std::size_t next_in_place = 0;  // the area in place after the one found last
+  bool in_order = false;          // the last area was the one after the area found before it
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k];
     const AreaToName& area = areas[i];
-    DivisionNumbers& division = numbers_of(area.division);
+    DivisionNumbers& division = divisions[division_of[i]];
     if (!keep_names) {
       naming.numbers[i] = ++division.position;
       continue;
     }
-    if (i + 2 * kFetchAhead < areas.size()) in_place.Fetch(hashes[i + 2 * kFetchAhead]);
-    if (i + kFetchAhead < areas.size()) in_place.FetchArea(hashes[i + kFetchAhead]);
+    if (k + 2 * kFetchAhead < order.size()) FetchText(areas[order[k + 2 * kFetchAhead]].tag);
+    if (!in_order) {
+      // The areas in place are sought in the table: their slots are fetched ahead.
+      if (k + 2 * kFetchAhead < order.size()) in_place.Fetch(hashes[order[k + 2 * kFetchAhead]]);
+      if (k + kFetchAhead < order.size()) in_place.FetchArea(hashes[order[k + kFetchAhead]]);
+    }
     key.assign(WithoutTrailingBlanks(area.tag));
     MakeCapitals(key.data(), key.size());
-    const long old = in_place.Number(area.division, key, hashes[i]);
+    const std::size_t expected = next_in_place;
+    const long old = in_place.Number(area.division, key, hashes[i], next_in_place);
+    in_order = old != 0 && next_in_place == expected + 1;
     if (old == 0) {
       new_areas.push_back(i);
       continue;
@@ -298,7 +348,7 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
     naming.numbers[i] = old;
   }
   for (const std::size_t i : new_areas) {
-    DivisionNumbers& division = numbers_of(areas[i].division);
+    DivisionNumbers& division = divisions[division_of[i]];
     if (division.highest == nullptr) {
       division.highest = &naming.highest[std::string(areas[i].division)];
     }
