@@ -97,8 +97,7 @@ std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRul
 }
 
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
-                           const std::vector<AreaPlace>& placed,
-                           const std::vector<NamedArea>& previous,
+                           const std::vector<AreaPlace>& placed, const NamedAreas& previous,
                            const RememberedNumbers& remembered, Numbering numbering) {
   std::vector<AreaToName> to_name;
   to_name.reserve(areas.Count());
@@ -111,7 +110,7 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
 std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
                                           const std::vector<PlaceDivision>& places,
                                           const std::vector<AreaPlace>& placed,
-                                          const std::vector<NamedArea>& previous) {
+                                          const NamedAreas& previous) {
   const auto in_run = [&places](std::string_view name) {
     return std::any_of(places.begin() + 1, places.end(),
                        [&](const PlaceDivision& place) { return place.name == name; });
@@ -119,14 +118,15 @@ std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
   // The tags of the divisions in place that the run lacks: most often none, and then no area of
   // the run is looked at. The file runs division by division.
   std::unordered_set<std::string_view> gone_tags;
-  const std::string* last_division = nullptr;
+  std::uint32_t last_division = UINT32_MAX;
   bool gone = false;
-  for (const NamedArea& named : previous) {
-    if (last_division == nullptr || named.division != *last_division) {
-      last_division = &named.division;
-      gone = !named.division.empty() && !in_run(named.division);
+  for (std::size_t i = 0; i < previous.size(); ++i) {
+    if (previous.DivisionOf(i) != last_division) {
+      last_division = previous.DivisionOf(i);
+      const std::string_view division = previous.Division(last_division);
+      gone = !division.empty() && !in_run(division);
     }
-    if (gone) gone_tags.insert(named.tag_key);
+    if (gone) gone_tags.insert(previous[i].tag_key);
   }
   std::vector<std::size_t> renamed;
   if (gone_tags.empty()) return renamed;
@@ -172,7 +172,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   std::vector<std::string> renamed;
   {
     // The area file in place is read for its names only, piece by piece: never held whole.
-    std::vector<NamedArea> previous;
+    NamedAreas previous;
     {
       FileSystem& files = steps.Files();
       const std::string name(kAreaFileName);

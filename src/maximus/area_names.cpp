@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "base/slot_table.h"
@@ -67,7 +68,7 @@ int CompareTags(std::string_view a, std::string_view b) {
 
 std::size_t TagHash(std::string_view tag) { return CapitalsHash(WithoutTrailingBlanks(tag)); }
 
-std::vector<NamedArea> ReadNamedAreas(std::string_view bytes) {
+NamedAreas ReadNamedAreas(std::string_view bytes) {
   NamedAreasReader reader;
   reader.ExpectBytes(bytes.size());
   reader.Read(bytes);
@@ -75,15 +76,17 @@ std::vector<NamedArea> ReadNamedAreas(std::string_view bytes) {
 }
 
 void NamedAreasReader::ExpectBytes(std::uint64_t bytes) {
-  // A block is rarely shorter than a hundred bytes.
-  areas_.reserve(static_cast<std::size_t>(bytes / 100));
+  // A block is rarely shorter than a hundred bytes, nor its tag longer than twenty.
+  const auto areas = static_cast<std::size_t>(bytes / 100);
+  areas_.areas_.reserve(areas);
+  areas_.texts_.reserve(areas * 20);
 }
 
 void NamedAreasReader::Read(std::string_view bytes) {
   lines_.Read(bytes, [this](std::string_view line) { Take(line); });
 }
 
-std::vector<NamedArea> NamedAreasReader::Finish() {
+NamedAreas NamedAreasReader::Finish() {
   lines_.End([this](std::string_view line) { Take(line); });
   return std::move(areas_);
 }
@@ -107,21 +110,29 @@ void NamedAreasReader::ReadLine(std::string_view line) {
   const std::string_view key = word.text;
   const std::string_view value = walk.Next(word) ? word.text : std::string_view{};
   if (IsWordInCapitals(key, "MSGDIVISIONBEGIN")) {
-    divisions_.emplace_back(value);
+    // A name met before, or the empty one, takes the index it has: the areas of two divisions
+    // of one name are in one division.
+    if (division_index_.empty()) division_index_.emplace(std::string(), 0);
+    const auto [found, added] = division_index_.try_emplace(
+        std::string(value), static_cast<std::uint32_t>(areas_.divisions_.size()));
+    if (added) areas_.divisions_.emplace_back(value);
+    open_divisions_.push_back(found->second);
   } else if (IsWordInCapitals(key, "MSGDIVISIONEND")) {
-    if (!divisions_.empty()) divisions_.pop_back();
+    if (!open_divisions_.empty()) open_divisions_.pop_back();
   } else if (IsWordInCapitals(key, "MSGAREA")) {
     in_area_ = IsSixDigits(value);
     number_ = in_area_ ? NumberOf(value) : 0;
     area_line_ = line_number_;
   } else if (in_area_ && IsWordInCapitals(key, "TAG") && !value.empty()) {
-    // Made in its place in the list: no area is built aside and moved in.
-    NamedArea& area = areas_.emplace_back();
-    if (!divisions_.empty()) area.division = divisions_.back();
-    area.tag_key.assign(WithoutTrailingBlanks(value));
-    MakeCapitals(area.tag_key.data(), area.tag_key.size());
-    area.number = number_;
-    area.line = area_line_;
+    std::string& texts = areas_.texts_;
+    const std::string_view tag = WithoutTrailingBlanks(value);
+    const std::size_t start = texts.size();
+    texts.append(tag);
+    MakeCapitals(texts.data() + start, tag.size());
+    areas_.areas_.push_back(
+        {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(tag.size()),
+         open_divisions_.empty() ? 0 : open_divisions_.back(), static_cast<std::int32_t>(number_),
+         static_cast<std::uint32_t>(area_line_)});
     in_area_ = false;
   } else if (IsWordInCapitals(key, "END")) {
     in_area_ = false;
@@ -160,10 +171,11 @@ std::vector<std::string> RememberedNumbersLines(const HighestNumbers& highest) {
 
 namespace {
 
-// A hash of a division and a tag as TagKey makes it (without making it) together. The division,
-// compared byte for byte, hashes as any text whose capitals it spells: alike all the same.
-std::uint32_t NameHash(std::string_view division, std::string_view tag) {
-  return SlotTable::Fold(CapitalsHash(WithoutTrailingBlanks(tag), CapitalsHash(division)));
+// A hash of a tag as TagKey makes it (without making it) in a division, from the division's
+// DivisionHash.
+std::uint64_t DivisionHash(std::string_view division) { return CapitalsHash(division); }
+std::uint32_t NameHash(std::uint64_t division_hash, std::string_view tag) {
+  return SlotTable::Fold(CapitalsHash(WithoutTrailingBlanks(tag), division_hash));
 }
 
 // How many lookups ahead a slot of the table is fetched: the slots of a large table lie far
@@ -185,28 +197,40 @@ void FetchText(std::string_view text) {
 // order.
 class NamesInPlace {
  public:
-  explicit NamesInPlace(const std::vector<NamedArea>& previous) : previous_(&previous) {
+  explicit NamesInPlace(const NamedAreas& previous) : previous_(&previous) {
     slots_.Reset(previous.size());
+    std::vector<std::uint64_t> division_hashes(previous.DivisionCount());
+    for (std::size_t d = 0; d < division_hashes.size(); ++d) {
+      division_hashes[d] = DivisionHash(previous.Division(d));
+    }
     std::vector<std::uint32_t> hashes(previous.size());
     for (std::size_t i = 0; i < previous.size(); ++i) {
-      hashes[i] = NameHash(previous[i].division, previous[i].tag_key);
+      hashes[i] = NameHash(division_hashes[previous.DivisionOf(i)], previous[i].tag_key);
     }
     first_.assign(previous.size(), false);
     for (std::uint32_t i = 0; i < previous.size(); ++i) {
       if (i + kFetchAhead < hashes.size()) Fetch(hashes[i + kFetchAhead]);
       SlotTable::Slot& slot =
-          slots_.Find(hashes[i], Is{previous, previous[i].division, previous[i].tag_key});
+          slots_.Find(hashes[i], Is{previous, previous.DivisionOf(i), previous[i].tag_key});
       if (slot.item == SlotTable::kNone) {  // a tag twice keeps its first name
         slot = {i, hashes[i]};
         first_[i] = true;
       }
     }
   }
-  // The number of the tag (as TagKey makes it, its NameHash given) in the division; 0 when it
-  // has none there. The area in place at `next` is looked at first, and the table only when it
-  // is not the one: a run's areas mostly come in the order of the file in place, which the run
-  // before wrote. `next` then moves past the area found.
-  long Number(std::string_view division, std::string_view tag_key, std::uint32_t hash,
+  // The index among the divisions in place of a division's name; none when no area in place
+  // is in it.
+  std::optional<std::uint32_t> DivisionIndex(std::string_view division) const {
+    for (std::uint32_t d = 0; d < previous_->DivisionCount(); ++d) {
+      if (previous_->Division(d) == division) return d;
+    }
+    return std::nullopt;
+  }
+  // The number of the tag (as TagKey makes it, its NameHash given) in the division (its
+  // DivisionIndex); 0 when it has none there. The area in place at `next` is looked at first,
+  // and the table only when it is not the one: a run's areas mostly come in the order of the
+  // file in place, which the run before wrote. `next` then moves past the area found.
+  long Number(std::uint32_t division, std::string_view tag_key, std::uint32_t hash,
               std::size_t& next) const {
     const Is is{*previous_, division, tag_key};
     std::uint32_t found = SlotTable::kNone;
@@ -221,30 +245,19 @@ class NamesInPlace {
   }
   // Starts the slot of a hash on its way to the cache, for a lookup soon after.
   void Fetch(std::uint32_t hash) const { slots_.Fetch(hash); }
-  // Then, once the slot is there, the area it holds, when its hash is the one sought.
-  void FetchArea(std::uint32_t hash) const {
-#if defined(__GNUC__)
-    const SlotTable::Slot& slot = slots_.First(hash);
-    if (slot.item != SlotTable::kNone && slot.hash == hash) {
-      __builtin_prefetch(&(*previous_)[slot.item]);
-    }
-#else
-    (void)hash;
-#endif
-  }
 
  private:
   // The test of a slot's area for the tag in the division.
   struct Is {
-    const std::vector<NamedArea>& previous;
-    std::string_view division;
+    const NamedAreas& previous;
+    std::uint32_t division;
     std::string_view tag_key;
     bool operator()(std::uint32_t area) const {
-      return previous[area].tag_key == tag_key && previous[area].division == division;
+      return previous.DivisionOf(area) == division && previous[area].tag_key == tag_key;
     }
   };
 
-  const std::vector<NamedArea>* previous_;
+  const NamedAreas* previous_;
   SlotTable slots_;
   std::vector<bool> first_;  // the area in place is the first of its tag in its division
 };
@@ -255,11 +268,13 @@ struct DivisionNumbers {
   std::vector<bool> given;
   long position = 0;
   long* highest = nullptr;
+  std::optional<std::uint32_t> in_place;  // its index among the divisions in place, if any
+  std::uint64_t hash = 0;                 // DivisionHash
 };
 
 }  // namespace
 
-AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<NamedArea>& previous,
+AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& previous,
                      const RememberedNumbers& remembered, Numbering numbering) {
   AreaNaming naming;
   naming.numbers.resize(areas.size());
@@ -267,17 +282,17 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
   if (keep_names) {
     naming.highest = remembered.highest;
     // The area file runs division by division: the last one's number is most often the next's.
-    const std::string* last_division = nullptr;
+    std::uint32_t last_division = UINT32_MAX;
     long* highest = nullptr;
-    for (const NamedArea& named : previous) {
-      if (last_division == nullptr || named.division != *last_division) {
-        last_division = &named.division;
-        highest = &naming.highest[named.division];
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+      if (previous.DivisionOf(i) != last_division) {
+        last_division = previous.DivisionOf(i);
+        highest = &naming.highest[std::string(previous.Division(last_division))];
       }
-      if (named.number > *highest) *highest = named.number;
+      if (previous[i].number > *highest) *highest = previous[i].number;
     }
   }
-  const std::vector<NamedArea> none;
+  const NamedAreas none;
   const NamesInPlace in_place(keep_names ? previous : none);
   // The divisions of the run's areas, each once; a hand-edited file may give two tags one number.
   std::vector<DivisionNumbers> divisions;
@@ -286,7 +301,11 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const auto [found, added] =
         division_index.try_emplace(areas[i].division, static_cast<std::uint32_t>(divisions.size()));
-    if (added) divisions.emplace_back();
+    if (added) {
+      divisions.emplace_back();
+      divisions.back().in_place = in_place.DivisionIndex(areas[i].division);
+      divisions.back().hash = DivisionHash(areas[i].division);
+    }
     division_of[i] = found->second;
   }
   // The areas are named division by division, each division's in the order given: what a
@@ -307,7 +326,7 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
   if (keep_names) {
     hashes.resize(areas.size());
     for (std::size_t i = 0; i < areas.size(); ++i) {
-      hashes[i] = NameHash(areas[i].division, areas[i].tag);
+      hashes[i] = NameHash(divisions[division_of[i]].hash, areas[i].tag);
     }
   }
   // The areas that keep their names first, so that a new tag never takes a kept number.
@@ -322,17 +341,19 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<Nam
       naming.numbers[i] = ++division.position;
       continue;
     }
-    if (k + 2 * kFetchAhead < order.size()) FetchText(areas[order[k + 2 * kFetchAhead]].tag);
-    if (!in_order) {
+    if (k + 2 * kFetchAhead < order.size()) {
+      FetchText(areas[order[k + 2 * kFetchAhead]].tag);
       // The areas in place are sought in the table: their slots are fetched ahead.
-      if (k + 2 * kFetchAhead < order.size()) in_place.Fetch(hashes[order[k + 2 * kFetchAhead]]);
-      if (k + kFetchAhead < order.size()) in_place.FetchArea(hashes[order[k + kFetchAhead]]);
+      if (!in_order) in_place.Fetch(hashes[order[k + 2 * kFetchAhead]]);
     }
-    key.assign(WithoutTrailingBlanks(area.tag));
-    MakeCapitals(key.data(), key.size());
-    const std::size_t expected = next_in_place;
-    const long old = in_place.Number(area.division, key, hashes[i], next_in_place);
-    in_order = old != 0 && next_in_place == expected + 1;
+    long old = 0;
+    if (division.in_place) {
+      key.assign(WithoutTrailingBlanks(area.tag));
+      MakeCapitals(key.data(), key.size());
+      const std::size_t expected = next_in_place;
+      old = in_place.Number(*division.in_place, key, hashes[i], next_in_place);
+      in_order = old != 0 && next_in_place == expected + 1;
+    }
     if (old == 0) {
       new_areas.push_back(i);
       continue;
