@@ -99,18 +99,32 @@ inline std::uint64_t CapitalsHash(std::string_view text, std::uint64_t seed = 0)
 // Whether `text` begins with `capital_prefix` when its letters a to z are made capitals.
 // Inline: every line of every file is tested.
 inline bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix) {
-  if (text.size() < capital_prefix.size()) return false;
-  std::size_t i = 0;
-  // Eight bytes at a time, made capitals as MakeCapitals makes them.
-  for (; i + 8 <= capital_prefix.size(); i += 8) {
-    std::uint64_t bytes;
-    std::uint64_t wanted;
-    std::memcpy(&bytes, text.data() + i, sizeof bytes);
-    std::memcpy(&wanted, capital_prefix.data() + i, sizeof wanted);
-    if (bytes - (LowerCaseFlags(bytes) >> 2) != wanted) return false;
+  const std::size_t length = capital_prefix.size();
+  if (text.size() < length) return false;
+  const char* const in = text.data();
+  const char* const wanted = capital_prefix.data();
+  // Eight bytes (or four) at a time, made capitals as MakeCapitals makes them; a length that is
+  // no multiple of them ends with the last eight (or four) again, overlapping the ones before.
+  const auto same = [](const char* bytes_at, const char* wanted_at, auto word) {
+    decltype(word) bytes;
+    std::memcpy(&bytes, bytes_at, sizeof bytes);
+    std::memcpy(&word, wanted_at, sizeof word);
+    const std::uint64_t wide = bytes;
+    return static_cast<decltype(word)>(wide - (LowerCaseFlags(wide) >> 2)) == word;
+  };
+  if (length >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+      if (!same(in + i, wanted + i, std::uint64_t{})) return false;
+    }
+    return i == length || same(in + length - 8, wanted + length - 8, std::uint64_t{});
   }
-  for (; i < capital_prefix.size(); ++i) {
-    if (ToCapital(text[i]) != capital_prefix[i]) return false;
+  if (length >= 4) {
+    return same(in, wanted, std::uint32_t{}) &&
+           same(in + length - 4, wanted + length - 4, std::uint32_t{});
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (ToCapital(in[i]) != wanted[i]) return false;
   }
   return true;
 }
@@ -140,7 +154,9 @@ class CapitalsNeedle {
         const auto at = static_cast<std::size_t>(std::countr_zero(places));
         places &= places - 1;
         const std::size_t start = probe - at;
-        if (start + length <= text.size() && StartsWithInCapitals(text.substr(start), needle_))
+        // Its first character tells most places apart before the whole needle is compared.
+        if (start + length <= text.size() && ToCapital(text[start]) == needle_[0] &&
+            StartsWithInCapitals(text.substr(start), needle_))
           return true;
       }
     }
