@@ -21,6 +21,7 @@ bool TagMatches(std::string_view pattern, std::string_view tag) {
       ++p;
       ++t;
     } else if (p < pattern.size() && pattern[p] == '*') {
+      if (p + 1 == pattern.size()) return true;  // a last "*" takes the rest, whatever it is
       star = p++;
       resume = t;
     } else if (star != std::string_view::npos) {
