@@ -1,13 +1,14 @@
 #include "areafile/held_areas.h"
 
+#include "base/bytes.h"
 #include "maximus/area_names.h"
 
 namespace kaldra {
 
-HeldAreas::Piece HeldAreas::Keep(std::string_view text) {
-  const Piece piece{static_cast<std::uint32_t>(store_.size()),
+HeldAreas::Piece HeldAreas::Keep(std::string_view text, char*& out) {
+  const Piece piece{static_cast<std::uint32_t>(out - store_.data()),
                     static_cast<std::uint32_t>(text.size())};
-  store_.append(text);
+  out = CopyBytes(out, text);
   return piece;
 }
 
@@ -39,13 +40,22 @@ void HeldAreas::MakeRoom(std::size_t areas) {
 }
 
 void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
+  const auto size_of = [](const std::optional<std::string_view>& text) {
+    return text ? text->size() : 0;
+  };
+  // The store grows once for all the texts of the area, which are then copied into it.
+  const std::size_t start = store_.size();
+  store_.resize(start + record.tag.size() + record.path.size() + size_of(record.max_messages) +
+                size_of(record.keep_days) + size_of(record.origin_address) +
+                (record.description ? record.description->size() : 0));
+  char* out = store_.data() + start;
   Held held;
-  held.tag = Keep(record.tag);
-  held.path = Keep(record.path);
-  if (record.max_messages) held.max_messages = Keep(*record.max_messages);
-  if (record.keep_days) held.keep_days = Keep(*record.keep_days);
-  if (record.origin_address) held.origin_address = Keep(*record.origin_address);
-  if (record.description) held.description = Keep(*record.description);
+  held.tag = Keep(record.tag, out);
+  held.path = Keep(record.path, out);
+  if (record.max_messages) held.max_messages = Keep(*record.max_messages, out);
+  if (record.keep_days) held.keep_days = Keep(*record.keep_days, out);
+  if (record.origin_address) held.origin_address = Keep(*record.origin_address, out);
+  if (record.description) held.description = Keep(*record.description, out);
   held.has_format = record.format.has_value();
   held.squish = record.format == MessageFormat::kSquish;
   held.local = record.local;
@@ -67,17 +77,20 @@ void HeldAreas::Settle() {
   std::size_t kept = settled_;
   for (std::size_t i = 0; i < hashes.size(); ++i) {
     if (i + kFetchAhead < hashes.size()) by_tag_.Fetch(hashes[i + kFetchAhead]);
-    Held held = areas_[settled_ + i];
+    const Held& held = areas_[settled_ + i];
     SlotTable::Slot& slot = SlotOf(TextOf(held.tag), hashes[i]);
     if (slot.item != SlotTable::kNone) {
       // The same area again: the later line says what it is, the first where it stands.
       Held& first = areas_[slot.item];
-      held.marker_division = first.marker_division;
+      const int marker_division = first.marker_division;
       first = held;
+      first.marker_division = marker_division;
       continue;
     }
     slot = {static_cast<std::uint32_t>(kept), hashes[i]};
-    areas_[kept++] = held;
+    // Moved down over the areas merged before it; with none, it stays where it is.
+    if (kept != settled_ + i) areas_[kept] = held;
+    ++kept;
   }
   areas_.resize(kept);
   settled_ = kept;

@@ -65,7 +65,8 @@ class HeldAreas {
     int marker_division = 0;
   };
   static_assert(sizeof(Held) <= 64, "a held area fills one cache line");
-  Piece Keep(std::string_view text);
+  // Copies a text to `out`, within the store, and moves `out` past it.
+  Piece Keep(std::string_view text, char*& out);
   std::string_view TextOf(const Piece& piece) const;
 
   static std::uint32_t HashOf(std::string_view tag);

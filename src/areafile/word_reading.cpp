@@ -1,6 +1,7 @@
 #include "areafile/word_reading.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
 
@@ -41,12 +42,12 @@ std::vector<std::string_view> NamesOf(const std::vector<PlaceDivision>& places) 
   return names;
 }
 
-// PlaceArea with the divisions' names made once for all the areas.
+// PlaceArea with the divisions of the rules found once for all the areas.
 AreaPlace PlaceAmong(const std::vector<PlaceDivision>& places,
-                     const std::vector<std::string_view>& names,
-                     const std::vector<DivisionRule>& rules, std::string_view tag, char group,
-                     float level_offset, int marker_division) {
-  const RuleMatch match = rules.empty() ? RuleMatch{} : MatchingRule(rules, names, tag, group);
+                     const std::vector<DivisionRule>& rules, const std::vector<int>& rule_divisions,
+                     std::string_view tag, char group, float level_offset, int marker_division) {
+  const RuleMatch match =
+      rules.empty() ? RuleMatch{} : MatchingRule(rules, rule_divisions, tag, group);
   const int by_rule = match.division;
   const std::size_t marker = static_cast<std::size_t>(marker_division);
   AreaPlace placed;
@@ -62,16 +63,16 @@ AreaPlace PlaceAmong(const std::vector<PlaceDivision>& places,
 AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
                     const std::vector<DivisionRule>& rules, const AreaRecord& record,
                     int marker_division) {
-  return PlaceAmong(places, NamesOf(places), rules, record.tag, record.group, record.level_offset,
-                    marker_division);
+  return PlaceAmong(places, rules, RuleDivisions(rules, NamesOf(places)), record.tag, record.group,
+                    record.level_offset, marker_division);
 }
 
 std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                                   const std::vector<DivisionRule>& rules) {
-  const std::vector<std::string_view> names = NamesOf(places);
+  const std::vector<int> rule_divisions = RuleDivisions(rules, NamesOf(places));
   std::vector<AreaPlace> placed(areas.Count());
   for (std::size_t i = 0; i < areas.Count(); ++i) {
-    placed[i] = PlaceAmong(places, names, rules, areas.TagOf(i), areas.Group(i),
+    placed[i] = PlaceAmong(places, rules, rule_divisions, areas.TagOf(i), areas.Group(i),
                            areas.LevelOffset(i), areas.MarkerDivision(i));
   }
   return placed;
@@ -91,8 +92,7 @@ std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRul
 }
 
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
-                           const std::vector<AreaPlace>& placed,
-                           const std::vector<NamedArea>& previous,
+                           const std::vector<AreaPlace>& placed, const NamedAreas& previous,
                            const RememberedNumbers& remembered, Numbering numbering) {
   std::vector<AreaToName> to_name;
   to_name.reserve(areas.Count());
@@ -105,19 +105,19 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
 std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
                                           const std::vector<PlaceDivision>& places,
                                           const std::vector<AreaPlace>& placed,
-                                          const std::vector<NamedArea>& previous,
-                                          const DivisionList& list) {
+                                          const NamedAreas& previous, const DivisionList& list) {
   // The tags of the divisions in place that the run lacks: most often none, and then no area of
   // the run is looked at. The file runs division by division.
   std::unordered_set<std::string_view> gone_tags;
-  const std::string* last_division = nullptr;
+  std::uint32_t last_division = UINT32_MAX;
   bool gone = false;
-  for (const NamedArea& named : previous) {
-    if (last_division == nullptr || named.division != *last_division) {
-      last_division = &named.division;
-      gone = !named.division.empty() && !DivisionNamed(list, named.division);
+  for (std::size_t i = 0; i < previous.size(); ++i) {
+    if (previous.DivisionOf(i) != last_division) {
+      last_division = previous.DivisionOf(i);
+      const std::string_view division = previous.Division(last_division);
+      gone = !division.empty() && !DivisionNamed(list, division);
     }
-    if (gone) gone_tags.insert(named.tag_key);
+    if (gone) gone_tags.insert(previous[i].tag_key);
   }
   std::vector<std::size_t> renamed;
   if (gone_tags.empty()) return renamed;
@@ -160,7 +160,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   std::vector<std::string> renamed;
   {
     // The area file in place is read for its names only, piece by piece: never held whole.
-    std::vector<NamedArea> previous;
+    NamedAreas previous;
     {
       FileSystem& files = steps.Files();
       const std::string name(kAreaFileName);
@@ -195,14 +195,25 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
     WriteNetMailBlock(steps, out, {netmail.path, netmail.format, {}});
   }
   // Each division's areas in configuration order: the blocks are written division by division.
-  std::vector<std::vector<std::size_t>> members(places.size());
-  for (std::size_t i = 0; i < placed.size(); ++i) members[placed[i].division].push_back(i);
+  // One list of the areas sorted by division, counted first: division d's areas run from
+  // starts[d] to starts[d + 1].
+  std::vector<std::size_t> starts(places.size() + 1, 0);
+  for (const AreaPlace& place : placed) ++starts[place.division + 1];
+  for (std::size_t d = 0; d < places.size(); ++d) starts[d + 1] += starts[d];
+  std::vector<std::uint32_t> members(placed.size());
+  {
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      members[next[placed[i].division]++] = static_cast<std::uint32_t>(i);
+    }
+  }
   AreaBlock block;
   const BlockContext block_context{input.settings, input.names, !input.mode.unix_board};
   for (std::size_t d = 0; d < places.size(); ++d) {
-    if (members[d].empty()) continue;
+    if (starts[d] == starts[d + 1]) continue;
     if (d > 0) WriteDivisionLines(steps, out, places[d].entry, false);
-    for (const std::size_t i : members[d]) {
+    for (std::size_t m = starts[d]; m < starts[d + 1]; ++m) {
+      const std::size_t i = members[m];
       AreaRecord record = reading.areas.RecordOf(i);
       record.level = placed[i].level;
       record.number = naming.numbers[i];

@@ -61,8 +61,7 @@ std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRul
 // The names of the placed areas, from the areas of the area file in place and the file of the
 // numbers used.
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
-                           const std::vector<AreaPlace>& placed,
-                           const std::vector<NamedArea>& previous,
+                           const std::vector<AreaPlace>& placed, const NamedAreas& previous,
                            const RememberedNumbers& remembered, Numbering numbering);
 
 // The divisions of the run that the area file in place knows under a name no division of the run
@@ -72,8 +71,7 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
 std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
                                           const std::vector<PlaceDivision>& places,
                                           const std::vector<AreaPlace>& placed,
-                                          const std::vector<NamedArea>& previous,
-                                          const DivisionList& list);
+                                          const NamedAreas& previous, const DivisionList& list);
 
 // The file of the numbers used needs a rebuild from the area file in place: it is missing or
 // damaged and the area file names areas.

@@ -7,7 +7,7 @@ namespace kaldra {
 
 std::string ToCapitals(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = ToCapital(c);
+  MakeCapitals(out.data(), out.size());
   return out;
 }
 

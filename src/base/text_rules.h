@@ -46,29 +46,85 @@ inline std::size_t FindSeparator(std::string_view text, std::size_t from) {
 
 // Capitals are made from the letters a to z only; accented letters stay as they are.
 inline char ToCapital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// In each of eight bytes below 128, bit 7 says whether it is a to z: its low seven bits plus 31
+// reach 128, plus 5 do not; no sum carries into the next byte. Bytes of 128 and above are never
+// flagged.
+inline std::uint64_t LowerCaseFlags(std::uint64_t bytes) {
+  constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+  const std::uint64_t low = bytes & kLowBits;
+  return (low + 0x1F1F1F1F1F1F1F1Fu) & ~(low + 0x0505050505050505u) & ~bytes & kTopBits;
+}
+
+// Makes the letters a to z of the bytes capitals in place, eight bytes at a time: tags are made
+// capitals by the hundred thousand.
+inline void MakeCapitals(char* text, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text + i, sizeof bytes);
+    bytes -= LowerCaseFlags(bytes) >> 2;  // a flagged byte loses 32
+    std::memcpy(text + i, &bytes, sizeof bytes);
+  }
+  for (; i < size; ++i) text[i] = ToCapital(text[i]);
+}
+
 std::string ToCapitals(std::string_view text);
+
+// A hash of the text as ToCapitals spells it, taken eight bytes at a time, and of `seed`: texts
+// alike in capitals hash alike, for the tables of tags that compare tags in capitals. Never
+// kept: its values may change from one version of the program to the next.
+inline std::uint64_t CapitalsHash(std::string_view text, std::uint64_t seed = 0) {
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15u;  // 2^64 over the golden ratio
+  const auto mixed = [](std::uint64_t hash, std::uint64_t bytes) {
+    hash = (hash ^ (bytes - (LowerCaseFlags(bytes) >> 2))) * kOdd;
+    return hash ^ (hash >> 29);  // the high bits, which the product stirs most, into the low
+  };
+  std::uint64_t hash = (seed ^ text.size()) * kOdd;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text.data() + i, sizeof bytes);
+    hash = mixed(hash, bytes);
+  }
+  if (i < text.size()) {
+    std::uint64_t bytes = 0;  // the last bytes, the rest zeros: never a letter
+    std::memcpy(&bytes, text.data() + i, text.size() - i);
+    hash = mixed(hash, bytes);
+  }
+  return hash;
+}
 
 // Whether `text` begins with `capital_prefix` when its letters a to z are made capitals.
 // Inline: every line of every file is tested.
 inline bool StartsWithInCapitals(std::string_view text, std::string_view capital_prefix) {
-  if (text.size() < capital_prefix.size()) return false;
-  std::size_t i = 0;
-  // Eight bytes at a time: in each byte below 128, bit 7 of `lower` says whether it is a to z
-  // (its low seven bits plus 31 reach 128, plus 5 do not); no sum carries into the next byte.
-  for (; i + 8 <= capital_prefix.size(); i += 8) {
-    std::uint64_t bytes;
-    std::uint64_t wanted;
-    std::memcpy(&bytes, text.data() + i, sizeof bytes);
-    std::memcpy(&wanted, capital_prefix.data() + i, sizeof wanted);
-    constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
-    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
-    const std::uint64_t low = bytes & kLowBits;
-    const std::uint64_t lower =
-        (low + 0x1F1F1F1F1F1F1F1Fu) & ~(low + 0x0505050505050505u) & ~bytes & kTopBits;
-    if (bytes - (lower >> 2) != wanted) return false;
+  const std::size_t length = capital_prefix.size();
+  if (text.size() < length) return false;
+  const char* const in = text.data();
+  const char* const wanted = capital_prefix.data();
+  // Eight bytes (or four) at a time, made capitals as MakeCapitals makes them; a length that is
+  // no multiple of them ends with the last eight (or four) again, overlapping the ones before.
+  const auto same = [](const char* bytes_at, const char* wanted_at, auto word) {
+    decltype(word) bytes;
+    std::memcpy(&bytes, bytes_at, sizeof bytes);
+    std::memcpy(&word, wanted_at, sizeof word);
+    const std::uint64_t wide = bytes;
+    return static_cast<decltype(word)>(wide - (LowerCaseFlags(wide) >> 2)) == word;
+  };
+  if (length >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+      if (!same(in + i, wanted + i, std::uint64_t{})) return false;
+    }
+    return i == length || same(in + length - 8, wanted + length - 8, std::uint64_t{});
   }
-  for (; i < capital_prefix.size(); ++i) {
-    if (ToCapital(text[i]) != capital_prefix[i]) return false;
+  if (length >= 4) {
+    return same(in, wanted, std::uint32_t{}) &&
+           same(in + length - 4, wanted + length - 4, std::uint32_t{});
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (ToCapital(in[i]) != wanted[i]) return false;
   }
   return true;
 }
@@ -98,7 +154,9 @@ class CapitalsNeedle {
         const auto at = static_cast<std::size_t>(std::countr_zero(places));
         places &= places - 1;
         const std::size_t start = probe - at;
-        if (start + length <= text.size() && StartsWithInCapitals(text.substr(start), needle_))
+        // Its first character tells most places apart before the whole needle is compared.
+        if (start + length <= text.size() && ToCapital(text[start]) == needle_[0] &&
+            StartsWithInCapitals(text.substr(start), needle_))
           return true;
       }
     }

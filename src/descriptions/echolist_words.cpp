@@ -50,12 +50,7 @@ void EcholistTable::Sort() {
 }
 
 std::uint32_t EcholistTable::HashOf(std::string_view tag) {
-  std::size_t hash = 14695981039346656037ULL;  // FNV-1a of the tag in capitals
-  for (const char c : tag) {
-    hash ^= static_cast<unsigned char>(ToCapital(c));
-    hash *= 1099511628211ULL;
-  }
-  return SlotTable::Fold(hash);
+  return SlotTable::Fold(CapitalsHash(tag));
 }
 
 bool EcholistTable::HasTag(std::uint32_t entry, std::string_view tag) const {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "textio/piece_lines.h"
@@ -26,18 +27,48 @@ int CompareTags(std::string_view a, std::string_view b);
 // A hash of TagKey(tag), without making it.
 std::size_t TagHash(std::string_view tag);
 
-// An area of the area file in place with a six-digit MsgArea name.
+// An area of the area file in place with a six-digit MsgArea name, as NamedAreas hands it out:
+// its texts are views of the list's own, good while the list lives.
 struct NamedArea {
-  std::string division;  // the innermost division open around it; empty: outside every division
-  std::string tag_key;   // TagKey of its Tag line
+  std::string_view division;  // the innermost division open around it; empty: outside every one
+  std::string_view tag_key;   // TagKey of its Tag line
   long number = 0;
   long line = 0;  // of its MsgArea line, from 1
 };
 
 // The areas of an area file in place, in file order: the blocks whose MsgArea name is six
 // digits and whose Tag line names a tag. Other blocks (NETMAIL, a name of other characters)
-// name no number.
-std::vector<NamedArea> ReadNamedAreas(std::string_view bytes);
+// name no number. Each area takes twenty bytes and its tag's, each division's name is kept once.
+class NamedAreas {
+ public:
+  std::size_t size() const { return areas_.size(); }
+  bool empty() const { return areas_.empty(); }
+  NamedArea operator[](std::size_t index) const {
+    const Area& area = areas_[index];
+    return {divisions_[area.division],
+            std::string_view(texts_).substr(area.tag_start, area.tag_size), area.number, area.line};
+  }
+  // The divisions the areas are in, each name once; 0 is the empty name, outside every division.
+  std::size_t DivisionCount() const { return divisions_.size(); }
+  std::string_view Division(std::size_t division) const { return divisions_[division]; }
+  // The division of an area: the index of its name among them.
+  std::uint32_t DivisionOf(std::size_t index) const { return areas_[index].division; }
+
+ private:
+  friend class NamedAreasReader;
+  struct Area {
+    std::uint32_t tag_start = 0;  // in texts_
+    std::uint32_t tag_size = 0;
+    std::uint32_t division = 0;
+    std::int32_t number = 0;  // six digits
+    std::uint32_t line = 0;   // a file read is at most 64 MiB
+  };
+  std::string texts_;
+  std::vector<std::string> divisions_{std::string()};
+  std::vector<Area> areas_;
+};
+
+NamedAreas ReadNamedAreas(std::string_view bytes);
 
 // ReadNamedAreas over the bytes handed in pieces as they are read, a line split between two
 // pieces read as one: the area file in place need not be held whole.
@@ -48,15 +79,18 @@ class NamedAreasReader {
   // The next bytes of the file.
   void Read(std::string_view bytes);
   // The areas, once the last bytes are read.
-  std::vector<NamedArea> Finish();
+  NamedAreas Finish();
 
  private:
   // A line of the file, with the CR of its end if it has one.
   void Take(std::string_view line);
   void ReadLine(std::string_view line);
 
-  std::vector<NamedArea> areas_;
-  std::vector<std::string> divisions_;
+  NamedAreas areas_;
+  // The divisions open, innermost last: indices of areas_'s names.
+  std::vector<std::uint32_t> open_divisions_;
+  // The names met so far, each with its index.
+  std::unordered_map<std::string, std::uint32_t> division_index_;
   PieceLines lines_;
   // The MsgArea line of the block read, while it names a number and no Tag line has come.
   bool in_area_ = false;
@@ -100,7 +134,7 @@ struct AreaNaming {
 // division of the area file in place (the first, when the tag is there twice); a new tag takes
 // the next number after the highest its division has used, in the file of numbers or in the
 // area file in place. By position, the areas of each division are numbered from 1 in order.
-AreaNaming NameAreas(const std::vector<AreaToName>& areas, const std::vector<NamedArea>& previous,
+AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& previous,
                      const RememberedNumbers& remembered, Numbering numbering);
 
 }  // namespace kaldra

@@ -21,6 +21,7 @@ bool TagMatches(std::string_view pattern, std::string_view tag) {
       ++p;
       ++t;
     } else if (p < pattern.size() && pattern[p] == '*') {
+      if (p + 1 == pattern.size()) return true;  // a last "*" takes the rest, whatever it is
       star = p++;
       resume = t;
     } else if (star != std::string_view::npos) {
@@ -52,21 +53,34 @@ bool PatternMatches(std::string_view pattern, std::string_view tag, char group) 
   return TagMatches(pattern, tag);
 }
 
-RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
-                       const std::vector<std::string_view>& division_names, std::string_view tag,
-                       char group) {
+std::vector<int> RuleDivisions(const std::vector<DivisionRule>& rules,
+                               const std::vector<std::string_view>& division_names) {
+  std::vector<int> divisions(rules.size(), -1);
   for (std::size_t i = 0; i < rules.size(); ++i) {
-    const DivisionRule& rule = rules[i];
-    if (rule.name.empty()) continue;
-    const auto named = std::find(division_names.begin(), division_names.end(), rule.name);
-    if (named == division_names.end()) continue;  // names no division: it places nothing
-    for (const std::string& pattern : rule.patterns) {
-      if (PatternMatches(pattern, tag, group)) {
-        return {static_cast<int>(i), static_cast<int>(named - division_names.begin())};
-      }
+    if (rules[i].name.empty()) continue;  // names no division, not even the one outside
+    const auto named = std::find(division_names.begin(), division_names.end(), rules[i].name);
+    if (named != division_names.end()) {
+      divisions[i] = static_cast<int>(named - division_names.begin());
+    }
+  }
+  return divisions;
+}
+
+RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
+                       const std::vector<int>& rule_divisions, std::string_view tag, char group) {
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (rule_divisions[i] < 0) continue;  // names no division: it places nothing
+    for (const std::string& pattern : rules[i].patterns) {
+      if (PatternMatches(pattern, tag, group)) return {static_cast<int>(i), rule_divisions[i]};
     }
   }
   return {};
+}
+
+RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
+                       const std::vector<std::string_view>& division_names, std::string_view tag,
+                       char group) {
+  return MatchingRule(rules, RuleDivisions(rules, division_names), tag, group);
 }
 
 int RuleDivision(const std::vector<DivisionRule>& rules,

@@ -32,6 +32,14 @@ struct RuleMatch {
 RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
                        const std::vector<std::string_view>& division_names, std::string_view tag,
                        char group);
+// The index in `division_names` of the division each rule names (the first of that name), -1
+// for a rule that names none of them: MatchingRule's search of the names, made once for the
+// many areas placed by the same rules.
+std::vector<int> RuleDivisions(const std::vector<DivisionRule>& rules,
+                               const std::vector<std::string_view>& division_names);
+// MatchingRule with the rules' divisions found by RuleDivisions.
+RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
+                       const std::vector<int>& rule_divisions, std::string_view tag, char group);
 // The same, its division only.
 int RuleDivision(const std::vector<DivisionRule>& rules,
                  const std::vector<std::string_view>& division_names, std::string_view tag,

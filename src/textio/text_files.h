@@ -153,9 +153,7 @@ class OutputTextFile : public Channel {
     // retried write appends it exactly once.
     const std::size_t needed = line.size() + end_size_;
     if (used_ + needed > capacity_) MakeRoom(needed);
-    char* out = buffer_.get() + used_;
-    if (!line.empty()) std::memcpy(out, line.data(), line.size());
-    out += line.size();
+    char* out = CopyBytes(buffer_.get() + used_, line);
     if (end_size_ == 2) *out++ = '\r';
     *out = '\n';
     used_ += needed;

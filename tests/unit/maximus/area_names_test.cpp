@@ -20,7 +20,7 @@ constexpr std::string_view kPrevious =
     "MsgDivisionEnd\r\n";
 
 TEST(ReadNamedAreas, SixDigitNamesByDivisionAndTagInCapitals) {
-  const std::vector<NamedArea> areas = ReadNamedAreas(kPrevious);
+  const NamedAreas areas = ReadNamedAreas(kPrevious);
   ASSERT_EQ(areas.size(), 3u);
   EXPECT_EQ(areas[0].division, "");
   EXPECT_EQ(areas[0].tag_key, "FUERA");
@@ -33,7 +33,7 @@ TEST(ReadNamedAreas, SixDigitNamesByDivisionAndTagInCapitals) {
 }
 
 TEST(NamedAreasReader, BytesInPiecesSplitAnywhereReadAsTheWholeFile) {
-  const auto same = [](const std::vector<NamedArea>& a, const std::vector<NamedArea>& b) {
+  const auto same = [](const NamedAreas& a, const NamedAreas& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
       if (a[i].division != b[i].division || a[i].tag_key != b[i].tag_key ||
@@ -48,7 +48,7 @@ TEST(NamedAreasReader, BytesInPiecesSplitAnywhereReadAsTheWholeFile) {
       "MsgArea 000001\n  \nTag  a.b\nMsgDivisionBegin X\nMsgArea 000002\nTag c";
   for (const std::string_view bytes :
        {kPrevious, std::string_view(without_end), std::string_view(lf_only)}) {
-    const std::vector<NamedArea> whole = ReadNamedAreas(bytes);
+    const NamedAreas whole = ReadNamedAreas(bytes);
     ASSERT_FALSE(whole.empty());
     // Two cuts at every place, so that a line split in three pieces is read too.
     for (std::size_t first = 0; first <= bytes.size(); ++first) {
@@ -85,7 +85,7 @@ TEST(RememberedNumbers, LinesReadBackAndDamageIsNoFile) {
 }
 
 TEST(NameAreas, KeptNamesNewNumbersAfterTheHighestAndByPosition) {
-  const std::vector<NamedArea> previous = ReadNamedAreas(kPrevious);
+  const NamedAreas previous = ReadNamedAreas(kPrevious);
   RememberedNumbers remembered;
   remembered.readable = true;
   remembered.highest = {{"Iberia", 9}};
@@ -107,6 +107,11 @@ TEST(NameAreas, KeptNamesNewNumbersAfterTheHighestAndByPosition) {
        Numbering::kKeepNames,
        {5, 1},
        {{"", 5}, {"Iberia", 9}, {"Nueva", 1}}},
+      {"in the order of the file in place, a tag given twice keeps its name once",
+       {{"", "fuera"}, {"Iberia", "R34.GENERAL"}, {"Iberia", "r34.general "}, {"Iberia", "X"}},
+       Numbering::kKeepNames,
+       {4, 7, 10, 11},
+       {{"", 4}, {"Iberia", 11}}},
       {"by position every division counts from 1 and the file is written anew",
        {{"Iberia", "NUEVA"}, {"Iberia", "R34.GENERAL"}, {"", "FUERA"}},
        Numbering::kByPosition,

@@ -17,21 +17,15 @@ TEST(PatternMatches, TagPatternsInAnyCaseAndTheGroupLetter) {
     char group;
     bool matches;
   } cases[] = {
-      {"R34.*", "r34.general", 0, true},
-      {"r34.*", "R34.GENERAL", 0, true},
-      {"R34.*", "R340.GENERAL", 0, false},
-      {"*", "cualquiera", 0, true},
-      {"?34.*", "R34.LINUX", 0, true},
-      {"?34.*", "34.LINUX", 0, false},
-      {"*.LINUX", "R34.LINUX", 0, true},
-      {"*LIN*X", "R34.LINUX", 0, true},
-      {"LOCAL.CHARLA", "local.charla", 0, true},
-      {"LOCAL", "local.charla", 0, false},
-      {"-$gA", "r34.chat", 'a', true},
-      {"-$Ga", "r34.chat", 'A', true},
-      {"-$gA", "r34.chat", 'B', false},
-      {"-$gA", "r34.chat", 0, false},
-      {"-$gA", "-$gA", 0, false},
+      {"R34.*", "r34.general", 0, true},   {"r34.*", "R34.GENERAL", 0, true},
+      {"R34.*", "R340.GENERAL", 0, false}, {"*", "cualquiera", 0, true},
+      {"?34.*", "R34.LINUX", 0, true},     {"?34.*", "34.LINUX", 0, false},
+      {"*.LINUX", "R34.LINUX", 0, true},   {"*LIN*X", "R34.LINUX", 0, true},
+      {"*.LIN*", "R34.LINUX", 0, true},    {"*.LIN*", "R34.LI", 0, false},
+      {"R34.*", "r34.", 0, true},          {"LOCAL.CHARLA", "local.charla", 0, true},
+      {"LOCAL", "local.charla", 0, false}, {"-$gA", "r34.chat", 'a', true},
+      {"-$Ga", "r34.chat", 'A', true},     {"-$gA", "r34.chat", 'B', false},
+      {"-$gA", "r34.chat", 0, false},      {"-$gA", "-$gA", 0, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PatternMatches(c.pattern, c.tag, c.group), c.matches)
