@@ -146,6 +146,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, FirstPassEve
         // Read by words the divisions are written once every area is read.
         if (!mode.read_words) {
           WriteDivisionLines(steps, out, outcome.division_entry, outcome.closes_division);
+          events.DivisionOpened(outcome.division_entry);
         }
         break;
       case SquishLineKind::kLevelMarker:

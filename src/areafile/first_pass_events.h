@@ -39,6 +39,9 @@ class FirstPassEvents {
   virtual void AreaRead(long count) = 0;
   // An area's path has no end; the program then ends.
   virtual void AreaPathWithoutEnd(const PathWithoutEnd& stop, ConfigurationPlace place) = 0;
+  // A division is opened in the area file by its DIVISION.LST entry (by columns at its marker,
+  // by words as its areas are written).
+  virtual void DivisionOpened(std::string_view entry) = 0;
   // A line, or an option of one, that the pass leaves out, with what the screen says of it.
   virtual void LeftOut(ConfigurationPlace place, std::string_view what) = 0;
   // An Area_Division rule names a division the run does not have.
@@ -56,8 +59,10 @@ class FirstPassEvents {
 struct FirstPassRecord : FirstPassEvents {
   bool started = false;
   bool configuration_missing = false;
-  long areas_read = 0;     // the last count an area read gave
+  long areas_read = 0;     // the areas read
+  long last_count = 0;     // the count the last area read gave
   std::string stopped_at;  // "FILE:LINE" of a path without an end; empty: none
+  long divisions_opened = 0;
   long left_out = 0;
   std::vector<std::string> unknown_rule_divisions;
   std::string seventh_digit_division;  // empty: none
@@ -67,8 +72,12 @@ struct FirstPassRecord : FirstPassEvents {
 
   void Started() override { started = true; }
   void ConfigurationMissing() override { configuration_missing = true; }
-  void AreaRead(long count) override { areas_read = count; }
+  void AreaRead(long count) override {
+    ++areas_read;
+    last_count = count;
+  }
   void AreaPathWithoutEnd(const PathWithoutEnd&, ConfigurationPlace place) override;
+  void DivisionOpened(std::string_view) override { ++divisions_opened; }
   void LeftOut(ConfigurationPlace, std::string_view) override { ++left_out; }
   void UnknownRuleDivision(std::string_view name) override {
     unknown_rule_divisions.emplace_back(name);

@@ -49,6 +49,11 @@ void FirstPassScreen::AreaPathWithoutEnd(const PathWithoutEnd& stop, Configurati
   if (listener_ != nullptr) listener_->AreaPathWithoutEnd(stop, place);
 }
 
+void FirstPassScreen::DivisionOpened(std::string_view entry) {
+  // The screen has no line for it.
+  if (listener_ != nullptr) listener_->DivisionOpened(entry);
+}
+
 void FirstPassScreen::LeftOut(ConfigurationPlace place, std::string_view what) {
   // Always on the same row, so that the screen keeps its layout.
   WriteFullLineAt(console_, screen::kLeftOutRow, PlaceText(place) + " " + std::string(what));

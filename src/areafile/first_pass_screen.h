@@ -17,6 +17,7 @@ class FirstPassScreen final : public FirstPassEvents {
   void ConfigurationMissing() override;
   void AreaRead(long count) override;
   void AreaPathWithoutEnd(const PathWithoutEnd& stop, ConfigurationPlace place) override;
+  void DivisionOpened(std::string_view entry) override;
   void LeftOut(ConfigurationPlace place, std::string_view what) override;
   void UnknownRuleDivision(std::string_view name) override;
   void SeventhDigit(std::string_view division) override;

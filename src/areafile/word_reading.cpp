@@ -211,7 +211,10 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   const BlockContext block_context{input.settings, input.names, !input.mode.unix_board};
   for (std::size_t d = 0; d < places.size(); ++d) {
     if (starts[d] == starts[d + 1]) continue;
-    if (d > 0) WriteDivisionLines(steps, out, places[d].entry, false);
+    if (d > 0) {
+      WriteDivisionLines(steps, out, places[d].entry, false);
+      events.DivisionOpened(places[d].entry);
+    }
     for (std::size_t m = starts[d]; m < starts[d + 1]; ++m) {
       const std::size_t i = members[m];
       AreaRecord record = reading.areas.RecordOf(i);

@@ -244,3 +244,70 @@ TEST(GenerateAreaFile, WithPrefixGroupNameTheDescLinesCarryTheFramedDivisionName
 
 }  // namespace
 }  // namespace kaldra::testing
+
+namespace kaldra::testing {
+namespace {
+
+// What the pass tells its listener is what it did: the count of every area read, the divisions
+// it opened, the lines it left out and, read by words, the passthru areas of its end.
+TEST(GenerateAreaFile, TellsItsListenerWhatItDid) {
+  const struct {
+    bool words;
+    std::vector<std::string> lines;
+    long areas_read;
+    long last_count;  // by columns the MsgArea number, which starts again in each division
+    long divisions_opened;
+    long left_out;
+    long passthru;
+  } cases[] = {
+      {false,
+       {"%& ", "EchoArea  A  D:\\MSG\\A  -$m500", "%& ", "EchoArea  B  D:\\MSG\\B  -$m500",
+        "EchoArea  C  D:\\MSG\\C  -$m500"},
+       3,
+       2,
+       2,
+       0,
+       0},
+      {true,
+       {"EchoArea A D:\\MSG\\A -$", "%&", "EchoArea B D:\\MSG\\B -0", "EchoArea C",
+        "EchoArea D D:\\MSG\\D -$m", "Include FALTA.CFG"},
+       2,
+       2,
+       1,
+       3,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    FirstPass pass;
+    pass.divisions = {"MsgDivisionBegin ecos Limited", "MsgDivisionBegin mas Normal"};
+    pass.t.run.mode.read_words = c.words;
+    FirstPassRecord record;
+    pass.t.run.first_pass_listener = &record;
+    EXPECT_EQ(pass.Scan(DosLines(c.lines)), 0);
+    EXPECT_TRUE(record.started);
+    EXPECT_TRUE(record.finished);
+    EXPECT_EQ(record.areas_read, c.areas_read);
+    EXPECT_EQ(record.last_count, c.last_count);
+    EXPECT_EQ(record.divisions_opened, c.divisions_opened);
+    EXPECT_EQ(record.left_out, c.left_out);
+    EXPECT_EQ(record.end.lines_left_out, c.left_out);
+    EXPECT_EQ(record.end.passthru_areas, c.passthru);
+    EXPECT_TRUE(record.stopped_at.empty());
+  }
+}
+
+// A path without an end is told with the line that holds it, before the program ends.
+TEST(GenerateAreaFile, TellsItsListenerWhereAPathWithoutAnEndStopsIt) {
+  FirstPass pass;
+  FirstPassRecord record;
+  pass.t.run.first_pass_listener = &record;
+  EXPECT_EQ(pass.Scan(DosLines({"EchoArea  A  D:\\MSG\\A  -$m500", "EchoArea  B  D:\\MSG\\B"})),
+            kExitInputStopped);
+  EXPECT_EQ(record.stopped_at, "SQUISH.CFG:2");
+  EXPECT_EQ(record.areas_read, 1);
+  EXPECT_FALSE(record.finished);
+}
+
+}  // namespace
+}  // namespace kaldra::testing
