@@ -59,6 +59,18 @@ class FileSteps {
     if (!errors_->Step([&] { view = file.ReadLineView(line); })) return line;
     return view;
   }
+  // Copies the lines of `in` before the first that `stop` holds for, as they stand, to `out`,
+  // which ends its lines as `in` does: as reading each with ReadLineView and writing it with
+  // WriteLine would, in one read and one write step. Returns whether it copied any line.
+  template <class Stop>
+  bool CopyLinesAsTheyStand(InputTextFile& in, OutputTextFile& out, const Stop& stop) {
+    std::string_view lines;
+    if (!errors_->Step([&] { lines = in.TakeLinesAsTheyStand(stop); }) || lines.empty()) {
+      return false;
+    }
+    errors_->Step([&] { out.WriteLinesAsTheyStand(lines); });
+    return true;
+  }
   void WriteLine(OutputTextFile& file, std::string_view line) {
     errors_->Step([&] { file.WriteLine(line); });
   }

@@ -193,7 +193,16 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   StartGroupPrefix(mode.read_words, pass);
   const DivisionBeginTest names_division_begin;
   std::string line;  // a line that had to be copied, or the Tag line
+  // The lines the pass only copies go over as they stand, many in one step; a Tag line or a
+  // division line stops them, and any line the reader would not hand back as it stands (a line
+  // end of another kind, a NUL, the line before the next read of the file) goes one by one.
+  const auto read_one_by_one = [&names_division_begin](std::string_view copied) {
+    return StartsAsTagLine(copied) || names_division_begin(copied);
+  };
   while (steps.LinesLeft(files.area_file_in)) {
+    if (steps.CopyLinesAsTheyStand(files.area_file_in, files.definition_file, read_one_by_one)) {
+      continue;
+    }
     const std::string_view read = steps.ReadLineView(files.area_file_in, line);
     if (names_division_begin(read)) {
       UpdateGroupPrefix(read, input.settings, input.names, pass);

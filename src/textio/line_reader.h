@@ -106,6 +106,46 @@ class TextLineReader {
     return line;
   }
 
+  // Takes at once the lines from here on that ReadLineView would hand back one by one as views of
+  // the reader's bytes, leaving `line` as it is, and that a file of the same line ends writes
+  // back as these very bytes: by the DOS rules a line ended by CR LF, by the Unix rules one
+  // ended by an LF without a CR before it. Stops before the first other line and before the
+  // first line for which `stop(line)` holds (its end not included), and hands the lines taken
+  // back whole, their ends included: a view of the reader's bytes, good until the next read or
+  // test of lines left. Empty when the next line is not such a line; never reads the source.
+  template <class Stop>
+  std::string_view TakeLinesAsTheyStand(const Stop& stop) {
+    // By the DOS rules the first line end of the file is read by ReadLineView, which notes it.
+    if (begin_ >= end_ || (ends_ == LineEnds::kDos && !saw_cr_)) return {};
+    if (begin_ >= clean_until_ || begin_ < clean_from_) MarkClean(begin_);
+    const std::size_t first = begin_;
+    std::size_t at = begin_;
+    const char end_byte = ends_ == LineEnds::kDos ? kCarriageReturn : kLineFeed;
+    while (at < clean_until_) {
+      const char* start = buffer_.get() + at;
+      const void* found = std::memchr(start, end_byte, clean_until_ - at);
+      if (found == nullptr) break;
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
+      const std::size_t line_end = at + length;
+      std::size_t next = line_end + 1;
+      if (ends_ == LineEnds::kUnix) {
+        // A CR before the LF belongs to the line end, which is written back without it.
+        if (length != 0 && start[length - 1] == kCarriageReturn) break;
+      } else {
+        // A CR alone is written back as CR LF, and one right after an LF is an ordinary byte.
+        if (next >= end_ || buffer_[next] != kLineFeed) break;
+        if (length != 0 && start[length - 1] == kLineFeed) break;
+        ++next;
+      }
+      // ReadLineView copies into `line` a line after which no byte is held, or a Ctrl-Z.
+      if (next >= end_ || (ends_ == LineEnds::kDos && buffer_[next] == kEndOfFile)) break;
+      if (stop(std::string_view(start, length))) break;
+      at = next;
+    }
+    begin_ = at;
+    return {buffer_.get() + first, at - first};
+  }
+
   // Read by the DOS rules, the lines read so far held line feeds and none ended at a CR: a
   // file with LF line ends, read as one line.
   bool ReadLineFeedsOnly() const { return saw_line_feed_ && !saw_cr_; }

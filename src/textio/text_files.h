@@ -81,6 +81,13 @@ class InputTextFile : public Channel, private ByteSource {
     if (fd_ < 0) RequireOpen();
     reader_->ReadTextLine(line);
   }
+  // TextLineReader::TakeLinesAsTheyStand: the lines before the first that `stop` holds for,
+  // as the file holds them (empty when the file is not open).
+  template <class Stop>
+  std::string_view TakeLinesAsTheyStand(const Stop& stop) {
+    if (fd_ < 0) return {};
+    return reader_->TakeLinesAsTheyStand(stop);
+  }
   // TextLineReader::ReadLineView: the line as a view, of `line` or of the file's bytes.
   std::string_view ReadLineView(std::string& line) {
     if (fd_ < 0) RequireOpen();
@@ -157,6 +164,14 @@ class OutputTextFile : public Channel {
     if (end_size_ == 2) *out++ = '\r';
     *out = '\n';
     used_ += needed;
+  }
+  // Writes whole lines with their line ends, as a file of the same line ends holds them (what
+  // InputTextFile::TakeLinesAsTheyStand hands back): as WriteLine writes each of them.
+  void WriteLinesAsTheyStand(std::string_view lines) {
+    if (fd_ < 0) RequireOpen();
+    if (used_ + lines.size() > capacity_) MakeRoom(lines.size());
+    CopyBytes(buffer_.get() + used_, lines);
+    used_ += lines.size();
   }
   // Writes one line made of the pieces, as WriteLine would write them joined.
   void WriteJoinedLine(std::initializer_list<std::string_view> pieces) {

@@ -256,6 +256,80 @@ TEST(TextLineReader, AViewReadGivesTheLinesOfTheStringReadHoweverTheBytesCome) {
   }
 }
 
+// A file copied as a pass copies it: the lines it only copies taken as they stand, the others
+// (here, the lines that start with T, and any the reader will not hand over as they stand) read
+// one by one and written with their line end. The bytes and the string the reads leave behind
+// must be those of reading every line one by one, however the bytes come.
+struct CopiedFile {
+  std::string bytes;
+  L lines_read;  // the lines read one by one, and what the string held after each read
+  L strings_left;
+  int takes = 0;  // the times lines were taken as they stand
+};
+CopiedFile CopyFile(ByteSource& source, LineEnds ends, bool as_they_stand) {
+  TextLineReader reader(source, ends);
+  CopiedFile copied;
+  std::string line = "left by an earlier read";
+  const std::string_view end = ends == LineEnds::kDos ? "\r\n" : "\n";
+  const auto one_by_one = [](std::string_view text) { return text.starts_with('T'); };
+  while (reader.LinesLeft()) {
+    if (as_they_stand) {
+      const std::string_view lines = reader.TakeLinesAsTheyStand(one_by_one);
+      if (!lines.empty()) {
+        copied.bytes += lines;
+        ++copied.takes;
+        continue;
+      }
+    }
+    const std::string_view read = reader.ReadLineView(line);
+    copied.bytes.append(read).append(end);
+    if (one_by_one(read)) {
+      copied.lines_read.emplace_back(read);
+      copied.strings_left.push_back(line);
+    }
+  }
+  return copied;
+}
+
+TEST(TextLineReader, LinesTakenAsTheyStandAreCopiedAsLinesReadOneByOne) {
+  std::string tagged = AwkwardText();
+  for (std::size_t at = tagged.find("linea"); at != std::string::npos;
+       at = tagged.find("linea", at + 7)) {
+    if (at % 3 == 0) tagged[at] = 'T';
+  }
+  const std::string texts[] = {
+      "",
+      "a\r\nb\r\nc",
+      "a\r\nT\r\nb\r\n\x1a"
+      "after the end\r\n",
+      "a\nb\nc\r\nd\r\ne\r\n",
+      "a\nTb\nc\n",
+      "\r\n\r\nT\r\n\r\n",
+      "uno\r\ndos\r",
+      "a\r\r\nb\r\n\nc\r\n",
+      tagged,
+      tagged + "\x1a" + tagged,
+  };
+  for (const LineEnds ends : {LineEnds::kDos, LineEnds::kUnix}) {
+    for (const std::string& text : texts) {
+      for (const std::size_t piece : {1UL, 2UL, 3UL, 7UL, 100UL, 4095UL, 4097UL, 1UL << 20}) {
+        SCOPED_TRACE(::testing::Message() << "Unix " << (ends == LineEnds::kUnix) << ", pieces of "
+                                          << piece << ", " << text.size() << " bytes");
+        PiecesSource one_by_one(text, piece);
+        const CopiedFile expected = CopyFile(one_by_one, ends, false);
+        PiecesSource as_they_stand(text, piece);
+        const CopiedFile copied = CopyFile(as_they_stand, ends, true);
+        EXPECT_EQ(copied.bytes, expected.bytes);
+        EXPECT_EQ(copied.lines_read, expected.lines_read);
+        EXPECT_EQ(copied.strings_left, expected.strings_left);
+        if (text.size() > 1000 && piece >= 100) {
+          EXPECT_GT(copied.takes, 100);
+        }
+      }
+    }
+  }
+}
+
 // The lines of the texts read one after another into one string, as a pass reads its files:
 // a test of lines left that fails counts as holding, and a read that fails is given up, the
 // string then standing for the line read (what the error facility does with a failure it
