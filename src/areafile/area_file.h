@@ -44,8 +44,8 @@ void ShowUnchanged(Console& console, std::string_view name);
 // The most files the first pass opens for Include lines in one run.
 inline constexpr long kMostIncludedFiles = 1000000;
 
-// Tells an echo area read by columns: its progress count, or, for a path without an end, the
-// stop, and then ends the program.
+// Tells an echo area written as it is read (by columns): its progress count; or, in any reading,
+// for a path without an end, the stop, and then ends the program.
 void TellEchoArea(FirstPassEvents& events, FileSteps& steps, const EchoAreaReading& reading,
                   ConfigurationPlace place);
 

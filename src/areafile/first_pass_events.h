@@ -46,7 +46,8 @@ class FirstPassEvents {
   virtual void LeftOut(ConfigurationPlace place, std::string_view what) = 0;
   // An Area_Division rule names a division the run does not have.
   virtual void UnknownRuleDivision(std::string_view name) = 0;
-  // A division would need a seventh digit for an area's name; the program then ends.
+  // A division would need a seventh digit for an area's name ("-": the areas outside every
+  // division); the program then ends.
   virtual void SeventhDigit(std::string_view division) = 0;
   // Read by words, the configuration holds no echo area while MSGAREA.PRO holds some; the
   // program then ends.
@@ -63,7 +64,6 @@ struct FirstPassRecord : FirstPassEvents {
   long last_count = 0;     // the count the last area read gave
   std::string stopped_at;  // "FILE:LINE" of a path without an end; empty: none
   long divisions_opened = 0;
-  long left_out = 0;
   std::vector<std::string> unknown_rule_divisions;
   std::string seventh_digit_division;  // empty: none
   bool no_echo_areas = false;
@@ -78,13 +78,11 @@ struct FirstPassRecord : FirstPassEvents {
   }
   void AreaPathWithoutEnd(const PathWithoutEnd&, ConfigurationPlace place) override;
   void DivisionOpened(std::string_view) override { ++divisions_opened; }
-  void LeftOut(ConfigurationPlace, std::string_view) override { ++left_out; }
+  void LeftOut(ConfigurationPlace, std::string_view) override {}
   void UnknownRuleDivision(std::string_view name) override {
     unknown_rule_divisions.emplace_back(name);
   }
-  void SeventhDigit(std::string_view division) override {
-    seventh_digit_division = division.empty() ? "-" : std::string(division);
-  }
+  void SeventhDigit(std::string_view division) override { seventh_digit_division = division; }
   void NoEchoAreas() override { no_echo_areas = true; }
   void Finished(const FirstPassEnd& told) override {
     finished = true;

@@ -68,8 +68,7 @@ void FirstPassScreen::UnknownRuleDivision(std::string_view name) {
 
 void FirstPassScreen::SeventhDigit(std::string_view division) {
   console_.MoveCursor(screen::kSeventhDigitRow, screen::kSeventhDigitCol);
-  console_.WriteLine(std::string(screen::kSeventhDigit) +
-                     (division.empty() ? std::string("-") : std::string(division)));
+  console_.WriteLine(std::string(screen::kSeventhDigit) + std::string(division));
   if (listener_ != nullptr) listener_->SeventhDigit(division);
 }
 

@@ -42,12 +42,11 @@ std::vector<std::string_view> NamesOf(const std::vector<PlaceDivision>& places) 
   return names;
 }
 
-// PlaceArea with the divisions of the rules found once for all the areas.
+// PlaceArea on the parts of a record that place it.
 AreaPlace PlaceAmong(const std::vector<PlaceDivision>& places,
                      const std::vector<DivisionRule>& rules, const std::vector<int>& rule_divisions,
                      std::string_view tag, char group, float level_offset, int marker_division) {
-  const RuleMatch match =
-      rules.empty() ? RuleMatch{} : MatchingRule(rules, rule_divisions, tag, group);
+  const RuleMatch match = MatchingRule(rules, rule_divisions, tag, group);
   const int by_rule = match.division;
   const std::size_t marker = static_cast<std::size_t>(marker_division);
   AreaPlace placed;
@@ -60,16 +59,21 @@ AreaPlace PlaceAmong(const std::vector<PlaceDivision>& places,
 
 }  // namespace
 
+std::vector<int> RuleDivisionsOf(const std::vector<PlaceDivision>& places,
+                                 const std::vector<DivisionRule>& rules) {
+  return RuleDivisions(rules, NamesOf(places));
+}
+
 AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
-                    const std::vector<DivisionRule>& rules, const AreaRecord& record,
-                    int marker_division) {
-  return PlaceAmong(places, rules, RuleDivisions(rules, NamesOf(places)), record.tag, record.group,
-                    record.level_offset, marker_division);
+                    const std::vector<DivisionRule>& rules, const std::vector<int>& rule_divisions,
+                    const AreaRecord& record, int marker_division) {
+  return PlaceAmong(places, rules, rule_divisions, record.tag, record.group, record.level_offset,
+                    marker_division);
 }
 
 std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                                   const std::vector<DivisionRule>& rules) {
-  const std::vector<int> rule_divisions = RuleDivisions(rules, NamesOf(places));
+  const std::vector<int> rule_divisions = RuleDivisionsOf(places, rules);
   std::vector<AreaPlace> placed(areas.Count());
   for (std::size_t i = 0; i < areas.Count(); ++i) {
     placed[i] = PlaceAmong(places, rules, rule_divisions, areas.TagOf(i), areas.Group(i),
@@ -133,10 +137,6 @@ std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
   return renamed;
 }
 
-bool NumbersRebuilt(std::string_view area_file, std::string_view numbers_file) {
-  return !ReadRememberedNumbers(numbers_file).readable && !ReadNamedAreas(area_file).empty();
-}
-
 namespace {
 
 std::string BytesOf(FileSystem& files, std::string_view name) {
@@ -159,19 +159,8 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   bool rebuilt = false;
   std::vector<std::string> renamed;
   {
-    // The area file in place is read for its names only, piece by piece: never held whole.
-    NamedAreas previous;
-    {
-      FileSystem& files = steps.Files();
-      const std::string name(kAreaFileName);
-      NamedAreasReader reader;
-      reader.ExpectBytes(files.Facts(name).size);
-      if (LoadFileInPieces(files, name, [&](std::string_view bytes) {
-            reader.Read(bytes);
-          }).state == FileState::kRead) {
-        previous = reader.Finish();
-      }
-    }
+    // The area file in place is read for its names only.
+    const NamedAreas previous = ReadNamedAreasOfFile(steps.Files(), std::string(kAreaFileName));
     const RememberedNumbers remembered =
         ReadRememberedNumbers(BytesOf(steps.Files(), kNumbersFileName));
     rebuilt = !remembered.readable && !previous.empty();
@@ -185,7 +174,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   if (naming.overflows) {
     const std::string division =
         naming.seventh_digit_division.empty() ? "-" : naming.seventh_digit_division;
-    events.SeventhDigit(naming.seventh_digit_division);
+    events.SeventhDigit(division);
     steps.EndProgram(kExitSeventhDigit, "division " + division +
                                             ": a new area would need a seventh digit in its "
                                             "MsgArea name; nothing is written");

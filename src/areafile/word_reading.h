@@ -47,9 +47,13 @@ struct AreaPlace {
   float level = 0;
   int rule = -1;  // the index of the Area_Division rule that places it; -1: the markers do
 };
+// The division each Area_Division rule names, as an index of `places` (RuleDivisions): found
+// once for all the areas a run places.
+std::vector<int> RuleDivisionsOf(const std::vector<PlaceDivision>& places,
+                                 const std::vector<DivisionRule>& rules);
 AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
-                    const std::vector<DivisionRule>& rules, const AreaRecord& record,
-                    int marker_division);
+                    const std::vector<DivisionRule>& rules, const std::vector<int>& rule_divisions,
+                    const AreaRecord& record, int marker_division);
 std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                                   const std::vector<DivisionRule>& rules);
 
@@ -72,10 +76,6 @@ std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
                                           const std::vector<PlaceDivision>& places,
                                           const std::vector<AreaPlace>& placed,
                                           const NamedAreas& previous, const DivisionList& list);
-
-// The file of the numbers used needs a rebuild from the area file in place: it is missing or
-// damaged and the area file names areas.
-bool NumbersRebuilt(std::string_view area_file, std::string_view numbers_file);
 
 // Places, names and writes the areas held into `out`: the NETMAIL blocks, the areas outside
 // every division, then each division with areas. A division that would need a seventh digit

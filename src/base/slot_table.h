@@ -49,8 +49,6 @@ class SlotTable {
     (void)hash;
 #endif
   }
-  // The first slot of a hash, as it stands: for fetching its item ahead of the lookup.
-  const Slot& First(std::uint32_t hash) const { return slots_[hash & (slots_.size() - 1)]; }
 
  private:
   static std::size_t SlotsFor(std::size_t items) {

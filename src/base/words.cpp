@@ -10,23 +10,14 @@ Word FirstWordOf(std::string_view line) {
   return word;
 }
 
-namespace {
-
-// The words of a line; with `quotes`, double quotes group separators into a word.
-std::vector<Word> Split(std::string_view line, bool quotes) {
+std::vector<Word> WordsOf(std::string_view line) {
   std::vector<Word> words;
   // Room for the words of most lines at once: one allocation, not one for each doubling.
   words.reserve(16);
-  WordWalk walk(line, quotes);
+  WordWalk walk(line);
   for (Word word; walk.Next(word);) words.push_back(word);
   return words;
 }
-
-}  // namespace
-
-std::vector<Word> WordsOf(std::string_view line) { return Split(line, false); }
-
-std::vector<Word> QuotedWordsOf(std::string_view line) { return Split(line, true); }
 
 const Word* WordAt(const std::vector<Word>& words, std::size_t index) {
   for (const Word& word : words) {

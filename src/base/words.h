@@ -20,8 +20,9 @@ struct Word {
 };
 
 // The words of a line one after the other, taking no room for them: for the readers that look at
-// a few words of every line. With `quotes`, double quotes group separators into a word as in
-// QuotedWordsOf.
+// a few words of every line. With `quotes`, double quotes group separators into a word:
+// -$n"Ecos de la red" is one word, quotes included, and a quote left open runs to the end of the
+// line.
 class WordWalk {
  public:
   explicit WordWalk(std::string_view line, bool quotes = false) : line_(line), quotes_(quotes) {}
@@ -90,10 +91,6 @@ Word FirstWordOf(std::string_view line);
 
 // The words of a line, split at the separators (bytes 0 to 32).
 std::vector<Word> WordsOf(std::string_view line);
-
-// The words of a line where double quotes group blanks into a word: -$n"Ecos de la red" is one
-// word, quotes included. A quote left open runs to the end of the line.
-std::vector<Word> QuotedWordsOf(std::string_view line);
 
 // The word that holds the 0-based index `index`, or none.
 const Word* WordAt(const std::vector<Word>& words, std::size_t index);

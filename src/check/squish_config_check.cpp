@@ -77,7 +77,10 @@ class AreaScan {
         block_context_{control.settings, state.privilege_names,
                        state.mode.read_words && !state.mode.unix_board} {
     reader_.Start();
-    if (state.mode.read_words) places_ = PlaceDivisionsOf(Input());
+    if (state.mode.read_words) {
+      places_ = PlaceDivisionsOf(Input());
+      rule_divisions_ = RuleDivisionsOf(places_, control.settings.Area_Division);
+    }
   }
 
   // What a line asks of the file walk: whether the run reads on, and a file it includes.
@@ -122,7 +125,7 @@ class AreaScan {
       if (state_.mode.read_words) {
         // The level the run gives the area once it is placed in its division.
         AreaRecord record = outcome.echo_area.record;
-        place_ = PlaceArea(places_, control_.settings.Area_Division, record,
+        place_ = PlaceArea(places_, control_.settings.Area_Division, rule_divisions_, record,
                            facts_.pass.DivisionOpen ? facts_.pass.DivisionsUsed : 0);
         record.level = place_.level;
         BuildAreaBlock(record, block_context_, block_);
@@ -312,6 +315,7 @@ class AreaScan {
   AreaBlock block_;
   // Read by words: the divisions an area may be placed in, and where the last area goes.
   std::vector<PlaceDivision> places_;
+  std::vector<int> rule_divisions_;  // RuleDivisionsOf the places and the rules
   AreaPlace place_;
 
   // Read by words, the area file as the run writes it once every area is read: the NETMAIL

@@ -57,7 +57,7 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
   }
   steps.WriteLine(files.definition_file, description_line);
   if (files.title_list != nullptr) {
-    // The line WordsTitleLine makes, written in its pieces.
+    // The tag, kWordsTitleGap and the description, written in their pieces.
     steps.WriteJoinedLine(*files.title_list,
                           {tag, kWordsTitleGap, DescriptionOfDescLine(description_line)});
   }

@@ -73,11 +73,4 @@ const std::string* EcholistTable::Find(std::string_view tag) const {
   return &found->text;
 }
 
-std::string WordsTitleLine(std::string_view tag, std::string_view description) {
-  std::string line(tag);
-  line.append(kWordsTitleGap);
-  line.append(description);
-  return line;
-}
-
 }  // namespace kaldra

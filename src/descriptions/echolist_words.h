@@ -51,9 +51,8 @@ class EcholistTable {
   SlotTable by_tag_;
 };
 
-// What stands between the tag and the description in a line of the title list read by words.
+// What stands between the tag and the description in a line of the title list read by words:
+// the tag, six blanks and the description.
 inline constexpr std::string_view kWordsTitleGap = "      ";
-// A line of the title list read by words: the tag, six blanks and the description.
-std::string WordsTitleLine(std::string_view tag, std::string_view description);
 
 }  // namespace kaldra

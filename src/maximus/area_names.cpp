@@ -8,6 +8,7 @@
 #include "base/slot_table.h"
 #include "base/text_rules.h"
 #include "base/words.h"
+#include "textio/text_files.h"
 
 namespace kaldra {
 namespace {
@@ -73,6 +74,14 @@ NamedAreas ReadNamedAreas(std::string_view bytes) {
   reader.ExpectBytes(bytes.size());
   reader.Read(bytes);
   return reader.Finish();
+}
+
+NamedAreas ReadNamedAreasOfFile(FileSystem& files, const std::string& name) {
+  NamedAreasReader reader;
+  reader.ExpectBytes(files.Facts(name).size);
+  const LoadedFile file =
+      LoadFileInPieces(files, name, [&](std::string_view bytes) { reader.Read(bytes); });
+  return file.state == FileState::kRead ? reader.Finish() : NamedAreas();
 }
 
 void NamedAreasReader::ExpectBytes(std::uint64_t bytes) {

@@ -14,6 +14,8 @@
 
 namespace kaldra {
 
+class FileSystem;
+
 // The file of the numbers used, beside MSGAREA.PRO: an 8.3 name, as the board's DOS tools want.
 inline constexpr std::string_view kNumbersFileName = "MSGAREA.NUM";
 
@@ -69,6 +71,10 @@ class NamedAreas {
 };
 
 NamedAreas ReadNamedAreas(std::string_view bytes);
+
+// ReadNamedAreas of a file, read a piece at a time, never held whole; none when it cannot be
+// read whole (missing, not a plain file, a read that fails).
+NamedAreas ReadNamedAreasOfFile(FileSystem& files, const std::string& name);
 
 // ReadNamedAreas over the bytes handed in pieces as they are read, a line split between two
 // pieces read as one: the area file in place need not be held whole.

@@ -77,16 +77,4 @@ RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
   return {};
 }
 
-RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
-                       const std::vector<std::string_view>& division_names, std::string_view tag,
-                       char group) {
-  return MatchingRule(rules, RuleDivisions(rules, division_names), tag, group);
-}
-
-int RuleDivision(const std::vector<DivisionRule>& rules,
-                 const std::vector<std::string_view>& division_names, std::string_view tag,
-                 char group) {
-  return MatchingRule(rules, division_names, tag, group).division;
-}
-
 }  // namespace kaldra

@@ -23,26 +23,19 @@ DivisionRule DivisionRuleOf(std::string_view value);
 // case (`group`: that letter; 0 when the area has none).
 bool PatternMatches(std::string_view pattern, std::string_view tag, char group);
 
-// The first rule, in file order, with a pattern that matches the area and a name among
-// `division_names`: its index in `rules` and its name's in `division_names`; none: -1 and -1.
+// The index in `division_names` of the division each rule names (the first of that name), -1
+// for a rule that names none of them: made once for the many areas placed by the same rules.
+std::vector<int> RuleDivisions(const std::vector<DivisionRule>& rules,
+                               const std::vector<std::string_view>& division_names);
+
+// The first rule, in file order, with a pattern that matches the area and a division among
+// those of the run (`rule_divisions`, from RuleDivisions): its index in `rules` and its
+// division's; none: -1 and -1.
 struct RuleMatch {
   int rule = -1;
   int division = -1;
 };
 RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
-                       const std::vector<std::string_view>& division_names, std::string_view tag,
-                       char group);
-// The index in `division_names` of the division each rule names (the first of that name), -1
-// for a rule that names none of them: MatchingRule's search of the names, made once for the
-// many areas placed by the same rules.
-std::vector<int> RuleDivisions(const std::vector<DivisionRule>& rules,
-                               const std::vector<std::string_view>& division_names);
-// MatchingRule with the rules' divisions found by RuleDivisions.
-RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
                        const std::vector<int>& rule_divisions, std::string_view tag, char group);
-// The same, its division only.
-int RuleDivision(const std::vector<DivisionRule>& rules,
-                 const std::vector<std::string_view>& division_names, std::string_view tag,
-                 char group);
 
 }  // namespace kaldra

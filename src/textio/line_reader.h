@@ -137,8 +137,8 @@ class TextLineReader {
         if (length != 0 && start[length - 1] == kLineFeed) break;
         ++next;
       }
-      // ReadLineView copies into `line` a line after which no byte is held, or a Ctrl-Z.
-      if (next >= end_ || (ends_ == LineEnds::kDos && buffer_[next] == kEndOfFile)) break;
+      // ReadLineView copies into `line` a line after which no line is held.
+      if (!LineHeldAt(next)) break;
       if (stop(std::string_view(start, length))) break;
       at = next;
     }
@@ -164,10 +164,14 @@ class TextLineReader {
   std::size_t NextDecision(std::size_t from);
   // Finds how far the bytes from `from` on hold no NUL and no Ctrl-Z, unless that is known.
   void MarkClean(std::size_t from);
+  // A byte is held at `at` and it starts a line: by the DOS rules it is no Ctrl-Z.
+  bool LineHeldAt(std::size_t at) const {
+    return at < end_ && (ends_ == LineEnds::kUnix || buffer_[at] != kEndOfFile);
+  }
   // The view of a line just read, or its copy in `line` when no byte is held after it or a
   // Ctrl-Z ends the file there (see ReadLineView).
   std::string_view Handed(std::string& line, std::string_view view) {
-    if (begin_ != end_ && (ends_ == LineEnds::kUnix || buffer_[begin_] != kEndOfFile)) return view;
+    if (LineHeldAt(begin_)) return view;
     line.assign(view);
     return line;
   }

@@ -290,7 +290,6 @@ TEST(GenerateAreaFile, TellsItsListenerWhatItDid) {
     EXPECT_EQ(record.areas_read, c.areas_read);
     EXPECT_EQ(record.last_count, c.last_count);
     EXPECT_EQ(record.divisions_opened, c.divisions_opened);
-    EXPECT_EQ(record.left_out, c.left_out);
     EXPECT_EQ(record.end.lines_left_out, c.left_out);
     EXPECT_EQ(record.end.passthru_areas, c.passthru);
     EXPECT_TRUE(record.stopped_at.empty());

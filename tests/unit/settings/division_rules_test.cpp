@@ -33,7 +33,7 @@ TEST(PatternMatches, TagPatternsInAnyCaseAndTheGroupLetter) {
   }
 }
 
-TEST(RuleDivision, TheFirstMatchingLineThatNamesADivisionPlacesTheArea) {
+TEST(MatchingRule, TheFirstMatchingLineThatNamesADivisionPlacesTheArea) {
   Settings settings;
   for (const std::string_view line :
        {"Area_Division Falta R34.*", "Area_Division Fido FIDO.* -$gF", "Area_Division Ecos R34.*",
@@ -45,10 +45,11 @@ TEST(RuleDivision, TheFirstMatchingLineThatNamesADivisionPlacesTheArea) {
   EXPECT_EQ(settings.Area_Division[1].patterns, (std::vector<std::string>{"FIDO.*", "-$gF"}));
   EXPECT_TRUE(settings.Area_Division[4].name.empty());
   const std::vector<std::string_view> names = {"", "Ecos", "Fido", "Locales"};
-  EXPECT_EQ(RuleDivision(settings.Area_Division, names, "r34.general", 0), 1);
-  EXPECT_EQ(RuleDivision(settings.Area_Division, names, "r34.general", 'f'), 2);
-  EXPECT_EQ(RuleDivision(settings.Area_Division, names, "local.avisos", 0), 3);
-  EXPECT_EQ(RuleDivision({}, names, "local.avisos", 0), -1);
+  const std::vector<int> divisions = RuleDivisions(settings.Area_Division, names);
+  EXPECT_EQ(MatchingRule(settings.Area_Division, divisions, "r34.general", 0).division, 1);
+  EXPECT_EQ(MatchingRule(settings.Area_Division, divisions, "r34.general", 'f').division, 2);
+  EXPECT_EQ(MatchingRule(settings.Area_Division, divisions, "local.avisos", 0).division, 3);
+  EXPECT_EQ(MatchingRule({}, RuleDivisions({}, names), "local.avisos", 0).division, -1);
 }
 
 }  // namespace
