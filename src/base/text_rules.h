@@ -134,6 +134,12 @@ inline bool IsWordInCapitals(std::string_view text, std::string_view capital_wor
   return text.size() == capital_word.size() && StartsWithInCapitals(text, capital_word);
 }
 
+// The text without the blanks and tabs at its end, as Squish compares tags.
+inline std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 // Whether `text`, in capitals, holds `capital_needle` anywhere.
 bool ContainsInCapitals(std::string_view text, std::string_view capital_needle);
 

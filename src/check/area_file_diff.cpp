@@ -582,7 +582,7 @@ AreaChanges ChangesOfAreas(const AreasInPlace& before, const AreasInPlace& after
   std::stable_sort(removed.begin(), removed.end(), by_tag(before));
   // The renamed areas and their names, put in tag order together.
   std::vector<std::size_t> order(renamed.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return after[renamed[a]].tag_key < after[renamed[b]].tag_key;
   });

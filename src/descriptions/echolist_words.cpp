@@ -6,14 +6,6 @@
 #include "base/words.h"
 
 namespace kaldra {
-namespace {
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
 
 std::optional<EcholistLine> ReadEcholistLine(std::string_view line) {
   std::size_t start = 0;

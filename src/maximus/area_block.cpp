@@ -6,6 +6,7 @@
 #include "base/joined.h"
 #include "base/text_rules.h"
 #include "base/words.h"
+#include "maximus/silt_rules.h"
 #include "settings/control_file.h"
 #include "settings/privilege_names.h"
 
@@ -232,12 +233,13 @@ std::string StyleLineFor(const Settings& settings, MessageFormat message_format,
     bool has_kind = false;
     for (std::size_t i = 1; i < words.size(); ++i) {
       const std::string_view word = words[i].text;
-      if (IsWordInCapitals(word, "ECHO") || IsWordInCapitals(word, "ECHOMAIL")) {
+      const SiltAreaKind named = SiltAreaKindOf(word);
+      if (named == SiltAreaKind::kEcho) {
         line.replace(words[i].column - 1, word.size(), "Local");
         has_kind = true;
         break;
       }
-      if (IsWordInCapitals(word, "LOCAL") || IsWordInCapitals(word, "LOC")) has_kind = true;
+      if (named == SiltAreaKind::kLocal) has_kind = true;
     }
     if (!has_kind) line.append(" Local");
   }

@@ -7,15 +7,6 @@
 namespace kaldra {
 namespace {
 
-bool IsWord(std::string_view word, std::string_view capital_keyword) {
-  return word.size() == capital_keyword.size() && StartsWithInCapitals(word, capital_keyword);
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // The Tag line's key "Tag " takes positions 1 to 4.
 constexpr std::size_t kTagHeadSize = 4;
 
@@ -42,7 +33,8 @@ SearchKey SearchKeyOf(std::string_view tag_line) {
 std::optional<std::string_view> TagOfTagLineWords(std::string_view line) {
   WordWalk walk(line);
   Word word;
-  if (!walk.Next(word) || !IsWord(word.text, "TAG") || !walk.Next(word)) return std::nullopt;
+  if (!walk.Next(word) || !IsWordInCapitals(word.text, "TAG") || !walk.Next(word))
+    return std::nullopt;
   return word.text;
 }
 

@@ -44,15 +44,6 @@ constexpr std::string_view kNumbersComment =
 
 }  // namespace
 
-namespace {
-
-std::string_view WithoutTrailingBlanks(std::string_view tag) {
-  while (!tag.empty() && (tag.back() == ' ' || tag.back() == '\t')) tag.remove_suffix(1);
-  return tag;
-}
-
-}  // namespace
-
 std::string TagKey(std::string_view tag) { return ToCapitals(WithoutTrailingBlanks(tag)); }
 
 int CompareTags(std::string_view a, std::string_view b) {

@@ -1,6 +1,7 @@
 // The MsgArea names of the word readings: what the area file in place calls each tag, the
 // numbers a division has used (remembered in MSGAREA.NUM beside it), and the name each area of
-// a run gets from them. Pure functions of their texts; the first pass reads and writes the files.
+// a run gets from them. Pure functions of their texts, and the names of a file read a piece at a
+// time; the first pass writes the files.
 #pragma once
 
 #include <cstdint>

@@ -3,38 +3,30 @@
 #include <functional>
 
 #include "base/text_rules.h"
+#include "base/words.h"
 #include "maximus/area_block.h"
 #include "maximus/area_file_lines.h"
 #include "textio/text_files.h"
 
 namespace kaldra {
-namespace {
-
-// The word of the line that starts at or after `from`, and where the next search starts.
-std::string_view WordFrom(std::string_view line, std::size_t& from) {
-  std::size_t start = from;
-  while (start < line.size() && IsSeparator(line[start])) ++start;
-  std::size_t end = start;
-  while (end < line.size() && !IsSeparator(line[end])) ++end;
-  from = end;
-  return line.substr(start, end - start);
-}
-
-}  // namespace
-
 void AreasInPlaceReader::Read(std::string_view line) {
   ++number_;
-  std::size_t next = 0;
-  const std::string_view keyword = WordFrom(line, next);
-  if (keyword.empty()) return;
+  WordWalk walk(line);
+  Word word;
+  if (!walk.Next(word)) return;
+  const std::string_view keyword = word.text;
+  // The word after the keyword; empty when there is none.
+  const auto next_word = [&walk, &word] {
+    return walk.Next(word) ? word.text : std::string_view{};
+  };
   if (!in_block_) {
     if (IsWordInCapitals(keyword, "MSGAREA")) {
       in_block_ = true;
       area_ = AreaInPlace{};
-      area_.name.assign(division_).append(".").append(WordFrom(line, next));
+      area_.name.assign(division_).append(".").append(next_word());
       area_.line = number_;
     } else if (IsWordInCapitals(keyword, "MSGDIVISIONBEGIN")) {
-      division_ = WordFrom(line, next);
+      division_ = next_word();
     } else if (IsWordInCapitals(keyword, "MSGDIVISIONEND")) {
       division_.clear();
     }
@@ -44,10 +36,10 @@ void AreasInPlaceReader::Read(std::string_view line) {
     in_block_ = false;
     areas_.push_back(std::move(area_));
   } else if (IsWordInCapitals(keyword, "TAG")) {
-    if (const std::string_view tag = WordFrom(line, next); !tag.empty()) {
+    if (const std::string_view tag = next_word(); !tag.empty()) {
       area_.tag_key = ToCapitals(tag);
     }
-  } else if (keyword.data() == line.data() && IsWordInCapitals(keyword, "DESC")) {
+  } else if (IsDescLine(line)) {
     const std::string_view description = DescriptionOfDescLine(line);
     area_.desc_hash = description.empty() ? 0 : std::hash<std::string_view>{}(description);
   }
@@ -67,7 +59,11 @@ void AreasInPlaceReader::End() {
 
 AreasInPlace ReadAreasOfFile(FileSystem& files, const std::string& name) {
   AreasInPlaceReader reader;
-  LoadFileInPieces(files, name, [&](std::string_view piece) { reader.ReadPiece(piece); });
+  if (LoadFileInPieces(files, name, [&](std::string_view piece) {
+        reader.ReadPiece(piece);
+      }).state != FileState::kRead) {
+    return {};
+  }
   reader.End();
   return std::move(reader).Areas();
 }

@@ -30,12 +30,20 @@ std::optional<std::size_t> SiltCommentStart(std::string_view line) {
   return at;
 }
 
+SiltAreaKind SiltAreaKindOf(std::string_view word) {
+  if (IsWordInCapitals(word, "ECHO") || IsWordInCapitals(word, "ECHOMAIL")) {
+    return SiltAreaKind::kEcho;
+  }
+  if (IsWordInCapitals(word, "LOCAL") || IsWordInCapitals(word, "LOC")) return SiltAreaKind::kLocal;
+  for (const std::string_view kind : {"NET", "MATRIX", "CONF", "CONFERENCE"}) {
+    if (IsWordInCapitals(word, kind)) return SiltAreaKind::kOther;
+  }
+  return SiltAreaKind::kNone;
+}
+
 bool StyleNamesAreaKind(std::string_view style_line) {
   for (const Word& word : WordsOf(style_line)) {
-    for (const std::string_view kind :
-         {"ECHO", "ECHOMAIL", "NET", "MATRIX", "CONF", "CONFERENCE", "LOCAL", "LOC"}) {
-      if (IsWordInCapitals(word.text, kind)) return true;
-    }
+    if (SiltAreaKindOf(word.text) != SiltAreaKind::kNone) return true;
   }
   return false;
 }

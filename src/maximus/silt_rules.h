@@ -22,9 +22,14 @@ std::string_view SiltSecondPiece(std::string_view line);
 // none when the line has neither.
 std::optional<std::size_t> SiltCommentStart(std::string_view line);
 
-// Whether a word of a Style line names a kind of area for SILT (Echo, EchoMail, Net, Matrix,
-// Conf, Conference, Local or Loc, in any case). SILT makes an area whose Style line names none a
-// local one.
+// The kind of area a word of a Style line names for SILT, in any case: Echo or EchoMail, Local or
+// Loc, another (Net, Matrix, Conf, Conference), or none. SILT adds the kinds a line names up, and
+// Local adds nothing.
+enum class SiltAreaKind { kNone, kEcho, kLocal, kOther };
+SiltAreaKind SiltAreaKindOf(std::string_view word);
+
+// Whether a word of a Style line names a kind of area for SILT. SILT makes an area whose Style
+// line names none a local one.
 bool StyleNamesAreaKind(std::string_view style_line);
 
 // Whether a word is a FidoNet address: zone:net/node or net/node, with a point and a domain.
