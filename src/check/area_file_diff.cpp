@@ -590,10 +590,12 @@ AreaChanges ChangesOfAreas(const AreasInPlace& before, const AreasInPlace& after
   names.reserve(order.size());
   for (const std::size_t k : order) {
     changes.renamed.push_back(after[renamed[k]].tag_key);
+    changes.renamed_at.push_back(renamed[k]);
     names.push_back(std::move(changes.renamed_names[k]));
   }
   changes.renamed_names = std::move(names);
   for (const std::size_t j : added) changes.added.push_back(after[j].tag_key);
+  changes.added_at = std::move(added);
   for (const std::size_t i : removed) {
     changes.removed.push_back(before[i].tag_key);
     changes.removed_lines.push_back(before[i].line);

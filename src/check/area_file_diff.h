@@ -68,6 +68,9 @@ struct AreaChanges {
   std::vector<std::string> renamed;
   std::vector<std::pair<std::string, std::string>> renamed_names;  // each one's old and new name
   std::vector<long> removed_lines;  // each removed area's MsgArea line in the file before
+  // Each added and each renamed area's index in the file after.
+  std::vector<std::size_t> added_at;
+  std::vector<std::size_t> renamed_at;
   long described = 0;
 };
 AreaChanges ChangesOfAreas(const AreasInPlace& before, const AreasInPlace& after);

@@ -182,8 +182,7 @@ std::vector<RenameCause> CausesOfRenames(const CheckState& state,
                                          const DivisionListFacts& divisions,
                                          const SquishConfigFacts& squish,
                                          const AreaLinesByTag& lines, const AreaChanges& changes,
-                                         const AreasInPlace& before, const AreasInPlace& after,
-                                         bool by_position) {
+                                         const AreasInPlace& after, bool by_position) {
   const auto lines_of = [&](const std::string& tag) {
     const auto found = lines.find(tag);
     return found == lines.end() ? AreaLines{{squish.file, 0}, {}, {}} : found->second;
@@ -192,25 +191,23 @@ std::vector<RenameCause> CausesOfRenames(const CheckState& state,
   for (const std::string& tag : changes.renamed) causes.push_back({lines_of(tag).given_by, {}});
   if (changes.renamed.empty()) return causes;
   // The first area added before each area of the run in its division, by the areas' order in
-  // the file the run writes: an area of a tag is added when the tag has no area left before.
-  std::unordered_map<std::string_view, std::size_t> left;
-  for (const AreaInPlace& area : before) ++left[area.tag_key];
-  std::unordered_map<std::string_view, std::size_t> renamed;
-  for (std::size_t i = 0; i < changes.renamed.size(); ++i) renamed.emplace(changes.renamed[i], i);
+  // the file the run writes, as ChangesOfAreas matched them.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> renamed_of(after.size(), kNone);
+  for (std::size_t i = 0; i < changes.renamed_at.size(); ++i) renamed_of[changes.renamed_at[i]] = i;
+  std::vector<bool> is_added(after.size(), false);
+  for (const std::size_t j : changes.added_at) is_added[j] = true;
   std::unordered_map<std::string_view, std::string_view> first_added;  // by division
-  for (const AreaInPlace& area : after) {
+  for (std::size_t j = 0; j < after.size(); ++j) {
+    const AreaInPlace& area = after[j];
     const std::string_view division = DivisionOfName(area.name);
-    std::size_t& old_areas = left[area.tag_key];
-    if (old_areas == 0) {
+    if (is_added[j]) {
       first_added.try_emplace(division, area.tag_key);
       continue;
     }
-    --old_areas;
-    const auto found = renamed.find(area.tag_key);
-    if (found == renamed.end()) continue;
-    const std::size_t i = found->second;
-    const auto& [from, to] = changes.renamed_names[i];
-    if (to != area.name) continue;
+    const std::size_t i = renamed_of[j];
+    if (i == kNone) continue;
+    const std::string& from = changes.renamed_names[i].first;
     const AreaLines area_lines = lines_of(changes.renamed[i]);
     RenameCause& cause = causes[i];
     const std::string_view old_division = DivisionOfName(from);
@@ -346,10 +343,10 @@ int RunCheck(const CommandLine& command_line, const std::function<void(std::stri
   if (preview) changes = ChangesOfAreas(before.areas, preview->areas);
   if (preview && preview->leaves_area_file && before.read) {
     const bool by_position = !state.mode.read_words || command_line.renumber;
-    CheckTheNames(state,
-                  CausesOfRenames(state, divisions, squish, area_lines, changes, before.areas,
-                                  preview->areas, by_position),
-                  changes, preview->first_pass.end.numbers_rebuilt);
+    CheckTheNames(
+        state,
+        CausesOfRenames(state, divisions, squish, area_lines, changes, preview->areas, by_position),
+        changes, preview->first_pass.end.numbers_rebuilt);
   }
   // The areas have been weighed; the diff needs the room for the two files.
   AreaLinesByTag().swap(area_lines);

@@ -303,6 +303,32 @@ TEST(NamesByPosition, CheckWarnsOfEveryAreaTheDefaultReadingRenames) {
       << check.out;
 }
 
+// A tag given twice: each of its areas renamed by position is warned of at the line that causes
+// it, the second as the first.
+TEST(NamesByPosition, EveryAreaOfATagGivenTwiceIsWarnedOfAtItsCause) {
+  ScratchDir dir;
+  CopyFixture("../../examples", dir);
+  std::string config = dir.Read("SQUISH.CFG");
+  const std::string first = "EchoArea  R34.GENERAL";
+  config.insert(config.find(first), "EchoArea  R34.GENERAL  D:\\MSG\\GENERAL2  2:341/1\r\n");
+  dir.Write("SQUISH.CFG", config);
+  ASSERT_EQ(RunKaldra({.args = {}, .cwd = dir.Path()}).ExitCode(), 0);
+  config.insert(config.find(first), "EchoArea  R34.NUEVA  D:\\MSG\\NUEVA  2:341/1\r\n");
+  dir.Write("SQUISH.CFG", config);
+  const ProcessResult check = RunKaldra({.args = {"--check"}, .cwd = dir.Path()});
+  EXPECT_EQ(check.ExitCode(), 1) << check.out;
+  for (const std::string_view renamed :
+       {"from Iberia.000001 to Iberia.000002", "from Iberia.000002 to Iberia.000003"}) {
+    EXPECT_NE(check.out.find("SQUISH.CFG:12: warning: the run renames the area R34.GENERAL " +
+                             std::string(renamed) +
+                             " (an area added before it in its division moves it to another "
+                             "number): Maximus keys"),
+              std::string::npos)
+        << renamed << "\n"
+        << check.out;
+  }
+}
+
 // A stock configuration, as a tosser and SqaFix leave it: no marker. The divisions and the
 // level outside them come from KALDRA.CTL, and SILT stores each area at its level.
 TEST_F(StableNames, AStockConfigurationGetsDivisionsAndLevelsFromTheControlFile) {
