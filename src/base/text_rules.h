@@ -142,6 +142,8 @@ inline std::string_view WithoutTrailingBlanks(std::string_view text) {
 
 // Whether `text`, in capitals, holds `capital_needle` anywhere.
 bool ContainsInCapitals(std::string_view text, std::string_view capital_needle);
+// The index of the first place where `text`, in capitals, holds `capital_needle`, or npos.
+std::size_t FindInCapitals(std::string_view text, std::string_view capital_needle);
 
 // ContainsInCapitals for one needle of 1 to 64 characters, prepared once for texts tested by
 // the million (every line of an area file).
@@ -155,23 +157,53 @@ class CapitalsNeedle {
     // As ContainsInCapitals: an occurrence covers exactly one of the positions length - 1,
     // 2 * length - 1, ..., and begins `j` before it when the character there is character j.
     for (std::size_t probe = length - 1; probe < text.size(); probe += length) {
-      std::uint64_t places = places_[static_cast<unsigned char>(ToCapital(text[probe]))];
+      std::uint64_t places = places_[static_cast<unsigned char>(text[probe])];
       while (places != 0) {
-        const auto at = static_cast<std::size_t>(std::countr_zero(places));
+        const std::size_t start = probe - static_cast<std::size_t>(std::countr_zero(places));
         places &= places - 1;
-        const std::size_t start = probe - at;
-        // Its first character tells most places apart before the whole needle is compared.
-        if (start + length <= text.size() && ToCapital(text[start]) == needle_[0] &&
-            StartsWithInCapitals(text.substr(start), needle_))
-          return true;
+        if (Starts(text, start)) return true;
       }
     }
     return false;
   }
+  // The index of the first occurrence in `text`, or npos.
+  std::size_t Find(std::string_view text) const {
+    const std::size_t length = needle_.size();
+    if (length == 0) return 0;
+    if (length > 64) return FindInCapitals(text, needle_);
+    if (text.size() < length) return std::string_view::npos;
+    // As In. Any occurrence before the first probe that finds one would have been found at an
+    // earlier probe: the first occurrence is the earliest of those found there. In the long
+    // texts searched here the character after the probe is character j + 1 of the same
+    // occurrence, unless j is the needle's last: the two leave few places to compare.
+    const std::uint64_t last = std::uint64_t{1} << (length - 1);
+    for (std::size_t probe = length - 1; probe < text.size(); probe += length) {
+      std::uint64_t places = places_[static_cast<unsigned char>(text[probe])];
+      if (probe + 1 < text.size()) {
+        places &= (places_[static_cast<unsigned char>(text[probe + 1])] >> 1) | last;
+      }
+      std::size_t first = std::string_view::npos;
+      while (places != 0) {
+        const std::size_t start = probe - static_cast<std::size_t>(std::countr_zero(places));
+        places &= places - 1;
+        if (Starts(text, start)) first = start;  // the places come latest first: the last wins
+      }
+      if (first != std::string_view::npos) return first;
+    }
+    return std::string_view::npos;
+  }
 
  private:
+  // Whether the needle stands whole in `text` at `start`. Its first character tells most places
+  // apart before the whole needle is compared.
+  bool Starts(std::string_view text, std::size_t start) const {
+    return start + needle_.size() <= text.size() && ToCapital(text[start]) == needle_[0] &&
+           StartsWithInCapitals(text.substr(start), needle_);
+  }
+
   std::string needle_;
-  // For every byte, bit j is set when character j of the needle is that byte.
+  // For every byte, bit j is set when character j of the needle is that byte in capitals: the
+  // table holds each letter in both cases, so that a probe makes no capital.
   std::array<std::uint64_t, 256> places_{};
 };
 

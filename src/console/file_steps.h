@@ -59,7 +59,8 @@ class FileSteps {
     if (!errors_->Step([&] { view = file.ReadLineView(line); })) return line;
     return view;
   }
-  // Copies the lines of `in` before the first that `stop` holds for, as they stand, to `out`,
+  // Copies the lines of `in` before the first that `stop` points at (as TextLineReader::
+  // TakeLinesAsTheyStand asks it), as they stand, to `out`,
   // which ends its lines as `in` does: as reading each with ReadLineView and writing it with
   // WriteLine would, in one read and one write step. Returns whether it copied any line.
   template <class Stop>

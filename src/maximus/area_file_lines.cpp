@@ -1,5 +1,7 @@
 #include "maximus/area_file_lines.h"
 
+#include <cstring>
+
 #include "base/text_rules.h"
 #include "base/words.h"
 #include "maximus/area_block.h"
@@ -28,6 +30,20 @@ SearchKey SearchKeyOf(std::string_view tag_line) {
     key.text = tag_line.substr(kTagHeadSize);
   }
   return key;
+}
+
+std::size_t FindTagLineStart(std::string_view bytes) {
+  if (StartsAsTagLine(bytes)) return 0;
+  // From one LF to the next: the lines of an area file are short, and the library's search for
+  // one byte goes through them faster than any test of each byte here would.
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  for (const void* found = std::memchr(data, '\n', size); found != nullptr;) {
+    const auto start = static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
+    if (StartsAsTagLine(bytes.substr(start))) return start;
+    found = std::memchr(data + start, '\n', size - start);
+  }
+  return size;
 }
 
 std::optional<std::string_view> TagOfTagLineWords(std::string_view line) {

@@ -20,9 +20,34 @@ inline bool StartsAsTagLine(std::string_view line) { return StartsWithInCapitals
 class DivisionBeginTest {
  public:
   bool operator()(std::string_view line) const { return needle_.In(line); }
+  // The index of the first place in `bytes` that names it, or npos.
+  std::size_t Find(std::string_view bytes) const { return needle_.Find(bytes); }
 
  private:
   CapitalsNeedle needle_{"MSGDIVISIONBEGIN"};
+};
+
+// The index of the first line start in `bytes` (their first byte, or one after an LF) where a
+// Tag line starts, or their size when there is none.
+std::size_t FindTagLineStart(std::string_view bytes);
+
+// The lines the description pass reads one by one, Tag lines and lines naming MsgDivisionBegin,
+// as TextLineReader::TakeLinesAsTheyStand asks for them.
+class RewrittenLineFinder {
+ public:
+  bool Holds(std::string_view line) const { return StartsAsTagLine(line) || division_begin_(line); }
+  // In bytes that start a line: the index of a byte of the first such line, or their size. A
+  // line start after an LF in the middle of a line read by the DOS rules may be taken for one,
+  // which then costs only that line read one by one.
+  std::size_t FirstIn(std::string_view bytes) const {
+    const std::size_t tag = FindTagLineStart(bytes);
+    // Only the bytes before the Tag line are searched: they are the ones copied.
+    const std::size_t division = division_begin_.Find(bytes.substr(0, tag));
+    return division < tag ? division : tag;
+  }
+
+ private:
+  DivisionBeginTest division_begin_;
 };
 
 // The search key of a Tag line read by columns: the tag and the separator that ended it.

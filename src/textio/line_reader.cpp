@@ -74,6 +74,40 @@ void TextLineReader::MarkClean(std::size_t from) {
   clean_until_ = from + clean;
 }
 
+namespace {
+
+// The index just after the last LF before `at` in `bytes`, or 0: where the line that holds the
+// byte at `at` starts.
+std::size_t LineStartOf(std::string_view bytes, std::size_t at) {
+  const std::size_t line_feed = bytes.rfind('\n', at == 0 ? 0 : at - 1);
+  return line_feed == std::string_view::npos || line_feed >= at ? 0 : line_feed + 1;
+}
+
+}  // namespace
+
+std::size_t TextLineReader::UnixLinesBefore(std::size_t limit) const {
+  const std::string_view bytes(buffer_.get() + begin_, clean_until_ - begin_);
+  std::size_t end = 0;
+  if (limit < bytes.size()) {
+    end = LineStartOf(bytes, limit);
+  } else {
+    // Up to the last LF among the clean bytes, and before the last line when no byte is held
+    // after it (ReadLineView copies that line).
+    end = LineStartOf(bytes, bytes.size());
+    if (end != 0 && begin_ + end == end_) end = LineStartOf(bytes, end - 1);
+  }
+  // A CR right before an LF belongs to the line end, which is written back without it: that
+  // line is read one by one. A CR elsewhere is an ordinary byte. The byte before `end` is an LF,
+  // so one stands after every CR found.
+  const char* const data = bytes.data();
+  for (const void* found = std::memchr(data, kCr, end); found != nullptr;) {
+    const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    if (data[cr + 1] == kLf) return LineStartOf(bytes, cr);
+    found = std::memchr(data + cr + 1, kCr, end - cr - 1);
+  }
+  return end;
+}
+
 bool TextLineReader::LinesLeftAfterRefill() {
   std::size_t position = begin_;
   if (!Refill(position)) return false;

@@ -110,36 +110,41 @@ class TextLineReader {
   // the reader's bytes, leaving `line` as it is, and that a file of the same line ends writes
   // back as these very bytes: by the DOS rules a line ended by CR LF, by the Unix rules one
   // ended by an LF without a CR before it. Stops before the first other line and before the
-  // first line for which `stop(line)` holds (its end not included), and hands the lines taken
-  // back whole, their ends included: a view of the reader's bytes, good until the next read or
-  // test of lines left. Empty when the next line is not such a line; never reads the source.
+  // first line the caller wants read one by one, which `stop` tells in one of two ways:
+  // `stop.Holds(line)` for a line (its end not included), as the DOS rules walk the lines one by
+  // one, and `stop.FirstIn(bytes)` for the bytes held from here on, which start a line, as the
+  // Unix rules take them: the index of a byte in the first such line, or their size when there
+  // is none (an earlier index only costs lines read one by one). Hands the lines taken back
+  // whole, their ends included: a view of the reader's bytes, good until the next read or test
+  // of lines left. Empty when the next line is not such a line; never reads the source.
   template <class Stop>
   std::string_view TakeLinesAsTheyStand(const Stop& stop) {
     // By the DOS rules the first line end of the file is read by ReadLineView, which notes it.
     if (begin_ >= end_ || (ends_ == LineEnds::kDos && !saw_cr_)) return {};
     if (begin_ >= clean_until_ || begin_ < clean_from_) MarkClean(begin_);
+    if (begin_ >= clean_until_) return {};
     const std::size_t first = begin_;
+    if (ends_ == LineEnds::kUnix) {
+      // Whole lines between two LFs, found in one search of them all: no line is looked at
+      // one by one.
+      begin_ += UnixLinesBefore(
+          stop.FirstIn(std::string_view(buffer_.get() + begin_, clean_until_ - begin_)));
+      return {buffer_.get() + first, begin_ - first};
+    }
     std::size_t at = begin_;
-    const char end_byte = ends_ == LineEnds::kDos ? kCarriageReturn : kLineFeed;
     while (at < clean_until_) {
       const char* start = buffer_.get() + at;
-      const void* found = std::memchr(start, end_byte, clean_until_ - at);
+      const void* found = std::memchr(start, kCarriageReturn, clean_until_ - at);
       if (found == nullptr) break;
       const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
-      const std::size_t line_end = at + length;
-      std::size_t next = line_end + 1;
-      if (ends_ == LineEnds::kUnix) {
-        // A CR before the LF belongs to the line end, which is written back without it.
-        if (length != 0 && start[length - 1] == kCarriageReturn) break;
-      } else {
-        // A CR alone is written back as CR LF, and one right after an LF is an ordinary byte.
-        if (next >= end_ || buffer_[next] != kLineFeed) break;
-        if (length != 0 && start[length - 1] == kLineFeed) break;
-        ++next;
-      }
+      std::size_t next = at + length + 1;
+      // A CR alone is written back as CR LF, and one right after an LF is an ordinary byte.
+      if (next >= end_ || buffer_[next] != kLineFeed) break;
+      if (length != 0 && start[length - 1] == kLineFeed) break;
+      ++next;
       // ReadLineView copies into `line` a line after which no line is held.
       if (!LineHeldAt(next)) break;
-      if (stop(std::string_view(start, length))) break;
+      if (stop.Holds(std::string_view(start, length))) break;
       at = next;
     }
     begin_ = at;
@@ -164,6 +169,9 @@ class TextLineReader {
   std::size_t NextDecision(std::size_t from);
   // Finds how far the bytes from `from` on hold no NUL and no Ctrl-Z, unless that is known.
   void MarkClean(std::size_t from);
+  // How many bytes from begin_ on, by the Unix rules, up to the clean end and never past the
+  // line that holds the byte `limit` bytes on, are whole lines to take as they stand.
+  std::size_t UnixLinesBefore(std::size_t limit) const;
   // A byte is held at `at` and it starts a line: by the DOS rules it is no Ctrl-Z.
   bool LineHeldAt(std::size_t at) const {
     return at < end_ && (ends_ == LineEnds::kUnix || buffer_[at] != kEndOfFile);

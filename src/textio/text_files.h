@@ -81,7 +81,7 @@ class InputTextFile : public Channel, private ByteSource {
     if (fd_ < 0) RequireOpen();
     reader_->ReadTextLine(line);
   }
-  // TextLineReader::TakeLinesAsTheyStand: the lines before the first that `stop` holds for,
+  // TextLineReader::TakeLinesAsTheyStand: the lines before the first that `stop` points at,
   // as the file holds them (empty when the file is not open).
   template <class Stop>
   std::string_view TakeLinesAsTheyStand(const Stop& stop) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kaldra {
@@ -57,6 +59,54 @@ TEST(AreaFileLines, TagLinesStartWithTagAndDivisionLinesNameMsgDivisionBeginAnyw
   for (const auto& c : cases) {
     EXPECT_EQ(StartsAsTagLine(c.line), c.tag) << c.line;
     EXPECT_EQ(DivisionBeginTest()(c.line), c.division) << c.line;
+  }
+}
+
+// The pass's finder against the lines tested one by one: the first line after an LF (or the
+// first of all) that is a Tag line or a division line, the finder pointing inside it, at every
+// place of a block in the eight-byte steps of the search.
+TEST(AreaFileLines, TheFinderPointsIntoTheFirstLineThePassReadsOneByOne) {
+  const std::string_view blocks[] = {
+      "MsgArea 000001\nTag AREA.ONE\nDesc x\nEnd MsgArea\n",
+      "x\nxtag\n tag\nTa\ng\nt\nTAG",
+      "Path /a\ntAgline\n",
+      "ACS Normal\n% MsgDivisionBegin here\nTag X\n",
+      "Tag X MsgDivisionBegin\n",
+      "no line ends at all, Tag MsgDivisionBegi",
+      "a\r\nb\r\nTag x\r\n",
+      "\n\n\n\n\n\n\n\n\nt\nT\n",
+      "",
+  };
+  const RewrittenLineFinder finder;
+  for (const std::string_view block : blocks) {
+    for (std::size_t pad = 0; pad < 12; ++pad) {
+      const std::string bytes = std::string(pad, 'p') + "\n" + std::string(block);
+      // Line by line: the index of the first line read one by one, and where it ends.
+      std::size_t start = 0;
+      std::size_t expected_tag = bytes.size();
+      std::size_t line_start = bytes.size();
+      std::size_t line_end = bytes.size();
+      while (start < bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        const std::string_view line = std::string_view(bytes).substr(start, end - start);
+        if (StartsAsTagLine(line) && expected_tag == bytes.size()) expected_tag = start;
+        EXPECT_EQ(finder.Holds(line), StartsAsTagLine(line) || DivisionBeginTest()(line));
+        if (finder.Holds(line) && line_start == bytes.size()) {
+          line_start = start;
+          line_end = end;
+        }
+        start = end + 1;
+      }
+      SCOPED_TRACE(bytes);
+      EXPECT_EQ(FindTagLineStart(bytes), expected_tag);
+      const std::size_t found = finder.FirstIn(bytes);
+      if (line_start == bytes.size()) {
+        EXPECT_EQ(found, bytes.size());
+      } else {
+        EXPECT_GE(found, line_start);
+        EXPECT_LE(found, line_end);
+      }
+    }
   }
 }
 

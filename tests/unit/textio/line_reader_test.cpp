@@ -272,9 +272,20 @@ CopiedFile CopyFile(ByteSource& source, LineEnds ends, bool as_they_stand) {
   std::string line = "left by an earlier read";
   const std::string_view end = ends == LineEnds::kDos ? "\r\n" : "\n";
   const auto one_by_one = [](std::string_view text) { return text.starts_with('T'); };
+  // The lines that start with T, one by one, or where the first may stand in bytes: at the start,
+  // or after an LF (by the DOS rules also one in the middle of a line, which then goes one by
+  // one for nothing).
+  struct {
+    bool Holds(std::string_view text) const { return text.starts_with('T'); }
+    std::size_t FirstIn(std::string_view bytes) const {
+      if (bytes.starts_with('T')) return 0;
+      const std::size_t found = bytes.find("\nT");
+      return found == std::string_view::npos ? bytes.size() : found + 1;
+    }
+  } const first_t_line{};
   while (reader.LinesLeft()) {
     if (as_they_stand) {
-      const std::string_view lines = reader.TakeLinesAsTheyStand(one_by_one);
+      const std::string_view lines = reader.TakeLinesAsTheyStand(first_t_line);
       if (!lines.empty()) {
         copied.bytes += lines;
         ++copied.takes;
@@ -307,6 +318,8 @@ TEST(TextLineReader, LinesTakenAsTheyStandAreCopiedAsLinesReadOneByOne) {
       "\r\n\r\nT\r\n\r\n",
       "uno\r\ndos\r",
       "a\r\r\nb\r\n\nc\r\n",
+      "x\rT\ny\r\nT\nz\r\rw\n\n",  // CRs inside lines and before their LF
+      "a\nTb\r\nc\r\nTd\r\ne\r\n",
       tagged,
       tagged + "\x1a" + tagged,
   };

@@ -115,17 +115,23 @@ TEST(TextRules, FoldOnlyAToZAndCompareUnsignedBytes) {
   EXPECT_EQ(CompareBytes("ab", "ab"), 0);
 }
 
-TEST(TextRules, APreparedNeedleFindsWhatContainsInCapitalsFinds) {
-  // Every place and every overlap of a needle whose letters repeat, in texts around its length.
+TEST(TextRules, APreparedNeedleFindsTheFirstOccurrenceAsASearchInCapitals) {
+  // Every place and every overlap of a needle whose letters repeat, in texts around its length;
+  // the first of two occurrences, also where both lie around the same probe.
   const std::string needle = "MSGDIVISIONBEGIN";
   const CapitalsNeedle prepared(needle);
   for (const std::string& text :
        {std::string(), std::string("msgdivisionbegin"), std::string("MsgDivisionBegi"),
         std::string("x MsgDivisionBegin y"), std::string("MSGDIVISIONBEGIMSGDIVISIONBEGIN"),
         std::string("MSGMSGDIVISIONBEGINN"), std::string(37, 'I') + "MsgDivisionBegin",
-        std::string("Tag MSGDIVISIONBEGI N"), std::string("\xA4msgDivisionBegin\xA4")}) {
+        std::string("Tag MSGDIVISIONBEGI N"), std::string("\xA4msgDivisionBegin\xA4"),
+        std::string("msgdivisionbeginMSGDIVISIONBEGIN"),
+        std::string("ab MsgDivisionBegin MsgDivisionBegin")}) {
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
       const std::string_view part = std::string_view(text).substr(cut);
+      const std::size_t first = ToCapitals(part).find(needle);
+      EXPECT_EQ(prepared.Find(part), first) << part;
+      EXPECT_EQ(FindInCapitals(part, needle), first) << part;
       EXPECT_EQ(prepared.In(part), ContainsInCapitals(part, needle)) << part;
     }
   }
