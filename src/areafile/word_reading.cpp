@@ -98,12 +98,21 @@ std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRul
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                            const std::vector<AreaPlace>& placed, const NamedAreas& previous,
                            const RememberedNumbers& remembered, Numbering numbering) {
-  std::vector<AreaToName> to_name;
-  to_name.reserve(areas.Count());
-  for (std::size_t i = 0; i < areas.Count(); ++i) {
-    to_name.push_back({places[placed[i].division].name, areas.TagOf(i)});
+  // Each division once by its name: two entries of DIVISION.LST may give one name.
+  AreasToName to_name;
+  std::vector<std::uint32_t> division_of_place(places.size());
+  for (std::size_t p = 0; p < places.size(); ++p) {
+    const auto same = std::find(to_name.divisions.begin(), to_name.divisions.end(), places[p].name);
+    division_of_place[p] = static_cast<std::uint32_t>(same - to_name.divisions.begin());
+    if (same == to_name.divisions.end()) to_name.divisions.push_back(places[p].name);
   }
-  return NameAreas(to_name, previous, remembered, numbering);
+  to_name.division_of.reserve(areas.Count());
+  to_name.tags.reserve(areas.Count());
+  for (std::size_t i = 0; i < areas.Count(); ++i) {
+    to_name.division_of.push_back(division_of_place[placed[i].division]);
+    to_name.tags.push_back(areas.TagOf(i));
+  }
+  return NameAreasInDivisions(to_name, previous, remembered, numbering);
 }
 
 std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,

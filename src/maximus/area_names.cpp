@@ -1,7 +1,9 @@
 #include "maximus/area_names.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -23,19 +25,128 @@ std::string_view NextLine(std::string_view bytes, std::size_t& start) {
   return line;
 }
 
-// Six digits and nothing else: a name the run numbers.
-bool IsSixDigits(std::string_view name) {
-  if (name.size() != 6) return false;
-  for (const char c : name) {
-    if (c < '0' || c > '9') return false;
+// The number of a name of six digits and nothing else, a name the run numbers; none for any
+// other name. Every MsgArea line of an area file has one: the six bytes are tested and read at
+// once where the bytes of a number lie in their order.
+std::optional<long> SixDigitNumber(std::string_view name) {
+  if (name.size() != 6) return std::nullopt;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, name.data(), 6);
+    // A digit is a byte of 0x30 to 0x39: its high half is 3, and still 3 once 6 is added.
+    constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0u;
+    constexpr std::uint64_t kThrees = 0x303030303030u;
+    if ((bytes & kHighHalves) != kThrees || ((bytes + 0x060606060606u) & kHighHalves) != kThrees) {
+      return std::nullopt;
+    }
+    // Each digit, its first the lowest byte; then bytes 0, 2 and 4 each hold a pair of them,
+    // ten times the first and the next (99 at most: no byte carries into the next).
+    const std::uint64_t digits = bytes - kThrees;
+    const std::uint64_t pairs = digits * 10 + (digits >> 8);
+    return static_cast<long>((pairs & 0xFF) * 10000 + ((pairs >> 16) & 0xFF) * 100 +
+                             ((pairs >> 32) & 0xFF));
   }
-  return true;
+  long number = 0;
+  for (const char c : name) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    number = number * 10 + static_cast<long>(digit);
+  }
+  return number;
 }
 
-long NumberOf(std::string_view digits) {
-  long number = 0;
-  for (const char c : digits) number = number * 10 + (c - '0');
-  return number;
+// A key of the lines read, in capitals, and its first bytes as a word of eight, the first
+// byte the lowest: the start of a line read at once is compared with them.
+struct LineKey {
+  constexpr explicit LineKey(std::string_view capital_key) : text(capital_key) {
+    for (std::size_t i = 0; i < text.size() && i < 8; ++i) {
+      first_bytes |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
+  }
+  std::string_view text;
+  std::uint64_t first_bytes = 0;
+};
+constexpr LineKey kMsgAreaKey("MSGAREA");
+constexpr LineKey kTagKey("TAG");
+constexpr LineKey kEndKey("END");
+constexpr LineKey kBeginKey("MSGDIVISIONBEGIN");
+constexpr LineKey kDivisionEndKey("MSGDIVISIONEND");
+
+// Whether the line (which starts at its first word) starts with the key, in any case, as a
+// whole word: the line's first word is the key. A key shorter than eight bytes is compared
+// with the first eight bytes of a line as long, read at once and made capitals: the key lines
+// are a third of an area file's lines.
+inline bool IsKeyLine(std::string_view line, const LineKey& key) {
+  const std::size_t size = key.text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    if (size < 8 && line.size() >= 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, line.data(), sizeof bytes);
+      bytes -= LowerCaseFlags(bytes) >> 2;  // a flagged byte loses 32
+      const std::uint64_t key_bytes = (std::uint64_t{1} << (8 * size)) - 1;
+      return (bytes & key_bytes) == key.first_bytes && IsSeparator(line[size]);
+    }
+  }
+  return StartsWithInCapitals(line, key.text) && (line.size() == size || IsSeparator(line[size]));
+}
+
+// The index of the first separator at or after `start`, or the size of the line. Eight bytes
+// at a time as FindByteBelow, the last bytes too: they are read as the last eight of the line,
+// those before `start` among them made 0xFF, never a separator, instead of one at a time. A
+// tag most often ends its line a few bytes past a multiple of eight.
+std::size_t WordEnd(std::string_view line, std::size_t start) {
+  const char* const data = line.data();
+  const std::size_t size = line.size();
+  std::size_t i = start;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+    const auto separators = [](std::uint64_t bytes) {
+      return (bytes - 33 * kEachByte) & ~bytes & (0x80 * kEachByte);
+    };
+    for (; size - i >= 8; i += 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, data + i, sizeof bytes);
+      if (const std::uint64_t found = separators(bytes); found != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+      }
+    }
+    if (i < size && size >= 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, data + size - 8, sizeof bytes);
+      const std::size_t before = 8 - (size - i);  // 1 to 7 bytes, the lowest
+      bytes |= (std::uint64_t{1} << (8 * before)) - 1;
+      const std::uint64_t found = separators(bytes);
+      return found == 0 ? size : size - 8 + static_cast<std::size_t>(std::countr_zero(found) / 8);
+    }
+  }
+  while (i < size && !IsSeparator(data[i])) ++i;
+  return i;
+}
+
+// The second word of a line that starts at its first word, of `first_size` bytes; empty when
+// there is none.
+std::string_view SecondWord(std::string_view line, std::size_t first_size) {
+  std::size_t start = first_size;
+  while (start < line.size() && IsSeparator(line[start])) ++start;
+  return line.substr(start, WordEnd(line, start) - start);
+}
+
+// MakeCapitals for a text of eight bytes or more, its last bytes made capitals as the last
+// eight of the text instead of one at a time: a capital made again stays as it is.
+void MakeCapitalsByEights(char* text, std::size_t size) {
+  if (size < 8) {
+    MakeCapitals(text, size);
+    return;
+  }
+  const auto eight_at = [text](std::size_t at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text + at, sizeof bytes);
+    bytes -= LowerCaseFlags(bytes) >> 2;  // a flagged byte loses 32
+    std::memcpy(text + at, &bytes, sizeof bytes);
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) eight_at(i);
+  if (i < size) eight_at(size - 8);
 }
 
 constexpr std::string_view kOutsideName = "-";
@@ -82,6 +193,22 @@ void NamedAreasReader::ExpectBytes(std::uint64_t bytes) {
   areas_.texts_.reserve(areas * 20);
 }
 
+// Inline in the loop of the lines: it is called for every line of the file, and passes most
+// of them over at once.
+inline void NamedAreasReader::Take(std::string_view line) {
+  ++line_number_;
+  // Only MsgArea, MsgDivision..., Tag and End lines name anything, and a Tag or an End line
+  // only in a block whose tag is yet to come: the others are passed over at their first
+  // letter, with no word read.
+  std::size_t first = 0;
+  while (first < line.size() && IsSeparator(line[first])) ++first;
+  if (first == line.size()) return;
+  const char letter = ToCapital(line[first]);
+  if (letter == 'M' || (in_area_ && (letter == 'T' || letter == 'E'))) {
+    ReadLine(line.substr(first));
+  }
+}
+
 void NamedAreasReader::Read(std::string_view bytes) {
   lines_.Read(bytes, [this](std::string_view line) { Take(line); });
 }
@@ -91,51 +218,40 @@ NamedAreas NamedAreasReader::Finish() {
   return std::move(areas_);
 }
 
-void NamedAreasReader::Take(std::string_view line) {
-  ++line_number_;
-  // Only MsgArea, MsgDivision..., Tag and End lines name anything: the others of a block are
-  // passed over at their first letter, with no word read.
-  std::size_t first = 0;
-  while (first < line.size() && IsSeparator(line[first])) ++first;
-  const char letter = first < line.size() ? ToCapital(line[first]) : '\n';
-  if (letter != 'M' && letter != 'T' && letter != 'E') return;
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  ReadLine(line);
-}
-
 void NamedAreasReader::ReadLine(std::string_view line) {
-  WordWalk walk(line);
-  Word word;
-  walk.Next(word);
-  const std::string_view key = word.text;
-  const std::string_view value = walk.Next(word) ? word.text : std::string_view{};
-  if (IsWordInCapitals(key, "MSGDIVISIONBEGIN")) {
-    // A name met before, or the empty one, takes the index it has: the areas of two divisions
-    // of one name are in one division.
-    if (division_index_.empty()) division_index_.emplace(std::string(), 0);
-    const auto [found, added] = division_index_.try_emplace(
-        std::string(value), static_cast<std::uint32_t>(areas_.divisions_.size()));
-    if (added) areas_.divisions_.emplace_back(value);
-    open_divisions_.push_back(found->second);
-  } else if (IsWordInCapitals(key, "MSGDIVISIONEND")) {
-    if (!open_divisions_.empty()) open_divisions_.pop_back();
-  } else if (IsWordInCapitals(key, "MSGAREA")) {
-    in_area_ = IsSixDigits(value);
-    number_ = in_area_ ? NumberOf(value) : 0;
-    area_line_ = line_number_;
-  } else if (in_area_ && IsWordInCapitals(key, "TAG") && !value.empty()) {
+  // The line starts at its first word; a CR at its end is a separator like any other.
+  const char letter = ToCapital(line[0]);
+  if (letter == 'T') {
+    if (!IsKeyLine(line, kTagKey)) return;
+    const std::string_view tag = SecondWord(line, kTagKey.text.size());
+    if (tag.empty()) return;
     std::string& texts = areas_.texts_;
-    const std::string_view tag = WithoutTrailingBlanks(value);
     const std::size_t start = texts.size();
     texts.append(tag);
-    MakeCapitals(texts.data() + start, tag.size());
+    MakeCapitalsByEights(texts.data() + start, tag.size());
     areas_.areas_.push_back(
         {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(tag.size()),
          open_divisions_.empty() ? 0 : open_divisions_.back(), static_cast<std::int32_t>(number_),
          static_cast<std::uint32_t>(area_line_)});
     in_area_ = false;
-  } else if (IsWordInCapitals(key, "END")) {
-    in_area_ = false;
+  } else if (letter == 'E') {
+    if (IsKeyLine(line, kEndKey)) in_area_ = false;
+  } else if (IsKeyLine(line, kMsgAreaKey)) {
+    const std::optional<long> number = SixDigitNumber(SecondWord(line, kMsgAreaKey.text.size()));
+    in_area_ = number.has_value();
+    number_ = number.value_or(0);
+    area_line_ = line_number_;
+  } else if (IsKeyLine(line, kBeginKey)) {
+    // A name met before, or the empty one, takes the index it has: the areas of two divisions
+    // of one name are in one division.
+    const std::string_view name = SecondWord(line, kBeginKey.text.size());
+    if (division_index_.empty()) division_index_.emplace(std::string(), 0);
+    const auto [found, added] = division_index_.try_emplace(
+        std::string(name), static_cast<std::uint32_t>(areas_.divisions_.size()));
+    if (added) areas_.divisions_.emplace_back(name);
+    open_divisions_.push_back(found->second);
+  } else if (IsKeyLine(line, kDivisionEndKey)) {
+    if (!open_divisions_.empty()) open_divisions_.pop_back();
   }
 }
 
@@ -147,10 +263,11 @@ RememberedNumbers ReadRememberedNumbers(std::string_view bytes) {
     if (line.starts_with(';')) continue;
     const std::vector<Word> words = WordsOf(line);
     if (words.empty()) continue;
-    if (words.size() != 2 || !IsSixDigits(words[0].text) || words[0].column != 1) return {};
+    const std::optional<long> number = SixDigitNumber(words[0].text);
+    if (words.size() != 2 || !number || words[0].column != 1) return {};
     const std::string division(words[1].text == kOutsideName ? std::string_view{} : words[1].text);
     if (remembered.highest.contains(division)) return {};  // a division twice: damaged
-    remembered.highest[division] = NumberOf(words[0].text);
+    remembered.highest[division] = *number;
     any = true;
   }
   remembered.readable = any;
@@ -176,6 +293,33 @@ namespace {
 std::uint64_t DivisionHash(std::string_view division) { return CapitalsHash(division); }
 std::uint32_t NameHash(std::uint64_t division_hash, std::string_view tag) {
   return SlotTable::Fold(CapitalsHash(WithoutTrailingBlanks(tag), division_hash));
+}
+
+// Whether the tag (without trailing blanks, in any case) is the TagKey, as IsWordInCapitals
+// tells, but inline: every area of a run is compared with the area in place it is expected to
+// be. Eight bytes at a time made capitals, a tail as the last eight again; a tag shorter than
+// eight bytes one byte at a time.
+inline bool IsTagOfKey(std::string_view tag, std::string_view tag_key) {
+  const std::size_t size = tag_key.size();
+  if (tag.size() != size) return false;
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (ToCapital(tag[i]) != tag_key[i]) return false;
+    }
+    return true;
+  }
+  const auto same_eight = [&](std::size_t at) {
+    std::uint64_t bytes;
+    std::uint64_t key_bytes;
+    std::memcpy(&bytes, tag.data() + at, sizeof bytes);
+    std::memcpy(&key_bytes, tag_key.data() + at, sizeof key_bytes);
+    return bytes - (LowerCaseFlags(bytes) >> 2) == key_bytes;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    if (!same_eight(i)) return false;
+  }
+  return i == size || same_eight(size - 8);
 }
 
 // How many lookups ahead a slot of the table is fetched: the slots of a large table lie far
@@ -226,18 +370,20 @@ class NamesInPlace {
     }
     return std::nullopt;
   }
-  // The number of the tag (as TagKey makes it, its NameHash given) in the division (its
+  // The number of the tag (without trailing blanks, in any case) in the division (its
   // DivisionIndex); 0 when it has none there. The area in place at `next` is looked at first,
-  // and the table only when it is not the one: a run's areas mostly come in the order of the
-  // file in place, which the run before wrote. `next` then moves past the area found.
-  long Number(std::uint32_t division, std::string_view tag_key, std::uint32_t hash,
+  // and the table only when it is not the one, with the tag's NameHash from `hash()`: a run's
+  // areas mostly come in the order of the file in place, which the run before wrote, and most
+  // need no hash. `next` then moves past the area found.
+  template <class Hash>
+  long Number(std::uint32_t division, std::string_view tag, const Hash& hash,
               std::size_t& next) const {
-    const Is is{*previous_, division, tag_key};
+    const Is is{*previous_, division, tag};
     std::uint32_t found = SlotTable::kNone;
     if (next < first_.size() && first_[next] && is(static_cast<std::uint32_t>(next))) {
       found = static_cast<std::uint32_t>(next);
     } else {
-      found = slots_.Find(hash, is).item;
+      found = slots_.Find(hash(), is).item;
     }
     if (found == SlotTable::kNone) return 0;
     next = found + std::size_t{1};
@@ -247,13 +393,14 @@ class NamesInPlace {
   void Fetch(std::uint32_t hash) const { slots_.Fetch(hash); }
 
  private:
-  // The test of a slot's area for the tag in the division.
+  // The test of a slot's area for the tag (without trailing blanks, in any case) in the
+  // division: the tag is compared in capitals as it stands, not made a TagKey first.
   struct Is {
     const NamedAreas& previous;
     std::uint32_t division;
-    std::string_view tag_key;
+    std::string_view tag;
     bool operator()(std::uint32_t area) const {
-      return previous.DivisionOf(area) == division && previous[area].tag_key == tag_key;
+      return previous.DivisionOf(area) == division && IsTagOfKey(tag, previous[area].tag_key);
     }
   };
 
@@ -276,8 +423,26 @@ struct DivisionNumbers {
 
 AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& previous,
                      const RememberedNumbers& remembered, Numbering numbering) {
+  AreasToName by_index;
+  std::unordered_map<std::string_view, std::uint32_t> division_index;
+  by_index.division_of.reserve(areas.size());
+  by_index.tags.reserve(areas.size());
+  for (const AreaToName& area : areas) {
+    const auto [found, added] = division_index.try_emplace(
+        area.division, static_cast<std::uint32_t>(by_index.divisions.size()));
+    if (added) by_index.divisions.push_back(area.division);
+    by_index.division_of.push_back(found->second);
+    by_index.tags.push_back(area.tag);
+  }
+  return NameAreasInDivisions(by_index, previous, remembered, numbering);
+}
+
+AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& previous,
+                                const RememberedNumbers& remembered, Numbering numbering) {
+  const std::vector<std::uint32_t>& division_of = areas.division_of;
+  const std::vector<std::string_view>& tags = areas.tags;
   AreaNaming naming;
-  naming.numbers.resize(areas.size());
+  naming.numbers.resize(tags.size());
   const bool keep_names = numbering == Numbering::kKeepNames;
   if (keep_names) {
     naming.highest = remembered.highest;
@@ -294,64 +459,59 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& pre
   }
   const NamedAreas none;
   const NamesInPlace in_place(keep_names ? previous : none);
-  // The divisions of the run's areas, each once; a hand-edited file may give two tags one number.
-  std::vector<DivisionNumbers> divisions;
-  std::unordered_map<std::string_view, std::uint32_t> division_index;
-  std::vector<std::uint32_t> division_of(areas.size());
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const auto [found, added] =
-        division_index.try_emplace(areas[i].division, static_cast<std::uint32_t>(divisions.size()));
-    if (added) {
-      divisions.emplace_back();
-      divisions.back().in_place = in_place.DivisionIndex(areas[i].division);
-      divisions.back().hash = DivisionHash(areas[i].division);
-    }
-    division_of[i] = found->second;
+  // A hand-edited file may give two tags of a division one number.
+  std::vector<DivisionNumbers> divisions(areas.divisions.size());
+  for (std::size_t d = 0; d < divisions.size(); ++d) {
+    divisions[d].in_place = in_place.DivisionIndex(areas.divisions[d]);
+    divisions[d].hash = DivisionHash(areas.divisions[d]);
   }
   // The areas are named division by division, each division's in the order given: what a
   // division's areas are named depends on them alone, in their order. The area file in place
   // runs division by division too, so that the areas it names are then looked at one after the
   // other, mostly in its own order, instead of all over it from one area to the next.
-  std::vector<std::uint32_t> order(areas.size());
+  std::vector<std::uint32_t> order(tags.size());
   {
     std::vector<std::size_t> next(divisions.size() + 1, 0);
     for (const std::uint32_t d : division_of) ++next[d + 1];
     for (std::size_t d = 1; d < next.size(); ++d) next[d] += next[d - 1];
-    for (std::size_t i = 0; i < areas.size(); ++i) {
+    for (std::size_t i = 0; i < tags.size(); ++i) {
       order[next[division_of[i]]++] = static_cast<std::uint32_t>(i);
     }
   }
-  std::string key;                    // the tag sought, as TagKey makes it
-  std::vector<std::uint32_t> hashes;  // of each area, in the order given
-  if (keep_names) {
-    hashes.resize(areas.size());
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-      hashes[i] = NameHash(divisions[division_of[i]].hash, areas[i].tag);
+  // The NameHash of each area, in the order given, made when the table of the names in place
+  // is to be asked about it (or its slot fetched): only for the areas not found where the one
+  // found before leaves off.
+  std::vector<std::uint32_t> hashes(keep_names ? tags.size() : 0);
+  std::vector<bool> hashed(hashes.size(), false);
+  const auto hash_of = [&](std::size_t i) {
+    if (!hashed[i]) {
+      hashes[i] = NameHash(divisions[division_of[i]].hash, tags[i]);
+      hashed[i] = true;
     }
-  }
+    return hashes[i];
+  };
   // The areas that keep their names first, so that a new tag never takes a kept number.
   std::vector<std::size_t> new_areas;
   std::size_t next_in_place = 0;  // the area in place after the one found last
   bool in_order = false;          // the last area was the one after the area found before it
   for (std::size_t k = 0; k < order.size(); ++k) {
     const std::size_t i = order[k];
-    const AreaToName& area = areas[i];
     DivisionNumbers& division = divisions[division_of[i]];
     if (!keep_names) {
       naming.numbers[i] = ++division.position;
       continue;
     }
     if (k + 2 * kFetchAhead < order.size()) {
-      FetchText(areas[order[k + 2 * kFetchAhead]].tag);
+      FetchText(tags[order[k + 2 * kFetchAhead]]);
       // The areas in place are sought in the table: their slots are fetched ahead.
-      if (!in_order) in_place.Fetch(hashes[order[k + 2 * kFetchAhead]]);
+      if (!in_order) in_place.Fetch(hash_of(order[k + 2 * kFetchAhead]));
     }
     long old = 0;
     if (division.in_place) {
-      key.assign(WithoutTrailingBlanks(area.tag));
-      MakeCapitals(key.data(), key.size());
       const std::size_t expected = next_in_place;
-      old = in_place.Number(*division.in_place, key, hashes[i], next_in_place);
+      old = in_place.Number(
+          *division.in_place, WithoutTrailingBlanks(tags[i]), [&] { return hash_of(i); },
+          next_in_place);
       in_order = old != 0 && next_in_place == expected + 1;
     }
     if (old == 0) {
@@ -371,13 +531,17 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& pre
   for (const std::size_t i : new_areas) {
     DivisionNumbers& division = divisions[division_of[i]];
     if (division.highest == nullptr) {
-      division.highest = &naming.highest[std::string(areas[i].division)];
+      division.highest = &naming.highest[std::string(areas.divisions[division_of[i]])];
     }
     naming.numbers[i] = ++*division.highest;
   }
   if (!keep_names) {
-    for (const auto& [division, index] : division_index) {
-      naming.highest[std::string(division)] = divisions[index].position;
+    // Each division with areas; the others are not in the file of numbers after a run that
+    // renumbers.
+    for (std::size_t d = 0; d < divisions.size(); ++d) {
+      if (divisions[d].position > 0) {
+        naming.highest[std::string(areas.divisions[d])] = divisions[d].position;
+      }
     }
   }
   for (const auto& [division, highest] : naming.highest) {

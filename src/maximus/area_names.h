@@ -91,6 +91,7 @@ class NamedAreasReader {
  private:
   // A line of the file, with the CR of its end if it has one.
   void Take(std::string_view line);
+  // A line that may name something, from its first word on.
   void ReadLine(std::string_view line);
 
   NamedAreas areas_;
@@ -125,6 +126,15 @@ struct AreaToName {
   std::string_view tag;
 };
 
+// The areas of a run to be named, their divisions given once: the names of the divisions
+// ("": outside every division), each once, and for each area, in the order given, the index of
+// its division among them and its tag, in any case.
+struct AreasToName {
+  std::vector<std::string_view> divisions;
+  std::vector<std::uint32_t> division_of;
+  std::vector<std::string_view> tags;
+};
+
 // How the areas of the run are named.
 enum class Numbering { kKeepNames, kByPosition };
 
@@ -143,5 +153,9 @@ struct AreaNaming {
 // area file in place. By position, the areas of each division are numbered from 1 in order.
 AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& previous,
                      const RememberedNumbers& remembered, Numbering numbering);
+// The same, for a caller that has the divisions of the areas once each (as the placing of a
+// run's areas has them): no division is then sought by its name for each area.
+AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& previous,
+                                const RememberedNumbers& remembered, Numbering numbering);
 
 }  // namespace kaldra

@@ -35,6 +35,18 @@ bool TagMatches(std::string_view pattern, std::string_view tag) {
   return p == pattern.size();
 }
 
+// Whether a tag pattern's first character alone tells that it does not match the tag: one of
+// any case that the tag's first character is not. Every area is tried against the rules one
+// after the other, and most patterns begin with a letter that most tags lack. A pattern that
+// begins with "*" or "?" matches any first character, and one that begins with "-" may be
+// "-$gX", which does not look at the tag: those are left to PatternMatches.
+bool FirstCharacterRulesOut(std::string_view pattern, std::string_view tag) {
+  if (pattern.empty()) return false;
+  const char first = pattern[0];
+  if (first == '*' || first == '?' || first == '-') return false;
+  return tag.empty() || !SameInCapitals(first, tag[0]);
+}
+
 }  // namespace
 
 DivisionRule DivisionRuleOf(std::string_view value) {
@@ -71,6 +83,7 @@ RuleMatch MatchingRule(const std::vector<DivisionRule>& rules,
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (rule_divisions[i] < 0) continue;  // names no division: it places nothing
     for (const std::string& pattern : rules[i].patterns) {
+      if (FirstCharacterRulesOut(pattern, tag)) continue;
       if (PatternMatches(pattern, tag, group)) return {static_cast<int>(i), rule_divisions[i]};
     }
   }

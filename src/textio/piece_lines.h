@@ -3,6 +3,7 @@
 // line end waits for the next piece, or for the end of the file.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,20 +17,32 @@ class PieceLines {
   // Hands `take` each line the piece ends.
   template <class Take>
   void Read(std::string_view piece, const Take& take) {
-    for (std::size_t start = 0; start < piece.size();) {
-      const std::size_t end =
-          ends_.size() == 1 ? piece.find(ends_[0], start) : piece.find_first_of(ends_, start);
+    const char* const data = piece.data();
+    const std::size_t size = piece.size();
+    const bool one_end = ends_.size() == 1;
+    for (std::size_t start = 0; start < size;) {
+      // One end byte is sought with memchr itself: the lines of an area file are short, and
+      // string_view::find's checks around it cost as much as the search on each.
+      std::size_t end = std::string_view::npos;
+      if (one_end) {
+        const void* const found = std::memchr(data + start, ends_[0], size - start);
+        if (found != nullptr)
+          end = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+      } else {
+        end = piece.find_first_of(ends_, start);
+      }
       if (end == std::string_view::npos) {
-        unended_.append(piece.substr(start));
+        unended_.append(data + start, size - start);
         return;
       }
-      std::string_view line = piece.substr(start, end - start);
-      if (!unended_.empty()) {
+      const std::string_view line(data + start, end - start);
+      if (unended_.empty()) {
+        take(line);
+      } else {
         unended_.append(line);
-        line = unended_;
+        take(std::string_view(unended_));
+        unended_.clear();
       }
-      take(line);
-      unended_.clear();
       start = end + 1;
     }
   }

@@ -32,6 +32,46 @@ TEST(ReadNamedAreas, SixDigitNamesByDivisionAndTagInCapitals) {
   EXPECT_EQ(areas[2].number, 2);
 }
 
+// Each line of a block read alone: its keys in any case, as whole words, before any blanks and
+// tabs and a CR; a MsgArea name of six digits and nothing else; a Tag line only in a block
+// whose tag is yet to come.
+TEST(ReadNamedAreas, KeysAsWholeWordsInAnyCaseAndOnlySixDigitNames) {
+  struct Case {
+    std::string_view bytes;
+    long number;  // 0: no area
+    std::string_view tag_key;
+  };
+  const Case cases[] = {
+      {"MsgArea 000001\nTag a\n", 1, "A"},
+      {"  msgAREA\t909090\r\n\ttAg\t r34.general.largo \r\n", 909090, "R34.GENERAL.LARGO"},
+      {"MSGAREA 123456\nTAG 12345678\nTag otro\n", 123456, "12345678"},
+      {"MsgArea 999999\nTag abcdefghijklmnop\n", 999999, "ABCDEFGHIJKLMNOP"},
+      {"MsgArea 000010\nTag\nTag x.y\n", 10, "X.Y"},
+      {"MsgArea 000010\nEnd\nTag x.y\n", 0, ""},
+      {"MsgArea 000010\nTagX x.y\nTag-x x.y\n", 0, ""},
+      {"MsgAreaX 000001\nTag a\n", 0, ""},
+      {"MsgArea 00001\nTag a\n", 0, ""},
+      {"MsgArea 0000012\nTag a\n", 0, ""},
+      {"MsgArea 00001:\nTag a\n", 0, ""},
+      {"MsgArea 00001/\nTag a\n", 0, ""},
+      {"MsgArea 0a0001\nTag a\n", 0, ""},
+      {"MsgArea 000001x\nTag a\n", 0, ""},
+      {"MsgArea\nTag a\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bytes));
+    const NamedAreas areas = ReadNamedAreas(c.bytes);
+    if (c.number == 0) {
+      EXPECT_TRUE(areas.empty());
+      continue;
+    }
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].number, c.number);
+    EXPECT_EQ(areas[0].tag_key, c.tag_key);
+    EXPECT_EQ(areas[0].line, 1);
+  }
+}
+
 TEST(NamedAreasReader, BytesInPiecesSplitAnywhereReadAsTheWholeFile) {
   const auto same = [](const NamedAreas& a, const NamedAreas& b) {
     if (a.size() != b.size()) return false;
@@ -125,6 +165,27 @@ TEST(NameAreas, KeptNamesNewNumbersAfterTheHighestAndByPosition) {
     EXPECT_EQ(naming.highest, c.highest);
     EXPECT_FALSE(naming.overflows);
   }
+}
+
+// A tag keeps its name in any case, whatever its length: shorter than eight bytes, eight, and
+// past a multiple of eight; one that differs in a single byte is a new tag.
+TEST(NameAreas, TagsOfEveryLengthKeepTheirNamesInAnyCase) {
+  const NamedAreas previous = ReadNamedAreas(
+      "MsgArea 000001\nTag abc.def\nMsgArea 000002\nTag abc.defg\n"
+      "MsgArea 000003\nTag abc.defgh\nMsgArea 000004\nTag abc.defghijklmn\n"
+      "MsgArea 000005\nTag abc.defghijklmno\n");
+  RememberedNumbers remembered;
+  remembered.readable = true;
+  const AreaNaming naming = NameAreas({{"", "ABC.DEF"},
+                                       {"", "Abc.Defg"},
+                                       {"", "abc.defgH"},
+                                       {"", "ABC.DEFGHIJKLMN\t"},
+                                       {"", "abc.defghijklmnO"},
+                                       {"", "abc.defghijklmnp"},
+                                       {"", "abc.dEfgh.x"},
+                                       {"", "abc.deg"}},
+                                      previous, remembered, Numbering::kKeepNames);
+  EXPECT_EQ(naming.numbers, (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST(NameAreas, ANewNameAboveSixDigitsOverflowsItsDivision) {

@@ -52,5 +52,28 @@ TEST(MatchingRule, TheFirstMatchingLineThatNamesADivisionPlacesTheArea) {
   EXPECT_EQ(MatchingRule({}, RuleDivisions({}, names), "local.avisos", 0).division, -1);
 }
 
+// A pattern that begins with "?", "*" or "-" is not ruled out by the tag's first character,
+// nor is one whose first letter the tag has in the other case.
+TEST(MatchingRule, PatternsOfEveryFirstCharacter) {
+  Settings settings;
+  for (const std::string_view line :
+       {"Area_Division Ecos ?34.* -local.*", "Area_Division Fido *.FIDO -$gF f*"}) {
+    ApplyControlLine(line, settings);
+  }
+  const std::vector<int> divisions = RuleDivisions(settings.Area_Division, {"", "Ecos", "Fido"});
+  const struct {
+    std::string_view tag;
+    char group;
+    int division;
+  } cases[] = {
+      {"x34.a", 0, 1}, {"-LOCAL.b", 0, 1}, {"red.fido", 0, 2}, {"otra", 'f', 2},
+      {"Fin", 0, 2},   {"F", 0, 2},        {"34.a", 0, -1},    {"", 0, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MatchingRule(settings.Area_Division, divisions, c.tag, c.group).division, c.division)
+        << c.tag;
+  }
+}
+
 }  // namespace
 }  // namespace kaldra
