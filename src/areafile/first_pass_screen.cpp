@@ -32,8 +32,7 @@ void FirstPassScreen::ConfigurationMissing() {
 }
 
 void FirstPassScreen::AreaRead(long count) {
-  ProgressBuffer progress;
-  console_.WriteLineAt(screen::kProgressRow, screen::kProgressCol, ProgressText(count, progress));
+  console_.WriteLineAt(screen::kProgressRow, screen::kProgressCol, progress_.TextOf(count));
   if (listener_ != nullptr) listener_->AreaRead(count);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "areafile/first_pass_events.h"
+#include "squish/echo_area.h"
 
 namespace kaldra {
 
@@ -27,6 +28,7 @@ class FirstPassScreen final : public FirstPassEvents {
  private:
   Console& console_;
   FirstPassEvents* listener_;
+  ProgressCounter progress_;  // the text of the last count shown
 };
 
 }  // namespace kaldra

@@ -1,26 +1,25 @@
 #include "areafile/held_areas.h"
 
-#include "base/bytes.h"
+#include <cstring>
+#include <utility>
+
 #include "maximus/area_names.h"
 
 namespace kaldra {
 
-HeldAreas::Piece HeldAreas::Keep(std::string_view text, char*& out) {
-  const Piece piece{static_cast<std::uint32_t>(out - store_.data()),
-                    static_cast<std::uint32_t>(text.size())};
-  out = CopyBytes(out, text);
-  return piece;
-}
-
-std::string_view HeldAreas::TextOf(const Piece& piece) const {
-  return std::string_view(store_).substr(piece.start, piece.size);
+void HeldAreas::Reserve(std::size_t bytes) {
+  if (bytes <= room_) return;
+  auto store = std::make_unique_for_overwrite<char[]>(bytes);
+  if (used_ != 0) std::memcpy(store.get(), store_.get(), used_);
+  store_ = std::move(store);
+  room_ = bytes;
 }
 
 void HeldAreas::ExpectBytes(std::uint64_t bytes) {
   // An area line is rarely shorter than 40 bytes, and its texts are part of it.
   constexpr std::uint64_t kShortestAreaLine = 40;
   const std::uint64_t areas = bytes / kShortestAreaLine;
-  store_.reserve(static_cast<std::size_t>(bytes));
+  Reserve(static_cast<std::size_t>(bytes));
   areas_.reserve(static_cast<std::size_t>(areas));
 }
 
@@ -43,12 +42,10 @@ void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
   const auto size_of = [](const std::optional<std::string_view>& text) {
     return text ? text->size() : 0;
   };
-  // The store grows once for all the texts of the area, which are then copied into it.
-  const std::size_t start = store_.size();
-  store_.resize(start + record.tag.size() + record.path.size() + size_of(record.max_messages) +
-                size_of(record.keep_days) + size_of(record.origin_address) +
-                (record.description ? record.description->size() : 0));
-  char* out = store_.data() + start;
+  // Room once for all the texts of the area, which are then copied into it.
+  char* out = RoomFor(record.tag.size() + record.path.size() + size_of(record.max_messages) +
+                      size_of(record.keep_days) + size_of(record.origin_address) +
+                      (record.description ? record.description->size() : 0));
   Held held;
   held.tag = Keep(record.tag, out);
   held.path = Keep(record.path, out);

@@ -2,12 +2,15 @@
 // placed in divisions, named and written only once the whole configuration is read.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/slot_table.h"
 #include "squish/area_record.h"
 
@@ -65,9 +68,27 @@ class HeldAreas {
     int marker_division = 0;
   };
   static_assert(sizeof(Held) <= 64, "a held area fills one cache line");
+  // Room for this many bytes of texts in all, the texts held kept.
+  void Reserve(std::size_t bytes);
+  // Room for this many bytes at the end of the store's bytes used, which now include them. In
+  // line: it is taken for every area.
+  char* RoomFor(std::size_t bytes) {
+    if (room_ - used_ < bytes) Reserve(std::max(used_ + bytes, 2 * room_));
+    char* const room = store_.get() + used_;
+    used_ += bytes;
+    return room;
+  }
   // Copies a text to `out`, within the store, and moves `out` past it.
-  Piece Keep(std::string_view text, char*& out);
-  std::string_view TextOf(const Piece& piece) const;
+  Piece Keep(std::string_view text, char*& out) const {
+    const Piece piece{static_cast<std::uint32_t>(out - store_.get()),
+                      static_cast<std::uint32_t>(text.size())};
+    out = CopyBytes(out, text);
+    return piece;
+  }
+  // In line: the areas' texts are asked for many times in each pass over them.
+  std::string_view TextOf(const Piece& piece) const {
+    return std::string_view(store_.get(), used_).substr(piece.start, piece.size);
+  }
 
   static std::uint32_t HashOf(std::string_view tag);
   // The slot of the area with this tag, or the free slot where it would go.
@@ -75,7 +96,11 @@ class HeldAreas {
   // Room for this many areas in the table, which then holds the settled ones.
   void MakeRoom(std::size_t areas);
 
-  std::string store_;
+  // The texts of the areas: the first `used_` of its `room_` bytes. Room that is never filled
+  // with zeros: the texts of each area are copied into it as soon as it is taken.
+  std::unique_ptr<char[]> store_;
+  std::size_t room_ = 0;
+  std::size_t used_ = 0;
   std::vector<Held> areas_;
   // The areas by their tags, compared as Squish compares them.
   SlotTable by_tag_;

@@ -4,6 +4,16 @@
 
 namespace kaldra {
 
+std::size_t WordWalk::EndAfterQuote(std::size_t quote) const {
+  const std::size_t size = line_.size();
+  std::size_t i = quote;
+  while (i < size && line_[i] == '"') {
+    const std::size_t close = line_.find('"', i + 1);
+    i = close == std::string_view::npos ? size : FindFlagged<true>(close + 1);
+  }
+  return i;
+}
+
 Word FirstWordOf(std::string_view line) {
   Word word;
   WordWalk(line).Next(word);

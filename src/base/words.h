@@ -26,57 +26,80 @@ struct Word {
 class WordWalk {
  public:
   explicit WordWalk(std::string_view line, bool quotes = false) : line_(line), quotes_(quotes) {}
-  // The next word into `word`; false, and `word` as it was, when the line has no more. Inline:
-  // the readers call it for every word of every line.
-  bool Next(Word& word) {
-    std::size_t i = at_;
+  // The next word into `word`; false, and `word` as it was, when the line has no more. Always
+  // put in line: the readers call it for every word of every line, and a call costs as much as
+  // the scan of a short word.
+  [[gnu::always_inline]] bool Next(Word& word) {
+    const char* const data = line_.data();
     const std::size_t size = line_.size();
-    while (i < size && IsSeparator(line_[i])) ++i;
-    if (i == size) {
+    // Every word ends at a separator or at the end of the line: past the first word the byte at
+    // at_ is a separator already known, and most words stand one separator apart.
+    std::size_t i = at_ == 0 ? 0 : at_ + 1;
+    while (i < size && IsSeparator(data[i])) ++i;
+    if (i >= size) {
       at_ = size;
       return false;
     }
     const std::size_t start = i;
     if (quotes_) {
-      // Up to a separator outside quotes; a quote left open runs to the end of the line.
-      for (i = FindSeparatorOrQuote(line_, i); i < size && line_[i] == '"';
-           i = FindSeparatorOrQuote(line_, i)) {
-        const std::size_t close = line_.find('"', i + 1);
-        i = close == std::string_view::npos ? size : close + 1;
-      }
+      i = FindFlagged<true>(i);
+      if (i < size && data[i] == '"') i = EndAfterQuote(i);
     } else {
-      i = FindSeparator(line_, i);
-      if (i == std::string_view::npos) i = size;
+      i = FindFlagged<false>(i);
     }
     at_ = i;
-    word = {start + 1, std::string_view(line_.data() + start, i - start)};
+    word = {start + 1, std::string_view(data + start, i - start)};
     return true;
   }
 
  private:
-  // The index of the first separator or double quote at or after `from`; the size of the text
-  // when there is none.
-  static std::size_t FindSeparatorOrQuote(std::string_view text, std::size_t from) {
-    const char* const data = text.data();
-    const std::size_t size = text.size();
+  // The end of a word with quotes from its quote at `quote` on: up to a separator outside
+  // quotes; a quote left open runs to the end of the line. Out of line: few words have quotes.
+  std::size_t EndAfterQuote(std::size_t quote) const;
+
+  static constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+  // The top bit of each of eight bytes that is a separator (below 33) or, `with_quotes`, a double
+  // quote (zero once the quote is taken away), as FindByteBelow flags them: a flagged byte
+  // borrows and sets its top bit. A borrow can only flag a byte after a true one, so the lowest
+  // flagged byte is the first of either kind.
+  template <bool with_quotes>
+  static std::uint64_t Flags(std::uint64_t bytes) {
+    std::uint64_t flagged = (bytes - 33 * kEachByte) & ~bytes;
+    if constexpr (with_quotes) {
+      const std::uint64_t quotes = bytes ^ ('"' * kEachByte);
+      flagged |= (quotes - kEachByte) & ~quotes;
+    }
+    return flagged & (0x80 * kEachByte);
+  }
+
+  // The index of the first separator (or, `with_quotes`, double quote) at or after `from`; the
+  // size of the line when there is none.
+  template <bool with_quotes>
+  std::size_t FindFlagged(std::size_t from) const {
+    const char* const data = line_.data();
+    const std::size_t size = line_.size();
     std::size_t i = from;
     if constexpr (std::endian::native == std::endian::little) {
-      // Eight bytes at a time, as FindByteBelow: a byte below 33, or one that is a quote (zero
-      // once the quote is taken away), borrows and sets its top bit; the lowest flagged byte is
-      // the first of either kind.
-      constexpr std::uint64_t kEachByte = 0x0101010101010101u;
       for (; size - i >= 8; i += 8) {
         std::uint64_t bytes;
         std::memcpy(&bytes, data + i, sizeof bytes);
-        const std::uint64_t quotes = bytes ^ ('"' * kEachByte);
-        const std::uint64_t flagged =
-            (((bytes - 33 * kEachByte) & ~bytes) | ((quotes - kEachByte) & ~quotes)) &
-            (0x80 * kEachByte);
-        if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged) / 8);
+        if (const std::uint64_t flagged = Flags<with_quotes>(bytes); flagged != 0) {
+          return i + static_cast<std::size_t>(std::countr_zero(flagged) / 8);
+        }
+      }
+      if (i == size) return size;
+      if (size >= 8) {
+        // The fewer than eight bytes left, without a loop over them: the line's last eight,
+        // shifted so that those before `i` (looked at already) go and zeros come in above the
+        // end. A zero flags as a separator, so the first flagged byte is at the end or before.
+        std::uint64_t bytes;
+        std::memcpy(&bytes, data + size - 8, sizeof bytes);
+        bytes >>= 8 * (8 - (size - i));
+        return i + static_cast<std::size_t>(std::countr_zero(Flags<with_quotes>(bytes)) / 8);
       }
     }
     for (; i < size; ++i) {
-      if (IsSeparator(data[i]) || data[i] == '"') return i;
+      if (IsSeparator(data[i]) || (with_quotes && data[i] == '"')) return i;
     }
     return size;
   }

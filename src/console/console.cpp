@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "base/bytes.h"
 #include "base/failure.h"
@@ -14,6 +16,21 @@ constexpr std::uint32_t kActingCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
 constexpr bool Acts(std::uint8_t c) { return c < 32 && ((kActingCodes >> c) & 1u) != 0; }
 // Whether no character of the text is below 32, so that none of them acts.
 bool IsShownRun(std::string_view text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (text.size() >= 8 && text.size() <= 16) {
+      // Most lines written at a place are this short (the progress line is 11 characters): two
+      // loads of eight that may overlap, and no call. A byte below 32 borrows in the subtraction
+      // and sets its top bit, as in FindByteBelow; here only whether there is one counts.
+      constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, text.data(), sizeof head);
+      std::memcpy(&tail, text.data() + text.size() - sizeof tail, sizeof tail);
+      const std::uint64_t below =
+          ((head - 32 * kEachByte) & ~head) | ((tail - 32 * kEachByte) & ~tail);
+      return (below & (0x80 * kEachByte)) == 0;
+    }
+  }
   return FindByteBelow<32>(text, 0) == std::string_view::npos;
 }
 }  // namespace

@@ -106,6 +106,13 @@ std::string_view ProgressText(long count, ProgressBuffer& buffer) {
   return {text, size};
 }
 
+std::string_view ProgressCounter::TextAfresh(long count) {
+  const std::string_view text = ProgressText(count, buffer_);
+  count_ = count >= 0 && count <= kWidestRightAligned ? count : -1;
+  size_ = text.size();
+  return text;
+}
+
 EchoAreaReading ReadEchoArea(std::string_view line, PassState& pass) {
   EchoAreaReading reading;
   AreaRecord& record = reading.record;
@@ -177,16 +184,23 @@ LineSpan OverruledDaysOption(std::string_view line, const AreaRecord& record) {
 
 EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_board,
                                 PassState& pass) {
+  WordsLine words(line);
   EchoAreaReading reading;
+  ReadAreaByWords(words, local, unix_board, pass, reading);
+  return reading;
+}
+
+void ReadAreaByWords(WordsLine& line, bool local, bool unix_board, PassState& pass,
+                     EchoAreaReading& reading) {
   AreaWords area = ReadAreaWords(line, unix_board);
   reading.dropped = std::move(area.dropped);
   if (area.tag.empty() || area.path.empty()) {
     reading.outcome = area.tag.empty() ? AreaOutcome::kNoTag : AreaOutcome::kNoPath;
-    return reading;
+    return;
   }
   if (area.passthru) {
     reading.outcome = AreaOutcome::kPassthru;
-    return reading;
+    return;
   }
   AreaRecord& record = reading.record;
   StartArea(pass, record);
@@ -200,7 +214,6 @@ EchoAreaReading ReadAreaByWords(std::string_view line, bool local, bool unix_boa
   if (!area.origin_address.empty()) record.origin_address = area.origin_address;
   record.description = std::move(area.description);
   record.group = area.group;
-  return reading;
 }
 
 }  // namespace kaldra

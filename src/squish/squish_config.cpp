@@ -92,9 +92,10 @@ SquishLineOutcome SquishConfigReader::Read(std::string_view line) {
 }
 
 SquishLineOutcome SquishConfigReader::ReadByWords(std::string_view line) {
+  // One walk of the line's words, from its keyword on.
+  WordsLine words(line);
   SquishLineOutcome outcome;
-  const WordsLineKind kind = KindOfWordsLine(line);
-  switch (kind) {
+  switch (words.kind) {
     case WordsLineKind::kDivisionMarker:
       if (!IsDivisionEntry(input_.divisions.Line(pass_->DivisionsUsed + 1))) break;
       outcome.kind = SquishLineKind::kDivisionMarker;
@@ -106,21 +107,22 @@ SquishLineOutcome SquishConfigReader::ReadByWords(std::string_view line) {
       break;
     case WordsLineKind::kEchoArea:
     case WordsLineKind::kLocalArea: {
-      const bool local = kind == WordsLineKind::kLocalArea;
+      // Nearly every line: the reading is made in its place in the outcome, not moved there.
+      const bool local = words.kind == WordsLineKind::kLocalArea;
       outcome.kind = local ? SquishLineKind::kLocalArea : SquishLineKind::kEchoArea;
-      outcome.echo_area = ReadAreaByWords(line, local, input_.mode.unix_board, *pass_);
+      ReadAreaByWords(words, local, input_.mode.unix_board, *pass_, outcome.echo_area);
       break;
     }
     case WordsLineKind::kNetArea: {
       outcome.kind = SquishLineKind::kNetArea;
-      const AreaWords area = ReadAreaWords(line, input_.mode.unix_board);
+      const AreaWords area = ReadAreaWords(words, input_.mode.unix_board);
       outcome.netmail.path = area.path;
       outcome.netmail.format = area.squish ? MessageFormat::kSquish : MessageFormat::kMsg;
       break;
     }
     case WordsLineKind::kInclude:
       outcome.kind = SquishLineKind::kInclude;
-      outcome.include_file = IncludedFile(line);
+      outcome.include_file = IncludedFile(words);
       break;
     case WordsLineKind::kComment:
     case WordsLineKind::kOther:

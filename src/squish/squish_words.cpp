@@ -51,14 +51,20 @@ struct Repeated {
 std::string_view SquishStatement(std::string_view line) { return line.substr(0, line.find(';')); }
 
 AreaWords ReadAreaWords(std::string_view line, bool unix_board) {
+  WordsLine words(line);
+  return ReadAreaWords(words, unix_board);
+}
+
+AreaWords ReadAreaWords(WordsLine& line, bool unix_board) {
   AreaWords area;
-  const std::string_view statement = SquishStatement(line);
-  if (statement.size() < line.size()) area.comment = line.substr(statement.size());
-  // The words one after the other: the keyword, the tag, the path unless it is an option, then
-  // the options.
-  WordWalk walk(statement, true);
+  if (line.statement.size() < line.line.size()) {
+    area.comment = line.line.substr(line.statement.size());
+  }
+  // The words one after the other, the keyword read already: the tag, the path unless it is an
+  // option, then the options. On a copy of the walk of its own, which can stay in registers
+  // while the area's texts are stored.
+  WordWalk walk = line.walk;
   Word word_read;
-  walk.Next(word_read);  // the keyword
   bool more = walk.Next(word_read);
   if (more) {
     area.tag = word_read.text;
@@ -126,30 +132,49 @@ AreaWords ReadAreaWords(std::string_view line, bool unix_board) {
   if (!replaced_format.empty()) {
     area.findings.push_back({WordsRule::kFormatReplaced, format_change, replaced_format});
   }
-  for (const Repeated* kind : {&max, &days, &origin}) {
-    if (kind->last.data() != kind->first.data()) {
-      area.findings.push_back({WordsRule::kOptionRepeated, kind->last, kind->first});
+  for (const Repeated& kind : {max, days, origin}) {
+    if (kind.last.data() != kind.first.data()) {
+      area.findings.push_back({WordsRule::kOptionRepeated, kind.last, kind.first});
     }
   }
   return area;
 }
 
-WordsLineKind KindOfWordsLine(std::string_view line) {
-  const std::string_view first = FirstWordOf(SquishStatement(line)).text;
-  if (first.empty()) return WordsLineKind::kComment;
-  if (first.starts_with("%&")) return WordsLineKind::kDivisionMarker;
-  if (first.starts_with("%*")) return WordsLineKind::kLevelMarker;
-  if (IsWord(first, "ECHOAREA")) return WordsLineKind::kEchoArea;
-  if (IsWord(first, "LOCALAREA")) return WordsLineKind::kLocalArea;
-  if (IsWord(first, "NETAREA")) return WordsLineKind::kNetArea;
-  if (IsWord(first, "INCLUDE")) return WordsLineKind::kInclude;
-  return WordsLineKind::kOther;
+WordsLineKind KindOfWordsLine(std::string_view line) { return WordsLine(line).kind; }
+
+WordsLine::WordsLine(std::string_view whole_line)
+    : line(whole_line), statement(SquishStatement(whole_line)), walk(statement, true) {
+  // The keyword read with quotes is the first word read without them whenever it can name a
+  // kind: "%&", "%*" and the keywords hold no quote, so both readings end them at the same
+  // separator.
+  Word keyword;
+  if (!walk.Next(keyword)) return;  // a comment
+  const std::string_view first = keyword.text;
+  if (first.starts_with("%&")) {
+    kind = WordsLineKind::kDivisionMarker;
+  } else if (first.starts_with("%*")) {
+    kind = WordsLineKind::kLevelMarker;
+  } else if (IsWord(first, "ECHOAREA")) {
+    kind = WordsLineKind::kEchoArea;
+  } else if (IsWord(first, "LOCALAREA")) {
+    kind = WordsLineKind::kLocalArea;
+  } else if (IsWord(first, "NETAREA")) {
+    kind = WordsLineKind::kNetArea;
+  } else if (IsWord(first, "INCLUDE")) {
+    kind = WordsLineKind::kInclude;
+  } else {
+    kind = WordsLineKind::kOther;
+  }
 }
 
 std::string IncludedFile(std::string_view line) {
-  WordWalk walk(SquishStatement(line), true);
+  WordsLine words(line);
+  return IncludedFile(words);
+}
+
+std::string IncludedFile(WordsLine& line) {
   Word word;
-  if (!walk.Next(word) || !walk.Next(word)) return {};
+  if (!line.walk.Next(word)) return {};
   return std::string(Unquoted(word.text));
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/words.h"
+
 namespace kaldra {
 
 // What the word reading met on an area line that gives the line a meaning its writer may not
@@ -67,8 +69,21 @@ enum class WordsLineKind {
 };
 WordsLineKind KindOfWordsLine(std::string_view line);
 
+// A line read by words up to its keyword: what kind of line it is, and the walk of its words
+// that the reading of the rest goes on with, so that the first pass walks each line once.
+struct WordsLine {
+  explicit WordsLine(std::string_view whole_line);
+  std::string_view line;
+  std::string_view statement;  // SquishStatement(line)
+  WordsLineKind kind = WordsLineKind::kComment;
+  WordWalk walk;  // over the statement, with quotes, past the keyword
+};
+
 // The file an Include line names (its second word before any ";", quotes removed); empty when
 // none.
 std::string IncludedFile(std::string_view line);
+std::string IncludedFile(WordsLine& line);
+// ReadAreaWords for a line whose keyword was read.
+AreaWords ReadAreaWords(WordsLine& line, bool unix_board);
 
 }  // namespace kaldra

@@ -207,5 +207,22 @@ TEST(ProgressText, RightAlignsInSixPlacesOrMarksAWiderCount) {
   EXPECT_EQ(ProgressText(1234567, buffer), "Area %1234567");
 }
 
+// The counter adds one to the digits it showed last: every carry, a count that jumps or starts
+// again, and the counts past six places must still give ProgressText's own text.
+TEST(ProgressCounter, GivesTheProgressTextOfEveryCountInTurn) {
+  const struct {
+    long first;
+    long last;
+  } runs[] = {{0, 1200},         {9998, 10001}, {5, 7}, {99998, 100001},
+              {999997, 1000002}, {3, 4},        {-2, 1}};
+  ProgressCounter counter;
+  for (const auto& run : runs) {
+    for (long count = run.first; count <= run.last; ++count) {
+      ProgressBuffer buffer;
+      ASSERT_EQ(counter.TextOf(count), ProgressText(count, buffer)) << count;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kaldra::testing

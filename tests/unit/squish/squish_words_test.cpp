@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/words.h"
 
 #include "maximus/area_block.h"
 #include "settings/control_file.h"
@@ -183,6 +187,35 @@ TEST(ReadAreaWords, OptionsWithoutTheirValueAreDroppedAndTheWrittenPathKept) {
   EXPECT_EQ(area.path, "D:\\M");
   EXPECT_TRUE(area.max_messages.empty());
   EXPECT_TRUE(area.origin_address.empty());
+}
+
+// The words are found eight bytes at a time: shifted by every number of blanks, each word
+// of the line starts and ends at every place of a block of eight, and the last ones in the few
+// bytes past the last whole block. Every separator counts, 33 ('!') and the bytes of 128 and
+// above do not, and a quote groups blanks up to its close.
+TEST(ReadAreaWords, FindsEachWordWhereverItStandsInTheLine) {
+  for (std::size_t blanks = 1; blanks <= 17; ++blanks) {
+    for (const std::string_view separator :
+         {std::string_view(" "), std::string_view("\t"), std::string_view("\0", 1),
+          std::string_view("\x1f \t")}) {
+      const std::string gap = std::string(blanks, ' ') + std::string(separator);
+      const std::string line = "EchoArea" + gap + "T!\xa9G" + gap + "/p/ath" + gap + "-$m12" + gap +
+                               "-$n\"a b\"!" + gap + "-p1:2/3";
+      SCOPED_TRACE(line);
+      const AreaWords area = ReadAreaWords(line, true);
+      EXPECT_EQ(area.tag, "T!\xa9G");
+      EXPECT_EQ(area.path, "/p/ath");
+      EXPECT_EQ(area.max_messages, "12");
+      EXPECT_EQ(area.description.value_or(""), "a b");
+      EXPECT_EQ(area.origin_address, "1:2/3");
+      EXPECT_EQ(KindOfWordsLine(line), WordsLineKind::kEchoArea);
+      const std::vector<Word> words = WordsOf(line);
+      ASSERT_EQ(words.size(), 7u);  // without quotes "a b" is two words
+      EXPECT_EQ(words[1].text, "T!\xa9G");
+      EXPECT_EQ(words[1].column, 8 + gap.size() + 1);
+      EXPECT_EQ(words[6].text, "-p1:2/3");
+    }
+  }
 }
 
 TEST(KindOfWordsLine, TheLineEndsAtItsFirstSemicolon) {
