@@ -40,7 +40,10 @@ std::size_t FindTagLineStart(std::string_view bytes) {
   const std::size_t size = bytes.size();
   for (const void* found = std::memchr(data, '\n', size); found != nullptr;) {
     const auto start = static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
-    if (StartsAsTagLine(bytes.substr(start))) return start;
+    // Most lines are told apart by their first letter, T or t (OR 0x20 makes 't' of no other).
+    if (start < size && (data[start] | 0x20) == 't' && StartsAsTagLine(bytes.substr(start))) {
+      return start;
+    }
     found = std::memchr(data + start, '\n', size - start);
   }
   return size;
