@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,10 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, FirstPassEve
                                     StepLines(steps, files.squish_config));
   WordReading words;
   if (mode.read_words) words.areas.ExpectBytes(steps.Files().Facts(configuration).size);
+  // Read by words, the names the run before gave are read meanwhile (the thread waited for, if
+  // one runs, whatever ends the pass).
+  std::optional<NamesBeforeReading> names_before;
+  if (mode.read_words) names_before.emplace(steps.Files());
   FirstPassEnd end;
   long echo_areas = 0;
   long files_included = 0;
@@ -233,7 +238,7 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, FirstPassEve
   WrittenNames names;
   if (mode.read_words) {
     words.areas.Settle();
-    names = WriteWordReading(input, words, events, steps, out);
+    names = WriteWordReading(input, words, *names_before, events, steps, out);
   } else if (pass.DivisionOpen) {
     WriteDivisionEnd(steps, out);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 #include <unordered_set>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "base/failure.h"
 #include "console/file_steps.h"
 #include "maximus/area_file_writer.h"
+#include "platform/signals.h"
 #include "settings/control_file.h"
 #include "settings/division_list.h"
 #include "settings/privilege_names.h"
@@ -155,8 +157,32 @@ std::string BytesOf(FileSystem& files, std::string_view name) {
 
 }  // namespace
 
+NamesBefore ReadNamesBefore(FileSystem& files) {
+  // The area file in place is read for its names only.
+  NamesBefore before{ReadNamedAreasOfFile(files, std::string(kAreaFileName)), {}};
+  before.remembered = ReadRememberedNumbers(BytesOf(files, kNumbersFileName));
+  return before;
+}
+
+NamesBeforeReading::NamesBeforeReading(FileSystem& files) : files_(&files) {
+  if (!files.ReadsFromAnotherThread()) return;
+  // The thread starts with SIGINT, SIGTERM and SIGHUP held back, and keeps them so: they go to
+  // the run's own thread, whose calls they interrupt and which ends the run in order.
+  const platform::HeldSignals held;
+  try {
+    beside_ = std::async(std::launch::async, [&files] { return ReadNamesBefore(files); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the names are read when taken.
+  }
+}
+
+NamesBefore NamesBeforeReading::Take() {
+  return beside_.valid() ? beside_.get() : ReadNamesBefore(*files_);
+}
+
 WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
-                              FirstPassEvents& events, FileSteps& steps, OutputTextFile& out) {
+                              NamesBeforeReading& names_before, FirstPassEvents& events,
+                              FileSteps& steps, OutputTextFile& out) {
   const std::vector<PlaceDivision> places = PlaceDivisionsOf(input);
   const std::vector<AreaPlace> placed =
       PlaceAreas(reading.areas, places, input.settings.Area_Division);
@@ -168,10 +194,9 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   bool rebuilt = false;
   std::vector<std::string> renamed;
   {
-    // The area file in place is read for its names only.
-    const NamedAreas previous = ReadNamedAreasOfFile(steps.Files(), std::string(kAreaFileName));
-    const RememberedNumbers remembered =
-        ReadRememberedNumbers(BytesOf(steps.Files(), kNumbersFileName));
+    const NamesBefore before = names_before.Take();
+    const NamedAreas& previous = before.previous;
+    const RememberedNumbers& remembered = before.remembered;
     rebuilt = !remembered.readable && !previous.empty();
     naming = NamePlacedAreas(reading.areas, places, placed, previous, remembered,
                              input.renumber ? Numbering::kByPosition : Numbering::kKeepNames);

@@ -2,6 +2,7 @@
 // divisions, named, and written with the file of the numbers used.
 #pragma once
 
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,33 @@ std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
                                           const std::vector<AreaPlace>& placed,
                                           const NamedAreas& previous, const DivisionList& list);
 
+// What the run before left of the names: the areas of the MSGAREA.PRO in place and the numbers
+// its MSGAREA.NUM remembers.
+struct NamesBefore {
+  NamedAreas previous;
+  RememberedNumbers remembered;
+};
+NamesBefore ReadNamesBefore(FileSystem& files);
+
+// NamesBefore read while the configuration is: on a file system that can be read from another
+// thread, by a thread of its own started at once; otherwise when they are taken, as the only
+// thread reads them. Either way the same files give the same names.
+class NamesBeforeReading {
+ public:
+  explicit NamesBeforeReading(FileSystem& files);
+  // Waits for the thread, if it runs: a run that ends before it takes the names drops them.
+  ~NamesBeforeReading() = default;
+  NamesBeforeReading(const NamesBeforeReading&) = delete;
+  NamesBeforeReading& operator=(const NamesBeforeReading&) = delete;
+
+  // Once only.
+  NamesBefore Take();
+
+ private:
+  FileSystem* files_;
+  std::future<NamesBefore> beside_;  // the thread's reading, if one was started
+};
+
 // Places, names and writes the areas held into `out`: the NETMAIL blocks, the areas outside
 // every division, then each division with areas. A division that would need a seventh digit
 // ends the program with kExitSeventhDigit before anything is written.
@@ -86,7 +114,8 @@ struct WrittenNames {
   std::vector<std::string> renamed_divisions;  // RenamedDivisions, by their names
 };
 WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
-                              FirstPassEvents& events, FileSteps& steps, OutputTextFile& out);
+                              NamesBeforeReading& names_before, FirstPassEvents& events,
+                              FileSteps& steps, OutputTextFile& out);
 
 // Writes the file of the numbers used beside MSGAREA.PRO and puts it in place; one of the same
 // bytes leaves the one in place untouched. Called once the area file is in place: a run

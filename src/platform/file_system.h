@@ -115,6 +115,10 @@ class FileSystem {
 
   // What stands under the name, following a symbolic link; kind kNone when nothing does.
   virtual FileFacts Facts(const std::string& name) = 0;
+  // Whether another thread may read whole files through it (Facts, OpenForReading, Read, Close
+  // of its own handles) while the run goes on with other files: a file system that keeps its
+  // files in its own tables may not.
+  virtual bool ReadsFromAnotherThread() const { return false; }
   // Whether this process may create, delete and rename files in the folder.
   virtual bool CanWriteIn(const std::string& directory) = 0;
   // Whether this process may write into the existing file.

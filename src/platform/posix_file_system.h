@@ -34,6 +34,8 @@ class PosixFileSystem : public FileSystem {
   void Replace(const std::string& from, const std::string& to) override;
   void SyncDirectory(const std::string& directory) override;
   FileFacts Facts(const std::string& name) override;
+  // The system's calls share nothing from one file to the next but the folder locks.
+  bool ReadsFromAnotherThread() const override { return true; }
   bool CanWriteIn(const std::string& directory) override;
   bool CanWrite(const std::string& name) override;
   unsigned User() override;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "board_files.h"
 #include "process.h"
@@ -49,6 +51,44 @@ TEST(Interruption, ASignalWhileWritingLeavesThePreviousFileAndRestoresTheTermina
               static_cast<tcflag_t>(ECHO | ICANON));
     // The new file was being written beside the old one, which stays whole; the new one goes.
     EXPECT_EQ(dir.Read("MSGAREA.PRO"), "anterior\r\n");
+    EXPECT_EQ(LeftoverNewFiles(dir.Path()), std::vector<std::string>{});
+  }
+}
+
+// A Unix board read by words: the names of the area file in place are read meanwhile, and a
+// signal that comes while both are read still ends the run in order, by the signal, with every
+// file as it was.
+TEST(Interruption, ASignalWhileAUnixBoardIsReadEndsTheRunInOrder) {
+  ScratchDir dir;
+  dir.Write("kaldra.ctl", UnixLines({"Address 2:341/27", "BBS_Name Nodo", "Unix_Board Yes"}));
+  std::string configuration;
+  std::string previous;
+  char line[128];
+  for (int i = 0; i < 300000; ++i) {
+    configuration.append(
+        line, static_cast<std::size_t>(std::snprintf(
+                  line, sizeof line, "EchoArea area.%07d /var/spool/ftn/a%07d -$ -$m500 2:341/1\n",
+                  i, i)));
+    previous.append(line, static_cast<std::size_t>(std::snprintf(
+                              line, sizeof line,
+                              "MsgArea %06d\nTag area.%07d\nPath /var/spool/ftn/a%07d\nEnd "
+                              "MsgArea\n",
+                              i % 1000000, i, i)));
+  }
+  dir.Write("squish.cfg", configuration);
+  dir.Write("MSGAREA.PRO", previous);
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SessionOptions options;
+    options.program = KaldraBinary();
+    options.cwd = dir.Path();
+    TerminalSession session(options);
+    ASSERT_TRUE(session.WaitForText(2, 4, "GENERANDO", 20s)) << session.ScreenDump();
+    ::kill(session.Pid(), signal_number);
+    ASSERT_TRUE(session.WaitForExit(60s));
+    ASSERT_TRUE(WIFSIGNALED(session.ExitStatus())) << "the run ended before the signal";
+    EXPECT_EQ(WTERMSIG(session.ExitStatus()), signal_number);
+    EXPECT_EQ(dir.Read("MSGAREA.PRO"), previous);
+    EXPECT_FALSE(std::filesystem::exists(dir.PathOf("MSGAREA.NUM")));
     EXPECT_EQ(LeftoverNewFiles(dir.Path()), std::vector<std::string>{});
   }
 }
