@@ -135,7 +135,10 @@ void GenerateAreaFile(const FirstPassInput& input, PassState& pass, FirstPassEve
   // Read by words, the names the run before gave are read meanwhile (the thread waited for, if
   // one runs, whatever ends the pass).
   std::optional<NamesBeforeReading> names_before;
-  if (mode.read_words) names_before.emplace(steps.Files());
+  if (mode.read_words) {
+    names_before.emplace(steps.Files(),
+                         input.renumber ? Numbering::kByPosition : Numbering::kKeepNames);
+  }
   FirstPassEnd end;
   long echo_areas = 0;
   long files_included = 0;

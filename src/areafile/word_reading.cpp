@@ -99,7 +99,8 @@ std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRul
 
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                            const std::vector<AreaPlace>& placed, const NamedAreas& previous,
-                           const RememberedNumbers& remembered, Numbering numbering) {
+                           const NamesInPlace& in_place, const RememberedNumbers& remembered,
+                           Numbering numbering) {
   // Each division once by its name: two entries of DIVISION.LST may give one name.
   AreasToName to_name;
   std::vector<std::uint32_t> division_of_place(places.size());
@@ -114,7 +115,7 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
     to_name.division_of.push_back(division_of_place[placed[i].division]);
     to_name.tags.push_back(areas.TagOf(i));
   }
-  return NameAreasInDivisions(to_name, previous, remembered, numbering);
+  return NameAreasInDivisions(to_name, previous, in_place, remembered, numbering);
 }
 
 std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
@@ -157,27 +158,30 @@ std::string BytesOf(FileSystem& files, std::string_view name) {
 
 }  // namespace
 
-NamesBefore ReadNamesBefore(FileSystem& files) {
+NamesBefore ReadNamesBefore(FileSystem& files, Numbering numbering) {
   // The area file in place is read for its names only.
-  NamesBefore before{ReadNamedAreasOfFile(files, std::string(kAreaFileName)), {}};
+  NamesBefore before{ReadNamedAreasOfFile(files, std::string(kAreaFileName)), {}, {}};
   before.remembered = ReadRememberedNumbers(BytesOf(files, kNumbersFileName));
+  if (numbering == Numbering::kKeepNames) before.in_place = NamesInPlace(before.previous);
   return before;
 }
 
-NamesBeforeReading::NamesBeforeReading(FileSystem& files) : files_(&files) {
+NamesBeforeReading::NamesBeforeReading(FileSystem& files, Numbering numbering)
+    : files_(&files), numbering_(numbering) {
   if (!files.ReadsFromAnotherThread()) return;
   // The thread starts with SIGINT, SIGTERM and SIGHUP held back, and keeps them so: they go to
   // the run's own thread, whose calls they interrupt and which ends the run in order.
   const platform::HeldSignals held;
   try {
-    beside_ = std::async(std::launch::async, [&files] { return ReadNamesBefore(files); });
+    beside_ = std::async(std::launch::async,
+                         [&files, numbering] { return ReadNamesBefore(files, numbering); });
   } catch (const std::system_error&) {
     // No thread to be had: the names are read when taken.
   }
 }
 
 NamesBefore NamesBeforeReading::Take() {
-  return beside_.valid() ? beside_.get() : ReadNamesBefore(*files_);
+  return beside_.valid() ? beside_.get() : ReadNamesBefore(*files_, numbering_);
 }
 
 WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& reading,
@@ -198,7 +202,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
     const NamedAreas& previous = before.previous;
     const RememberedNumbers& remembered = before.remembered;
     rebuilt = !remembered.readable && !previous.empty();
-    naming = NamePlacedAreas(reading.areas, places, placed, previous, remembered,
+    naming = NamePlacedAreas(reading.areas, places, placed, previous, before.in_place, remembered,
                              input.renumber ? Numbering::kByPosition : Numbering::kKeepNames);
     for (const std::size_t d :
          RenamedDivisions(reading.areas, places, placed, previous, input.divisions)) {

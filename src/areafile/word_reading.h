@@ -67,7 +67,8 @@ std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRul
 // numbers used.
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
                            const std::vector<AreaPlace>& placed, const NamedAreas& previous,
-                           const RememberedNumbers& remembered, Numbering numbering);
+                           const NamesInPlace& in_place, const RememberedNumbers& remembered,
+                           Numbering numbering);
 
 // The divisions of the run that the area file in place knows under a name no division of the run
 // has (DivisionNamed, as the check decides it): some area placed in one is named there in a
@@ -80,18 +81,20 @@ std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
 
 // What the run before left of the names: the areas of the MSGAREA.PRO in place and the numbers
 // its MSGAREA.NUM remembers.
+// Keeping the names, also those areas made ready for the naming.
 struct NamesBefore {
   NamedAreas previous;
   RememberedNumbers remembered;
+  NamesInPlace in_place;
 };
-NamesBefore ReadNamesBefore(FileSystem& files);
+NamesBefore ReadNamesBefore(FileSystem& files, Numbering numbering);
 
 // NamesBefore read while the configuration is: on a file system that can be read from another
 // thread, by a thread of its own started at once; otherwise when they are taken, as the only
 // thread reads them. Either way the same files give the same names.
 class NamesBeforeReading {
  public:
-  explicit NamesBeforeReading(FileSystem& files);
+  NamesBeforeReading(FileSystem& files, Numbering numbering);
   // Waits for the thread, if it runs: a run that ends before it takes the names drops them.
   ~NamesBeforeReading() = default;
   NamesBeforeReading(const NamesBeforeReading&) = delete;
@@ -102,6 +105,7 @@ class NamesBeforeReading {
 
  private:
   FileSystem* files_;
+  Numbering numbering_;
   std::future<NamesBefore> beside_;  // the thread's reading, if one was started
 };
 

@@ -336,77 +336,15 @@ void FetchText(std::string_view text) {
 #endif
 }
 
-// The names in place by division and tag: a table of indices of `previous`, sought from the
-// hash of the two onwards and never more than half full, holding the first of a tag in file
-// order.
-class NamesInPlace {
- public:
-  explicit NamesInPlace(const NamedAreas& previous) : previous_(&previous) {
-    slots_.Reset(previous.size());
-    std::vector<std::uint64_t> division_hashes(previous.DivisionCount());
-    for (std::size_t d = 0; d < division_hashes.size(); ++d) {
-      division_hashes[d] = DivisionHash(previous.Division(d));
-    }
-    std::vector<std::uint32_t> hashes(previous.size());
-    for (std::size_t i = 0; i < previous.size(); ++i) {
-      hashes[i] = NameHash(division_hashes[previous.DivisionOf(i)], previous[i].tag_key);
-    }
-    first_.assign(previous.size(), false);
-    for (std::uint32_t i = 0; i < previous.size(); ++i) {
-      if (i + kFetchAhead < hashes.size()) Fetch(hashes[i + kFetchAhead]);
-      SlotTable::Slot& slot =
-          slots_.Find(hashes[i], Is{previous, previous.DivisionOf(i), previous[i].tag_key});
-      if (slot.item == SlotTable::kNone) {  // a tag twice keeps its first name
-        slot = {i, hashes[i]};
-        first_[i] = true;
-      }
-    }
+// The test of a slot's area for the tag (without trailing blanks, in any case) in the division:
+// the tag is compared in capitals as it stands, not made a TagKey first.
+struct IsNameInPlace {
+  const NamedAreas& previous;
+  std::uint32_t division;
+  std::string_view tag;
+  bool operator()(std::uint32_t area) const {
+    return previous.DivisionOf(area) == division && IsTagOfKey(tag, previous[area].tag_key);
   }
-  // The index among the divisions in place of a division's name; none when no area in place
-  // is in it.
-  std::optional<std::uint32_t> DivisionIndex(std::string_view division) const {
-    for (std::uint32_t d = 0; d < previous_->DivisionCount(); ++d) {
-      if (previous_->Division(d) == division) return d;
-    }
-    return std::nullopt;
-  }
-  // The number of the tag (without trailing blanks, in any case) in the division (its
-  // DivisionIndex); 0 when it has none there. The area in place at `next` is looked at first,
-  // and the table only when it is not the one, with the tag's NameHash from `hash()`: a run's
-  // areas mostly come in the order of the file in place, which the run before wrote, and most
-  // need no hash. `next` then moves past the area found.
-  template <class Hash>
-  long Number(std::uint32_t division, std::string_view tag, const Hash& hash,
-              std::size_t& next) const {
-    const Is is{*previous_, division, tag};
-    std::uint32_t found = SlotTable::kNone;
-    if (next < first_.size() && first_[next] && is(static_cast<std::uint32_t>(next))) {
-      found = static_cast<std::uint32_t>(next);
-    } else {
-      found = slots_.Find(hash(), is).item;
-    }
-    if (found == SlotTable::kNone) return 0;
-    next = found + std::size_t{1};
-    return (*previous_)[found].number;
-  }
-  // Starts the slot of a hash on its way to the cache, for a lookup soon after.
-  void Fetch(std::uint32_t hash) const { slots_.Fetch(hash); }
-
- private:
-  // The test of a slot's area for the tag (without trailing blanks, in any case) in the
-  // division: the tag is compared in capitals as it stands, not made a TagKey first.
-  struct Is {
-    const NamedAreas& previous;
-    std::uint32_t division;
-    std::string_view tag;
-    bool operator()(std::uint32_t area) const {
-      return previous.DivisionOf(area) == division && IsTagOfKey(tag, previous[area].tag_key);
-    }
-  };
-
-  const NamedAreas* previous_;
-  SlotTable slots_;
-  std::vector<bool> first_;  // the area in place is the first of its tag in its division
 };
 
 // What the run has given in one division: the numbers taken (six digits: a flag each), the
@@ -420,6 +358,51 @@ struct DivisionNumbers {
 };
 
 }  // namespace
+
+NamesInPlace::NamesInPlace(const NamedAreas& previous) {
+  slots_.Reset(previous.size());
+  std::vector<std::uint64_t> division_hashes(previous.DivisionCount());
+  for (std::size_t d = 0; d < division_hashes.size(); ++d) {
+    division_hashes[d] = DivisionHash(previous.Division(d));
+  }
+  std::vector<std::uint32_t> hashes(previous.size());
+  for (std::size_t i = 0; i < previous.size(); ++i) {
+    hashes[i] = NameHash(division_hashes[previous.DivisionOf(i)], previous[i].tag_key);
+  }
+  first_.assign(previous.size(), false);
+  for (std::uint32_t i = 0; i < previous.size(); ++i) {
+    if (i + kFetchAhead < hashes.size()) Fetch(hashes[i + kFetchAhead]);
+    SlotTable::Slot& slot = slots_.Find(
+        hashes[i], IsNameInPlace{previous, previous.DivisionOf(i), previous[i].tag_key});
+    if (slot.item == SlotTable::kNone) {  // a tag twice keeps its first name
+      slot = {i, hashes[i]};
+      first_[i] = true;
+    }
+  }
+}
+
+std::optional<std::uint32_t> NamesInPlace::DivisionIndex(const NamedAreas& previous,
+                                                         std::string_view division) const {
+  for (std::uint32_t d = 0; d < previous.DivisionCount(); ++d) {
+    if (previous.Division(d) == division) return d;
+  }
+  return std::nullopt;
+}
+
+template <class Hash>
+long NamesInPlace::Number(const NamedAreas& previous, std::uint32_t division, std::string_view tag,
+                          const Hash& hash, std::size_t& next) const {
+  const IsNameInPlace is{previous, division, tag};
+  std::uint32_t found = SlotTable::kNone;
+  if (next < first_.size() && first_[next] && is(static_cast<std::uint32_t>(next))) {
+    found = static_cast<std::uint32_t>(next);
+  } else {
+    found = slots_.Find(hash(), is).item;
+  }
+  if (found == SlotTable::kNone) return 0;
+  next = found + std::size_t{1};
+  return previous[found].number;
+}
 
 AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& previous,
                      const RememberedNumbers& remembered, Numbering numbering) {
@@ -439,6 +422,15 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& pre
 
 AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& previous,
                                 const RememberedNumbers& remembered, Numbering numbering) {
+  const NamedAreas none;
+  const bool keep_names = numbering == Numbering::kKeepNames;
+  return NameAreasInDivisions(areas, previous, NamesInPlace(keep_names ? previous : none),
+                              remembered, numbering);
+}
+
+AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& previous,
+                                const NamesInPlace& in_place, const RememberedNumbers& remembered,
+                                Numbering numbering) {
   const std::vector<std::uint32_t>& division_of = areas.division_of;
   const std::vector<std::string_view>& tags = areas.tags;
   AreaNaming naming;
@@ -457,12 +449,10 @@ AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& prev
       if (previous[i].number > *highest) *highest = previous[i].number;
     }
   }
-  const NamedAreas none;
-  const NamesInPlace in_place(keep_names ? previous : none);
   // A hand-edited file may give two tags of a division one number.
   std::vector<DivisionNumbers> divisions(areas.divisions.size());
   for (std::size_t d = 0; d < divisions.size(); ++d) {
-    divisions[d].in_place = in_place.DivisionIndex(areas.divisions[d]);
+    if (keep_names) divisions[d].in_place = in_place.DivisionIndex(previous, areas.divisions[d]);
     divisions[d].hash = DivisionHash(areas.divisions[d]);
   }
   // The areas are named division by division, each division's in the order given: what a
@@ -510,7 +500,7 @@ AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& prev
     if (division.in_place) {
       const std::size_t expected = next_in_place;
       old = in_place.Number(
-          *division.in_place, WithoutTrailingBlanks(tags[i]), [&] { return hash_of(i); },
+          previous, *division.in_place, WithoutTrailingBlanks(tags[i]), [&] { return hash_of(i); },
           next_in_place);
       in_order = old != 0 && next_in_place == expected + 1;
     }

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "base/slot_table.h"
 #include "textio/piece_lines.h"
 
 namespace kaldra {
@@ -157,5 +159,39 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& pre
 // run's areas has them): no division is then sought by its name for each area.
 AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& previous,
                                 const RememberedNumbers& remembered, Numbering numbering);
+
+// The names of an area file in place by division and tag, for the naming of a run's areas: a
+// table of indices of its areas, sought from the hash of the two onwards and never more than
+// half full, holding the first of a tag in file order. Made apart from the naming, so that it
+// can be made while the configuration is read. Of the areas it was made from only: every
+// question to it is given those areas again.
+class NamesInPlace {
+ public:
+  NamesInPlace() { slots_.Reset(0); }  // of an area file with no area
+  explicit NamesInPlace(const NamedAreas& previous);
+  // The index among the divisions in place of a division's name; none when no area in place
+  // is in it.
+  std::optional<std::uint32_t> DivisionIndex(const NamedAreas& previous,
+                                             std::string_view division) const;
+  // The number of the tag (without trailing blanks, in any case) in the division (its
+  // DivisionIndex); 0 when it has none there. The area in place at `next` is looked at first,
+  // and the table only when it is not the one, with the tag's hash from `hash()`: a run's areas
+  // mostly come in the order of the file in place, which the run before wrote, and most need no
+  // hash. `next` then moves past the area found.
+  template <class Hash>
+  long Number(const NamedAreas& previous, std::uint32_t division, std::string_view tag,
+              const Hash& hash, std::size_t& next) const;
+  // Starts the slot of a hash on its way to the cache, for a lookup soon after.
+  void Fetch(std::uint32_t hash) const { slots_.Fetch(hash); }
+
+ private:
+  SlotTable slots_;
+  std::vector<bool> first_;  // the area in place is the first of its tag in its division
+};
+
+// NameAreasInDivisions with the names in place made ready (of `previous`).
+AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& previous,
+                                const NamesInPlace& in_place, const RememberedNumbers& remembered,
+                                Numbering numbering);
 
 }  // namespace kaldra

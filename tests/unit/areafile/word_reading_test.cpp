@@ -38,13 +38,13 @@ TEST(NamePlacedAreas, TwoEntriesOfOneNameAreOneDivision) {
   RememberedNumbers remembered;
   remembered.readable = true;
 
-  const AreaNaming kept =
-      NamePlacedAreas(areas, places, placed, previous, remembered, Numbering::kKeepNames);
+  const AreaNaming kept = NamePlacedAreas(areas, places, placed, previous, NamesInPlace(previous),
+                                          remembered, Numbering::kKeepNames);
   EXPECT_EQ(kept.numbers, (std::vector<long>{7, 8, 1, 3, 9}));
   EXPECT_EQ(kept.highest, (HighestNumbers{{"", 1}, {"Ecos", 9}}));
 
-  const AreaNaming by_position =
-      NamePlacedAreas(areas, places, placed, previous, remembered, Numbering::kByPosition);
+  const AreaNaming by_position = NamePlacedAreas(areas, places, placed, previous, NamesInPlace(),
+                                                 remembered, Numbering::kByPosition);
   EXPECT_EQ(by_position.numbers, (std::vector<long>{1, 2, 1, 3, 4}));
   EXPECT_EQ(by_position.highest, (HighestNumbers{{"", 1}, {"Ecos", 4}}));
 }
