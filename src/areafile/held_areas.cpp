@@ -39,33 +39,35 @@ void HeldAreas::MakeRoom(std::size_t areas) {
 }
 
 void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
-  const std::optional<std::string_view> texts[kTexts] = {
-      record.tag,       record.path,           record.max_messages,
-      record.keep_days, record.origin_address, record.description};
+  const auto size_of = [](const auto& text) -> std::size_t { return text ? text->size() : 0; };
+  const std::size_t sizes[kTexts] = {record.tag.size(),
+                                     record.path.size(),
+                                     size_of(record.max_messages),
+                                     size_of(record.keep_days),
+                                     size_of(record.origin_address),
+                                     size_of(record.description)};
   Held held;
-  std::size_t bytes = 0;
-  bool long_text = false;
-  for (std::size_t t = 0; t < kTexts; ++t) {
-    if (!texts[t]) continue;
-    held.flags = static_cast<std::uint8_t>(held.flags | 1u << t);
-    bytes += texts[t]->size();
-    long_text = long_text || texts[t]->size() >= kLong;
-  }
-  const std::size_t sizes_bytes = long_text ? kTexts * sizeof(std::uint32_t) : 0;
-  // Room once for all the texts of the area, which are then copied into it.
-  char* out = RoomFor(sizes_bytes + bytes);
-  if (long_text) {
-    for (std::size_t t = 0; t < kTexts; ++t) {
-      const std::uint32_t size = texts[t] ? static_cast<std::uint32_t>(texts[t]->size()) : 0;
-      std::memcpy(out, &size, sizeof size);
-      out += sizeof size;
-    }
-  }
-  held.start = static_cast<std::uint32_t>(out - store_.get());
-  for (std::size_t t = 0; t < kTexts; ++t) {
-    if (!texts[t]) continue;
-    held.sizes[t] = long_text ? kLong : static_cast<std::uint16_t>(texts[t]->size());
-    out = CopyBytes(out, *texts[t]);
+  // A tag of kLong bytes would say its sizes are long; the other sizes take all 16 bits.
+  if (sizes[kTag] >= kLong || ((sizes[kPath] | sizes[kMaxMessages] | sizes[kKeepDays] |
+                                sizes[kOriginAddress] | sizes[kDescription]) >>
+                               16) != 0) {
+    KeepLong(record, held);
+  } else {
+    // Room once for all the texts of the area, which are then copied into it.
+    char* out = RoomFor(sizes[kTag] + sizes[kPath] + sizes[kMaxMessages] + sizes[kKeepDays] +
+                        sizes[kOriginAddress] + sizes[kDescription]);
+    held.start = static_cast<std::uint32_t>(out - store_.get());
+    const auto keep = [&](Text t, std::string_view text) {
+      held.sizes[t] = static_cast<std::uint16_t>(text.size());
+      held.flags = static_cast<std::uint8_t>(held.flags | 1u << t);
+      out = CopyBytes(out, text);
+    };
+    keep(kTag, record.tag);
+    keep(kPath, record.path);
+    if (record.max_messages) keep(kMaxMessages, *record.max_messages);
+    if (record.keep_days) keep(kKeepDays, *record.keep_days);
+    if (record.origin_address) keep(kOriginAddress, *record.origin_address);
+    if (record.description) keep(kDescription, *record.description);
   }
   if (record.format) held.flags |= kHasFormat;
   if (record.format == MessageFormat::kSquish) held.flags |= kSquish;
@@ -75,6 +77,30 @@ void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
   held.marker_division = static_cast<std::uint8_t>(
       marker_division < 0 || marker_division > kPastDivisions ? kPastDivisions : marker_division);
   areas_.push_back(held);
+}
+
+void HeldAreas::KeepLong(const AreaRecord& record, Held& held) {
+  const std::optional<std::string_view> texts[kTexts] = {
+      record.tag,       record.path,           record.max_messages,
+      record.keep_days, record.origin_address, record.description};
+  std::size_t bytes = 0;
+  for (std::size_t t = 0; t < kTexts; ++t) {
+    if (!texts[t]) continue;
+    held.flags = static_cast<std::uint8_t>(held.flags | 1u << t);
+    bytes += texts[t]->size();
+  }
+  // The full sizes, then the texts.
+  char* out = RoomFor(kTexts * sizeof(std::uint32_t) + bytes);
+  for (std::size_t t = 0; t < kTexts; ++t) {
+    const std::uint32_t size = texts[t] ? static_cast<std::uint32_t>(texts[t]->size()) : 0;
+    std::memcpy(out, &size, sizeof size);
+    out += sizeof size;
+  }
+  held.start = static_cast<std::uint32_t>(out - store_.get());
+  held.sizes.fill(kLong);
+  for (std::size_t t = 0; t < kTexts; ++t) {
+    if (texts[t]) out = CopyBytes(out, *texts[t]);
+  }
 }
 
 void HeldAreas::Settle() {

@@ -54,23 +54,13 @@ class HeldAreas {
   char Group(std::size_t index) const { return areas_[index].group; }
   // The offset of the level marker before the area.
   float LevelOffset(std::size_t index) const { return areas_[index].level_offset; }
-  // Starts the area and its texts on their way to the cache, for a RecordOf soon after: the
-  // areas written division by division lie all over the store.
-  void Fetch(std::size_t index) const {
-#if defined(__GNUC__)
-    const Held& held = areas_[index];
-    __builtin_prefetch(&held);
-    __builtin_prefetch(store_.get() + held.start);
-#else
-    (void)index;
-#endif
-  }
 
  private:
   // The texts of an area lie one after the other in the store, in this order, from its start;
   // a held area keeps their sizes only. Sixteen bits a size, for the held areas to be small:
-  // an area with a longer text (rare: a line of some 64 KiB) keeps the full sizes in the store,
-  // as kTexts 32-bit sizes just before its texts, and its sizes say kLong.
+  // an area with a longer text, or a tag of kLong bytes (rare: a line of some 64 KiB), keeps
+  // the full sizes in the store, as kTexts 32-bit sizes just before its texts, and its tag's
+  // size says kLong.
   enum Text : std::size_t {
     kTag,
     kPath,
@@ -98,6 +88,8 @@ class HeldAreas {
   };
   static_assert(sizeof(Held) <= 24, "eight held areas fit three cache lines");
   static_assert(DivisionList::kCapacity < kPastDivisions);
+  // Keeps the texts of an area whose sizes are long, and says so in `held`.
+  void KeepLong(const AreaRecord& record, Held& held);
   // The size of an area's text; in line: the tags are asked for many times in each pass.
   std::size_t SizeOf(const Held& held, Text text) const {
     if (held.sizes[kTag] != kLong) return held.sizes[text];

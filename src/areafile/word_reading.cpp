@@ -250,7 +250,6 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
       members[next[placed[i]]++] = static_cast<std::uint32_t>(i);
     }
   }
-  constexpr std::size_t kFetchAhead = 4;
   AreaBlock block;
   const BlockContext block_context{input.settings, input.names, !input.mode.unix_board};
   for (std::size_t d = 0; d < places.size(); ++d) {
@@ -260,8 +259,6 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
       events.DivisionOpened(places[d].entry);
     }
     for (std::size_t m = starts[d]; m < starts[d + 1]; ++m) {
-      // The areas of a division lie apart among the others': a few ahead are fetched.
-      if (m + kFetchAhead < members.size()) reading.areas.Fetch(members[m + kFetchAhead]);
       const std::size_t i = members[m];
       AreaRecord record = reading.areas.RecordOf(i);
       record.level = PlacedLevel(reading.areas, places, placed, i);

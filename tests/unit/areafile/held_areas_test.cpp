@@ -76,8 +76,8 @@ TEST(HeldAreas, ManyTagsWithOrWithoutRoomExpectedEachStayOneArea) {
 }
 
 // The texts of an area come back as they were given, absent ones absent and empty ones empty,
-// also when one of them is too long for the small sizes an area keeps, beside areas that are
-// not.
+// also when one of them (tag or not) is too long for the small sizes an area keeps, beside
+// areas that are not.
 TEST(HeldAreas, TextsOfAnySizeComeBackAsGiven) {
   const std::string long_path(70000, 'p');
   const std::string long_description(65535, 'd');
@@ -97,6 +97,8 @@ TEST(HeldAreas, TextsOfAnySizeComeBackAsGiven) {
   };
   std::vector<std::string> tags;
   for (std::size_t i = 0; i < std::size(cases); ++i) tags.push_back("TAG." + std::to_string(i));
+  tags[2].resize(65535, 'T');  // the size that would mark the long ones
+  tags[4].resize(65536, 'T');
   HeldAreas areas;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     AreaRecord record = Area(tags[i], cases[i].path);
