@@ -39,28 +39,68 @@ void HeldAreas::MakeRoom(std::size_t areas) {
 }
 
 void HeldAreas::Hold(const AreaRecord& record, int marker_division) {
-  const auto size_of = [](const std::optional<std::string_view>& text) {
-    return text ? text->size() : 0;
-  };
-  // Room once for all the texts of the area, which are then copied into it.
-  char* out = RoomFor(record.tag.size() + record.path.size() + size_of(record.max_messages) +
-                      size_of(record.keep_days) + size_of(record.origin_address) +
-                      (record.description ? record.description->size() : 0));
+  const auto size_of = [](const auto& text) -> std::size_t { return text ? text->size() : 0; };
+  const std::size_t sizes[kTexts] = {record.tag.size(),
+                                     record.path.size(),
+                                     size_of(record.max_messages),
+                                     size_of(record.keep_days),
+                                     size_of(record.origin_address),
+                                     size_of(record.description)};
   Held held;
-  held.tag = Keep(record.tag, out);
-  held.path = Keep(record.path, out);
-  if (record.max_messages) held.max_messages = Keep(*record.max_messages, out);
-  if (record.keep_days) held.keep_days = Keep(*record.keep_days, out);
-  if (record.origin_address) held.origin_address = Keep(*record.origin_address, out);
-  if (record.description) held.description = Keep(*record.description, out);
-  held.has_format = record.format.has_value();
-  held.squish = record.format == MessageFormat::kSquish;
+  // A tag of kLong bytes would say its sizes are long; the other sizes take all 16 bits.
+  if (sizes[kTag] >= kLong || ((sizes[kPath] | sizes[kMaxMessages] | sizes[kKeepDays] |
+                                sizes[kOriginAddress] | sizes[kDescription]) >>
+                               16) != 0) {
+    KeepLong(record, held);
+  } else {
+    // Room once for all the texts of the area, which are then copied into it.
+    char* out = RoomFor(sizes[kTag] + sizes[kPath] + sizes[kMaxMessages] + sizes[kKeepDays] +
+                        sizes[kOriginAddress] + sizes[kDescription]);
+    held.start = static_cast<std::uint32_t>(out - store_.get());
+    const auto keep = [&](Text t, std::string_view text) {
+      held.sizes[t] = static_cast<std::uint16_t>(text.size());
+      held.flags = static_cast<std::uint8_t>(held.flags | 1u << t);
+      out = CopyBytes(out, text);
+    };
+    keep(kTag, record.tag);
+    keep(kPath, record.path);
+    if (record.max_messages) keep(kMaxMessages, *record.max_messages);
+    if (record.keep_days) keep(kKeepDays, *record.keep_days);
+    if (record.origin_address) keep(kOriginAddress, *record.origin_address);
+    if (record.description) keep(kDescription, *record.description);
+  }
+  if (record.format) held.flags |= kHasFormat;
+  if (record.format == MessageFormat::kSquish) held.flags |= kSquish;
   held.local = record.local;
   held.group = record.group;
   held.level_offset = record.level_offset;
-  held.level = record.level;
-  held.marker_division = marker_division;
+  held.marker_division = static_cast<std::uint8_t>(
+      marker_division < 0 || marker_division > kPastDivisions ? kPastDivisions : marker_division);
   areas_.push_back(held);
+}
+
+void HeldAreas::KeepLong(const AreaRecord& record, Held& held) {
+  const std::optional<std::string_view> texts[kTexts] = {
+      record.tag,       record.path,           record.max_messages,
+      record.keep_days, record.origin_address, record.description};
+  std::size_t bytes = 0;
+  for (std::size_t t = 0; t < kTexts; ++t) {
+    if (!texts[t]) continue;
+    held.flags = static_cast<std::uint8_t>(held.flags | 1u << t);
+    bytes += texts[t]->size();
+  }
+  // The full sizes, then the texts.
+  char* out = RoomFor(kTexts * sizeof(std::uint32_t) + bytes);
+  for (std::size_t t = 0; t < kTexts; ++t) {
+    const std::uint32_t size = texts[t] ? static_cast<std::uint32_t>(texts[t]->size()) : 0;
+    std::memcpy(out, &size, sizeof size);
+    out += sizeof size;
+  }
+  held.start = static_cast<std::uint32_t>(out - store_.get());
+  held.sizes.fill(kLong);
+  for (std::size_t t = 0; t < kTexts; ++t) {
+    if (texts[t]) out = CopyBytes(out, *texts[t]);
+  }
 }
 
 void HeldAreas::Settle() {
@@ -75,11 +115,11 @@ void HeldAreas::Settle() {
   for (std::size_t i = 0; i < hashes.size(); ++i) {
     if (i + kFetchAhead < hashes.size()) by_tag_.Fetch(hashes[i + kFetchAhead]);
     const Held& held = areas_[settled_ + i];
-    SlotTable::Slot& slot = SlotOf(TextOf(held.tag), hashes[i]);
+    SlotTable::Slot& slot = SlotOf(TagOf(settled_ + i), hashes[i]);
     if (slot.item != SlotTable::kNone) {
       // The same area again: the later line says what it is, the first where it stands.
       Held& first = areas_[slot.item];
-      const int marker_division = first.marker_division;
+      const std::uint8_t marker_division = first.marker_division;
       first = held;
       first.marker_division = marker_division;
       continue;
@@ -96,16 +136,24 @@ void HeldAreas::Settle() {
 AreaRecord HeldAreas::RecordOf(std::size_t index) const {
   const Held& held = areas_[index];
   AreaRecord record;
-  record.tag = TextOf(held.tag);
-  record.path = TextOf(held.path);
-  if (held.has_format) record.format = held.squish ? MessageFormat::kSquish : MessageFormat::kMsg;
+  const char* text = store_.get() + held.start;
+  const auto next = [&](Text t) {
+    const std::string_view piece(text, SizeOf(held, t));
+    text += piece.size();
+    return piece;
+  };
+  const auto found = [&](Text t) { return (held.flags & 1u << t) != 0; };
+  record.tag = next(kTag);
+  record.path = next(kPath);
+  if ((held.flags & kHasFormat) != 0) {
+    record.format = (held.flags & kSquish) != 0 ? MessageFormat::kSquish : MessageFormat::kMsg;
+  }
   record.local = held.local;
-  if (held.max_messages.Found()) record.max_messages = TextOf(held.max_messages);
-  if (held.keep_days.Found()) record.keep_days = TextOf(held.keep_days);
-  if (held.origin_address.Found()) record.origin_address = TextOf(held.origin_address);
-  if (held.description.Found()) record.description = std::string(TextOf(held.description));
+  if (found(kMaxMessages)) record.max_messages = next(kMaxMessages);
+  if (found(kKeepDays)) record.keep_days = next(kKeepDays);
+  if (found(kOriginAddress)) record.origin_address = next(kOriginAddress);
+  if (found(kDescription)) record.description = std::string(next(kDescription));
   record.group = held.group;
-  record.level = held.level;
   record.level_offset = held.level_offset;
   return record;
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 
 #include "base/bytes.h"
 #include "base/slot_table.h"
+#include "settings/division_list.h"
 #include "squish/area_record.h"
 
 namespace kaldra {
@@ -39,35 +42,61 @@ class HeldAreas {
     assert(settled_ == areas_.size());
     return areas_.size();
   }
-  // The record, its views into this store (good while it is not changed).
+  // The record, its views into this store (good while it is not changed). Its level is not
+  // held: the placing gives it.
   AreaRecord RecordOf(std::size_t index) const;
   int MarkerDivision(std::size_t index) const { return areas_[index].marker_division; }
-  std::string_view TagOf(std::size_t index) const { return TextOf(areas_[index].tag); }
+  std::string_view TagOf(std::size_t index) const {
+    const Held& held = areas_[index];
+    return std::string_view(store_.get() + held.start, SizeOf(held, kTag));
+  }
   // The group letter of the area's last -$g option; 0 when it has none.
   char Group(std::size_t index) const { return areas_[index].group; }
   // The offset of the level marker before the area.
   float LevelOffset(std::size_t index) const { return areas_[index].level_offset; }
 
  private:
-  // A text of the store; a piece of no text (none given) has the size kAbsent. Eight bytes, so
-  // that a held area fits one cache line.
-  static constexpr std::uint32_t kAbsent = UINT32_MAX;
-  struct Piece {
-    std::uint32_t start = 0;
-    std::uint32_t size = kAbsent;
-    bool Found() const { return size != kAbsent; }
+  // The texts of an area lie one after the other in the store, in this order, from its start;
+  // a held area keeps their sizes only. Sixteen bits a size, for the held areas to be small:
+  // an area with a longer text, or a tag of kLong bytes (rare: a line of some 64 KiB), keeps
+  // the full sizes in the store, as kTexts 32-bit sizes just before its texts, and its tag's
+  // size says kLong.
+  enum Text : std::size_t {
+    kTag,
+    kPath,
+    kMaxMessages,
+    kKeepDays,
+    kOriginAddress,
+    kDescription,
+    kTexts
   };
+  static constexpr std::uint16_t kLong = UINT16_MAX;
+  // The marker divisions past every DIVISION.LST entry (or below 0) are none for the placing:
+  // all of them are kept as this one.
+  static constexpr int kPastDivisions = UINT8_MAX;
+  // Beside the flags of the texts given (1 << Text) in Held::flags: tag and path always are.
+  static constexpr std::uint8_t kHasFormat = 1 << kTexts;
+  static constexpr std::uint8_t kSquish = 1 << (kTexts + 1);  // else *.MSG, with a format
   struct Held {
-    Piece tag, path, max_messages, keep_days, origin_address, description;
-    bool has_format = false;
-    bool squish = false;  // the format, when it has one: a Squish base, else *.MSG
+    std::uint32_t start = 0;                    // in the store
+    std::array<std::uint16_t, kTexts> sizes{};  // kLong: in the store, before the texts
+    std::uint8_t flags = 0;
     bool local = false;
     char group = 0;
+    std::uint8_t marker_division = 0;
     float level_offset = 0;
-    float level = 0;
-    int marker_division = 0;
   };
-  static_assert(sizeof(Held) <= 64, "a held area fills one cache line");
+  static_assert(sizeof(Held) <= 24, "eight held areas fit three cache lines");
+  static_assert(DivisionList::kCapacity < kPastDivisions);
+  // Keeps the texts of an area whose sizes are long, and says so in `held`.
+  void KeepLong(const AreaRecord& record, Held& held);
+  // The size of an area's text; in line: the tags are asked for many times in each pass.
+  std::size_t SizeOf(const Held& held, Text text) const {
+    if (held.sizes[kTag] != kLong) return held.sizes[text];
+    std::uint32_t size;
+    std::memcpy(&size, store_.get() + held.start - (kTexts - text) * sizeof size, sizeof size);
+    return size;
+  }
   // Room for this many bytes of texts in all, the texts held kept.
   void Reserve(std::size_t bytes);
   // Room for this many bytes at the end of the store's bytes used, which now include them. In
@@ -77,17 +106,6 @@ class HeldAreas {
     char* const room = store_.get() + used_;
     used_ += bytes;
     return room;
-  }
-  // Copies a text to `out`, within the store, and moves `out` past it.
-  Piece Keep(std::string_view text, char*& out) const {
-    const Piece piece{static_cast<std::uint32_t>(out - store_.get()),
-                      static_cast<std::uint32_t>(text.size())};
-    out = CopyBytes(out, text);
-    return piece;
-  }
-  // In line: the areas' texts are asked for many times in each pass over them.
-  std::string_view TextOf(const Piece& piece) const {
-    return std::string_view(store_.get(), used_).substr(piece.start, piece.size);
   }
 
   static std::uint32_t HashOf(std::string_view tag);

@@ -73,15 +73,23 @@ AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
                     marker_division);
 }
 
-std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
-                                  const std::vector<DivisionRule>& rules) {
+PlacedDivisions PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
+                           const std::vector<DivisionRule>& rules) {
+  static_assert(DivisionList::kCapacity <= UINT8_MAX);
   const std::vector<int> rule_divisions = RuleDivisionsOf(places, rules);
-  std::vector<AreaPlace> placed(areas.Count());
+  PlacedDivisions placed(areas.Count());
   for (std::size_t i = 0; i < areas.Count(); ++i) {
-    placed[i] = PlaceAmong(places, rules, rule_divisions, areas.TagOf(i), areas.Group(i),
-                           areas.LevelOffset(i), areas.MarkerDivision(i));
+    placed[i] = static_cast<std::uint8_t>(PlaceAmong(places, rules, rule_divisions, areas.TagOf(i),
+                                                     areas.Group(i), areas.LevelOffset(i),
+                                                     areas.MarkerDivision(i))
+                                              .division);
   }
   return placed;
+}
+
+float PlacedLevel(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
+                  const PlacedDivisions& placed, std::size_t index) {
+  return WordsAreaLevel(places[placed[index]].level, areas.LevelOffset(index));
 }
 
 std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRule>& rules,
@@ -98,7 +106,7 @@ std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRul
 }
 
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
-                           const std::vector<AreaPlace>& placed, const NamedAreas& previous,
+                           const PlacedDivisions& placed, const NamedAreas& previous,
                            const NamesInPlace& in_place, const RememberedNumbers& remembered,
                            Numbering numbering) {
   // Each division once by its name: two entries of DIVISION.LST may give one name.
@@ -109,19 +117,28 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
     division_of_place[p] = static_cast<std::uint32_t>(same - to_name.divisions.begin());
     if (same == to_name.divisions.end()) to_name.divisions.push_back(places[p].name);
   }
-  to_name.division_of.reserve(areas.Count());
-  to_name.tags.reserve(areas.Count());
-  for (std::size_t i = 0; i < areas.Count(); ++i) {
-    to_name.division_of.push_back(division_of_place[placed[i].division]);
-    to_name.tags.push_back(areas.TagOf(i));
-  }
+  // The areas and their divisions are read where they are.
+  struct Placed {
+    const HeldAreas& areas;
+    const PlacedDivisions& placed;
+    const std::vector<std::uint32_t>& division_of_place;
+  } const held{areas, placed, division_of_place};
+  to_name.count = areas.Count();
+  to_name.holder = &held;
+  to_name.division_of = [](const void* holder, std::size_t area) {
+    const Placed& of = *static_cast<const Placed*>(holder);
+    return of.division_of_place[of.placed[area]];
+  };
+  to_name.tag_of = [](const void* holder, std::size_t area) {
+    return static_cast<const Placed*>(holder)->areas.TagOf(area);
+  };
   return NameAreasInDivisions(to_name, previous, in_place, remembered, numbering);
 }
 
 std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
                                           const std::vector<PlaceDivision>& places,
-                                          const std::vector<AreaPlace>& placed,
-                                          const NamedAreas& previous, const DivisionList& list) {
+                                          const PlacedDivisions& placed, const NamedAreas& previous,
+                                          const DivisionList& list) {
   // The tags of the divisions in place that the run lacks: most often none, and then no area of
   // the run is looked at. The file runs division by division.
   std::unordered_set<std::string_view> gone_tags;
@@ -139,7 +156,7 @@ std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
   if (gone_tags.empty()) return renamed;
   std::vector<bool> found(places.size(), false);
   for (std::size_t i = 0; i < areas.Count(); ++i) {
-    const std::size_t division = placed[i].division;
+    const std::size_t division = placed[i];
     if (division == 0 || found[division]) continue;
     if (gone_tags.contains(TagKey(areas.TagOf(i)))) found[division] = true;
   }
@@ -188,8 +205,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
                               NamesBeforeReading& names_before, FirstPassEvents& events,
                               FileSteps& steps, OutputTextFile& out) {
   const std::vector<PlaceDivision> places = PlaceDivisionsOf(input);
-  const std::vector<AreaPlace> placed =
-      PlaceAreas(reading.areas, places, input.settings.Area_Division);
+  const PlacedDivisions placed = PlaceAreas(reading.areas, places, input.settings.Area_Division);
   for (const std::string_view unknown :
        UnknownRuleDivisions(input.settings.Area_Division, input.divisions)) {
     events.UnknownRuleDivision(unknown);
@@ -225,13 +241,13 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
   // One list of the areas sorted by division, counted first: division d's areas run from
   // starts[d] to starts[d + 1].
   std::vector<std::size_t> starts(places.size() + 1, 0);
-  for (const AreaPlace& place : placed) ++starts[place.division + 1];
+  for (const std::uint8_t division : placed) ++starts[division + std::size_t{1}];
   for (std::size_t d = 0; d < places.size(); ++d) starts[d + 1] += starts[d];
   std::vector<std::uint32_t> members(placed.size());
   {
     std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
     for (std::size_t i = 0; i < placed.size(); ++i) {
-      members[next[placed[i].division]++] = static_cast<std::uint32_t>(i);
+      members[next[placed[i]]++] = static_cast<std::uint32_t>(i);
     }
   }
   AreaBlock block;
@@ -245,7 +261,7 @@ WrittenNames WriteWordReading(const FirstPassInput& input, const WordReading& re
     for (std::size_t m = starts[d]; m < starts[d + 1]; ++m) {
       const std::size_t i = members[m];
       AreaRecord record = reading.areas.RecordOf(i);
-      record.level = placed[i].level;
+      record.level = PlacedLevel(reading.areas, places, placed, i);
       record.number = naming.numbers[i];
       BuildAreaBlock(record, block_context, block);
       WriteAreaBlock(steps, out, block, places[d].group_prefix);

@@ -2,6 +2,7 @@
 // divisions, named, and written with the file of the numbers used.
 #pragma once
 
+#include <cstdint>
 #include <future>
 #include <string>
 #include <string_view>
@@ -55,8 +56,14 @@ std::vector<int> RuleDivisionsOf(const std::vector<PlaceDivision>& places,
 AreaPlace PlaceArea(const std::vector<PlaceDivision>& places,
                     const std::vector<DivisionRule>& rules, const std::vector<int>& rule_divisions,
                     const AreaRecord& record, int marker_division);
-std::vector<AreaPlace> PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
-                                  const std::vector<DivisionRule>& rules);
+// Where each held area goes, as PlaceArea places it: its division only, one byte an area (there
+// are DivisionList::kCapacity at most), for the areas are many. Its level there is PlaceArea's
+// too: PlacedLevel, made when it is written.
+using PlacedDivisions = std::vector<std::uint8_t>;
+PlacedDivisions PlaceAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
+                           const std::vector<DivisionRule>& rules);
+float PlacedLevel(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
+                  const PlacedDivisions& placed, std::size_t index);
 
 // The names of Area_Division rules that no division of the run has (DivisionNamed, as the check
 // decides it), in file order, once each.
@@ -66,7 +73,7 @@ std::vector<std::string_view> UnknownRuleDivisions(const std::vector<DivisionRul
 // The names of the placed areas, from the areas of the area file in place and the file of the
 // numbers used.
 AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivision>& places,
-                           const std::vector<AreaPlace>& placed, const NamedAreas& previous,
+                           const PlacedDivisions& placed, const NamedAreas& previous,
                            const NamesInPlace& in_place, const RememberedNumbers& remembered,
                            Numbering numbering);
 
@@ -76,8 +83,8 @@ AreaNaming NamePlacedAreas(const HeldAreas& areas, const std::vector<PlaceDivisi
 // `places`, in order, each once.
 std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
                                           const std::vector<PlaceDivision>& places,
-                                          const std::vector<AreaPlace>& placed,
-                                          const NamedAreas& previous, const DivisionList& list);
+                                          const PlacedDivisions& placed, const NamedAreas& previous,
+                                          const DivisionList& list);
 
 // What the run before left of the names: the areas of the MSGAREA.PRO in place and the numbers
 // its MSGAREA.NUM remembers.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -406,17 +407,28 @@ long NamesInPlace::Number(const NamedAreas& previous, std::uint32_t division, st
 
 AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& previous,
                      const RememberedNumbers& remembered, Numbering numbering) {
+  // The areas given and the index of each one's division.
+  struct Given {
+    const std::vector<AreaToName>& areas;
+    std::vector<std::uint32_t> division_of;
+  } given{areas, {}};
   AreasToName by_index;
   std::unordered_map<std::string_view, std::uint32_t> division_index;
-  by_index.division_of.reserve(areas.size());
-  by_index.tags.reserve(areas.size());
+  given.division_of.reserve(areas.size());
   for (const AreaToName& area : areas) {
     const auto [found, added] = division_index.try_emplace(
         area.division, static_cast<std::uint32_t>(by_index.divisions.size()));
     if (added) by_index.divisions.push_back(area.division);
-    by_index.division_of.push_back(found->second);
-    by_index.tags.push_back(area.tag);
+    given.division_of.push_back(found->second);
   }
+  by_index.count = areas.size();
+  by_index.holder = &given;
+  by_index.division_of = [](const void* holder, std::size_t area) {
+    return static_cast<const Given*>(holder)->division_of[area];
+  };
+  by_index.tag_of = [](const void* holder, std::size_t area) {
+    return static_cast<const Given*>(holder)->areas[area].tag;
+  };
   return NameAreasInDivisions(by_index, previous, remembered, numbering);
 }
 
@@ -431,10 +443,9 @@ AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& prev
 AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& previous,
                                 const NamesInPlace& in_place, const RememberedNumbers& remembered,
                                 Numbering numbering) {
-  const std::vector<std::uint32_t>& division_of = areas.division_of;
-  const std::vector<std::string_view>& tags = areas.tags;
+  const std::size_t count = areas.size();
   AreaNaming naming;
-  naming.numbers.resize(tags.size());
+  naming.numbers.resize(count);
   const bool keep_names = numbering == Numbering::kKeepNames;
   if (keep_names) {
     naming.highest = remembered.highest;
@@ -459,71 +470,91 @@ AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& prev
   // division's areas are named depends on them alone, in their order. The area file in place
   // runs division by division too, so that the areas it names are then looked at one after the
   // other, mostly in its own order, instead of all over it from one area to the next.
-  std::vector<std::uint32_t> order(tags.size());
+  // Division d's areas run from starts[d] to starts[d + 1] in `order`: the division of an area
+  // is then that of its place in the order, asked of the caller only here.
+  std::vector<std::uint32_t> order(count);
+  std::vector<std::size_t> starts(divisions.size() + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) ++starts[areas.DivisionOf(i) + std::size_t{1}];
+  for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
   {
-    std::vector<std::size_t> next(divisions.size() + 1, 0);
-    for (const std::uint32_t d : division_of) ++next[d + 1];
-    for (std::size_t d = 1; d < next.size(); ++d) next[d] += next[d - 1];
-    for (std::size_t i = 0; i < tags.size(); ++i) {
-      order[next[division_of[i]]++] = static_cast<std::uint32_t>(i);
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      order[next[areas.DivisionOf(i)]++] = static_cast<std::uint32_t>(i);
     }
   }
-  // The NameHash of each area, in the order given, made when the table of the names in place
-  // is to be asked about it (or its slot fetched): only for the areas not found where the one
-  // found before leaves off.
-  std::vector<std::uint32_t> hashes(keep_names ? tags.size() : 0);
-  std::vector<bool> hashed(hashes.size(), false);
-  const auto hash_of = [&](std::size_t i) {
-    if (!hashed[i]) {
-      hashes[i] = NameHash(divisions[division_of[i]].hash, tags[i]);
-      hashed[i] = true;
+  // The division of the place k in the order, for a `cursor` (from 0) asked of places that
+  // never go back.
+  const auto division_at = [&](std::size_t& cursor, std::size_t k) {
+    while (starts[cursor + 1] <= k) ++cursor;
+    return cursor;
+  };
+  // The NameHash of each area, by its place in the order, made when the table of the names in
+  // place is to be asked about it (or its slot fetched): only for the areas not found where the
+  // one found before leaves off.
+  // Room never filled with zeros: only the hashes made are written, and only their pages
+  // touched.
+  const std::size_t hash_count = keep_names ? count : 0;
+  const auto hashes = std::make_unique_for_overwrite<std::uint32_t[]>(hash_count);
+  std::vector<bool> hashed(hash_count, false);
+  const auto hash_of = [&](std::size_t k, std::size_t division) {
+    if (!hashed[k]) {
+      hashes[k] = NameHash(divisions[division].hash, areas.Tag(order[k]));
+      hashed[k] = true;
     }
-    return hashes[i];
+    return hashes[k];
   };
   // The areas that keep their names first, so that a new tag never takes a kept number.
-  std::vector<std::size_t> new_areas;
-  std::size_t next_in_place = 0;  // the area in place after the one found last
-  bool in_order = false;          // the last area was the one after the area found before it
+  std::vector<std::size_t> new_areas;  // their places in the order
+  std::size_t next_in_place = 0;       // the area in place after the one found last
+  bool in_order = false;               // the last area was the one after the area found before it
+  std::size_t at = 0;                  // the cursors of division_at: here and ahead
+  std::size_t ahead = 0;
   for (std::size_t k = 0; k < order.size(); ++k) {
     const std::size_t i = order[k];
-    DivisionNumbers& division = divisions[division_of[i]];
+    const std::size_t d = division_at(at, k);
+    DivisionNumbers& division = divisions[d];
     if (!keep_names) {
       naming.numbers[i] = ++division.position;
       continue;
     }
     if (k + 2 * kFetchAhead < order.size()) {
-      FetchText(tags[order[k + 2 * kFetchAhead]]);
+      FetchText(areas.Tag(order[k + 2 * kFetchAhead]));
       // The areas in place are sought in the table: their slots are fetched ahead.
-      if (!in_order) in_place.Fetch(hash_of(order[k + 2 * kFetchAhead]));
+      if (!in_order) {
+        const std::size_t later = k + 2 * kFetchAhead;
+        in_place.Fetch(hash_of(later, division_at(ahead, later)));
+      }
     }
     long old = 0;
     if (division.in_place) {
       const std::size_t expected = next_in_place;
       old = in_place.Number(
-          previous, *division.in_place, WithoutTrailingBlanks(tags[i]), [&] { return hash_of(i); },
-          next_in_place);
+          previous, *division.in_place, WithoutTrailingBlanks(areas.Tag(i)),
+          [&] { return hash_of(k, d); }, next_in_place);
       in_order = old != 0 && next_in_place == expected + 1;
     }
     if (old == 0) {
-      new_areas.push_back(i);
+      new_areas.push_back(k);
       continue;
     }
     std::vector<bool>& given = division.given;
     const std::size_t number = static_cast<std::size_t>(old);
     if (given.size() <= number) given.resize(std::max(number + 1, 2 * given.size()));
     if (given[number]) {
-      new_areas.push_back(i);
+      new_areas.push_back(k);
       continue;
     }
     given[number] = true;
     naming.numbers[i] = old;
   }
-  for (const std::size_t i : new_areas) {
-    DivisionNumbers& division = divisions[division_of[i]];
+  at = 0;
+  for (const std::size_t k : new_areas) {
+    const std::size_t d = division_at(at, k);
+    DivisionNumbers& division = divisions[d];
     if (division.highest == nullptr) {
-      division.highest = &naming.highest[std::string(areas.divisions[division_of[i]])];
+      division.highest = &naming.highest[std::string(areas.divisions[d])];
     }
-    naming.numbers[i] = ++*division.highest;
+    naming.numbers[order[k]] = ++*division.highest;
   }
   if (!keep_names) {
     // Each division with areas; the others are not in the file of numbers after a run that

@@ -129,12 +129,19 @@ struct AreaToName {
 };
 
 // The areas of a run to be named, their divisions given once: the names of the divisions
-// ("": outside every division), each once, and for each area, in the order given, the index of
-// its division among them and its tag, in any case.
+// ("": outside every division), each once, and for each of the `count` areas, in the order
+// given, the index of its division among them and its tag, in any case. Both are read where
+// their holder keeps them (`division_of(holder, area)`, `tag_of(holder, area)`), not copied: a
+// run's areas are many.
 struct AreasToName {
   std::vector<std::string_view> divisions;
-  std::vector<std::uint32_t> division_of;
-  std::vector<std::string_view> tags;
+  std::size_t count = 0;
+  const void* holder = nullptr;
+  std::uint32_t (*division_of)(const void* holder, std::size_t area) = nullptr;
+  std::string_view (*tag_of)(const void* holder, std::size_t area) = nullptr;
+  std::size_t size() const { return count; }
+  std::uint32_t DivisionOf(std::size_t area) const { return division_of(holder, area); }
+  std::string_view Tag(std::size_t area) const { return tag_of(holder, area); }
 };
 
 // How the areas of the run are named.

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,60 @@ TEST(HeldAreas, ManyTagsWithOrWithoutRoomExpectedEachStayOneArea) {
       EXPECT_EQ(areas.TagOf(i), tags[i]);
       EXPECT_EQ(areas.RecordOf(i).path, i + 1 < tags.size() ? "/q" : "/m");
     }
+  }
+}
+
+// The texts of an area come back as they were given, absent ones absent and empty ones empty,
+// also when one of them (tag or not) is too long for the small sizes an area keeps, beside
+// areas that are not.
+TEST(HeldAreas, TextsOfAnySizeComeBackAsGiven) {
+  const std::string long_path(70000, 'p');
+  const std::string long_description(65535, 'd');
+  struct Case {
+    const char* what;
+    std::string_view path;
+    std::optional<std::string_view> max_messages, keep_days, origin_address;
+    std::optional<std::string> description;
+  };
+  const Case cases[] = {
+      {"short texts", "/a", "50", "7", "2:341/1", "Charla"},
+      {"none of the options", "/b", {}, {}, {}, {}},
+      {"empty ones", "/c", "", {}, "", ""},
+      {"a path past 16 bits", long_path, "100", {}, {}, "Larga"},
+      {"a description of 65535 bytes", "/e", {}, "3", {}, long_description},
+      {"short again", "/f", {}, {}, "1:2/3", {}},
+  };
+  std::vector<std::string> tags;
+  for (std::size_t i = 0; i < std::size(cases); ++i) tags.push_back("TAG." + std::to_string(i));
+  tags[2].resize(65535, 'T');  // the size that would mark the long ones
+  tags[4].resize(65536, 'T');
+  HeldAreas areas;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    AreaRecord record = Area(tags[i], cases[i].path);
+    record.max_messages = cases[i].max_messages;
+    record.keep_days = cases[i].keep_days;
+    record.origin_address = cases[i].origin_address;
+    record.description = cases[i].description;
+    record.format = i % 2 == 0 ? std::optional(MessageFormat::kSquish) : std::nullopt;
+    record.local = i == 3;
+    areas.Hold(record, static_cast<int>(i));
+  }
+  areas.Settle();
+  ASSERT_EQ(areas.Count(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const AreaRecord held = areas.RecordOf(i);
+    EXPECT_EQ(held.tag, tags[i]);
+    EXPECT_EQ(areas.TagOf(i), held.tag);
+    EXPECT_EQ(held.path, c.path);
+    EXPECT_EQ(held.max_messages, c.max_messages);
+    EXPECT_EQ(held.keep_days, c.keep_days);
+    EXPECT_EQ(held.origin_address, c.origin_address);
+    EXPECT_EQ(held.description, c.description);
+    EXPECT_EQ(held.format, i % 2 == 0 ? std::optional(MessageFormat::kSquish) : std::nullopt);
+    EXPECT_EQ(held.local, i == 3);
+    EXPECT_EQ(areas.MarkerDivision(i), static_cast<int>(i));
   }
 }
 
