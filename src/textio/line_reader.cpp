@@ -68,8 +68,10 @@ void TextLineReader::MarkClean(std::size_t from) {
   std::size_t clean = end_ - from;
   if (const void* nul = std::memchr(start, 0, clean))
     clean = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-  if (const void* eof = std::memchr(start, kCtrlZ, clean))
-    clean = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
+  if (ends_ == LineEnds::kDos) {
+    if (const void* eof = std::memchr(start, kCtrlZ, clean))
+      clean = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
+  }
   clean_from_ = from;
   clean_until_ = from + clean;
 }
