@@ -182,6 +182,17 @@ std::size_t RewrittenLineFinder::FirstIn(std::string_view bytes) const {
 }
 
 std::optional<std::string_view> TagOfTagLineWords(std::string_view line) {
+  if (StartsAsTagLine(line)) {
+    // The pass's Tag lines start with the word in column 1: the word is Tag when a separator or
+    // the end of the line follows its three letters, and the tag runs from the next character
+    // above blank to the separator after it.
+    if (line.size() > 3 && !IsSeparator(line[3])) return std::nullopt;
+    std::size_t start = 4;
+    while (start < line.size() && IsSeparator(line[start])) ++start;
+    if (start >= line.size()) return std::nullopt;
+    const std::size_t end = FindSeparator(line, start);
+    return line.substr(start, end == std::string_view::npos ? line.size() - start : end - start);
+  }
   WordWalk walk(line);
   Word word;
   if (!walk.Next(word) || !IsWordInCapitals(word.text, "TAG") || !walk.Next(word))

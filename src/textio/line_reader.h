@@ -123,29 +123,42 @@ class TextLineReader {
     if (begin_ >= clean_until_ || begin_ < clean_from_) MarkClean(begin_);
     if (begin_ >= clean_until_) return {};
     const std::size_t first = begin_;
-    const std::size_t limit =
-        first + stop.FirstIn(std::string_view(buffer_.get() + first, clean_until_ - first));
+    const auto first_stop = [&] {
+      return first + stop.FirstIn(std::string_view(buffer_.get() + first, clean_until_ - first));
+    };
     if (ends_ == LineEnds::kUnix) {
       // Whole lines between two LFs, found in one search of them all: no line is looked at
       // one by one.
-      begin_ += UnixLinesBefore(limit - first);
+      begin_ += UnixLinesBefore(first_stop() - first);
       return {buffer_.get() + first, begin_ - first};
     }
-    std::size_t at = begin_;
-    while (at < clean_until_) {
+    // The end of the line at `at`, its CR LF included, when it is one to take; else 0.
+    const auto end_of_line_to_take = [this](std::size_t at) -> std::size_t {
       const char* start = buffer_.get() + at;
       const void* found = std::memchr(start, kCarriageReturn, clean_until_ - at);
-      if (found == nullptr) break;
+      if (found == nullptr) return 0;
       const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
-      std::size_t next = at + length + 1;
+      const std::size_t next = at + length + 1;
       // A CR alone is written back as CR LF, and one right after an LF is an ordinary byte.
-      if (next >= end_ || buffer_[next] != kLineFeed) break;
-      if (length != 0 && start[length - 1] == kLineFeed) break;
-      ++next;
-      // The line holds the byte the stop points at; ReadLineView copies into `line` a line
-      // after which no line is held.
-      if (next > limit || !LineHeldAt(next)) break;
+      if (next >= end_ || buffer_[next] != kLineFeed) return 0;
+      if (length != 0 && start[length - 1] == kLineFeed) return 0;
+      return next + 1;
+    };
+    std::size_t next = end_of_line_to_take(first);
+    // The stop is sought only past a first line to take: in a file whose lines go one by one
+    // for their line ends the search would go far for each of them.
+    if (next == 0) return {};
+    const std::size_t limit = first_stop();
+    if (const std::size_t end = DosLinesBefore(limit); end != kLookAtEachLine) {
+      begin_ = end;
+      return {buffer_.get() + first, end - first};
+    }
+    std::size_t at = first;
+    // A line that holds the byte the stop points at stays; ReadLineView copies into `line` a
+    // line after which no line is held.
+    while (next != 0 && next <= limit && LineHeldAt(next)) {
       at = next;
+      next = at < clean_until_ ? end_of_line_to_take(at) : 0;
     }
     begin_ = at;
     return {buffer_.get() + first, at - first};
@@ -170,6 +183,11 @@ class TextLineReader {
   // Finds how far the bytes from `from` on hold no NUL and, by the DOS rules, no Ctrl-Z, unless
   // that is known.
   void MarkClean(std::size_t from);
+  // By the DOS rules, where the lines from begin_ on that end before `limit` and among the clean
+  // bytes end when every one of them is a line to take, found in one search of them all (the
+  // common case); kLookAtEachLine when some line may not be one.
+  std::size_t DosLinesBefore(std::size_t limit) const;
+  static constexpr std::size_t kLookAtEachLine = static_cast<std::size_t>(-1);
   // How many bytes from begin_ on, by the Unix rules, up to the clean end and never past the
   // line that holds the byte `limit` bytes on, are whole lines to take as they stand.
   std::size_t UnixLinesBefore(std::size_t limit) const;

@@ -189,6 +189,13 @@ TEST(AreaFileLinesByWords, TheTagOfATagLineIsItsSecondWord) {
       {"Tags R34.GENERAL", std::nullopt},
       {"Desc R34.GENERAL", std::nullopt},
       {"", std::nullopt},
+      // Control characters are separators, bytes above 127 are not.
+      {"tAg\x01\x1fR34.UNA.ETIQUETA.LARGA\x02resto", "R34.UNA.ETIQUETA.LARGA"},
+      {std::string_view("Tag\0x", 5), "x"},
+      {"Tag\x7fX Y", std::nullopt},
+      {"Tag \xA0X", "\xA0X"},
+      {"Tag x", "x"},
+      {"Tag  ", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
