@@ -25,10 +25,9 @@ namespace {
 // Read by words: writes the Tag line and the Desc line after it, the echolist's text in place of
 // the area's own when the tag is found; with -F the area's title line. A Tag line that no Desc
 // line follows (the NETMAIL block's) is copied with no title.
-// `found_line`: room for the Desc line made from the echolist, kept from one area to the next.
 void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const std::string& tag_line,
                            std::string_view tag, const EcholistTable& table,
-                           std::string_view group_prefix, std::string& found_line) {
+                           std::string_view group_prefix) {
   steps.WriteLine(files.definition_file, tag_line);
   if (steps.HoldsNoLine(files.area_file_in)) return;
   // A view of the reader's bytes or of the room kept for it, good until the next read; a read
@@ -42,24 +41,27 @@ void RewriteTagLineByWords(FileSteps& steps, const RewriteFiles& files, const st
         // Its own Tag line, kept past the read of the line after it.
         const std::string next_tag_line(next);
         RewriteTagLineByWords(steps, files, next_tag_line, *TagOfTagLineWords(next_tag_line), table,
-                              group_prefix, found_line);
+                              group_prefix);
         return;
       }
     }
     steps.WriteLine(files.definition_file, next);
     return;
   }
-  std::string_view description_line = next;
-  // An entry without text gives no description, as in the default reading.
+  // An entry without text gives no description, as in the default reading. The line made from
+  // the echolist is written in its pieces, "Desc ", the group prefix and the text (which ends in
+  // no blank: its description on the title line is the prefix and the text).
   if (const std::string* text = table.Find(tag); text != nullptr && !text->empty()) {
-    SetDescLine(found_line, group_prefix, *text);
-    description_line = found_line;
+    steps.WriteJoinedLine(files.definition_file, {kDescHead, group_prefix, *text});
+    if (files.title_list != nullptr) {
+      steps.WriteJoinedLine(*files.title_list, {tag, kWordsTitleGap, group_prefix, *text});
+    }
+    return;
   }
-  steps.WriteLine(files.definition_file, description_line);
+  steps.WriteLine(files.definition_file, next);
   if (files.title_list != nullptr) {
     // The tag, kWordsTitleGap and the description, written in their pieces.
-    steps.WriteJoinedLine(*files.title_list,
-                          {tag, kWordsTitleGap, DescriptionOfDescLine(description_line)});
+    steps.WriteJoinedLine(*files.title_list, {tag, kWordsTitleGap, DescriptionOfDescLine(next)});
   }
 }
 
@@ -193,15 +195,19 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
   StartGroupPrefix(mode.read_words, pass);
   const DivisionBeginTest names_division_begin;
   std::string line;  // a line that had to be copied, or the Tag line
-  std::string found_line;
   // The lines the pass only copies go over as they stand, many in one step; a Tag line or a
   // division line stops them, and any line the reader would not hand back as it stands (a line
   // end of another kind, a NUL, the line before the next read of the file) goes one by one.
   const RewrittenLineFinder read_one_by_one{};
+  // Lines just taken stopped before one that goes one by one: no more are taken before it.
+  bool may_take = true;
   while (steps.LinesLeft(files.area_file_in)) {
-    if (steps.CopyLinesAsTheyStand(files.area_file_in, files.definition_file, read_one_by_one)) {
+    if (may_take &&
+        steps.CopyLinesAsTheyStand(files.area_file_in, files.definition_file, read_one_by_one)) {
+      may_take = false;
       continue;
     }
+    may_take = true;
     const std::string_view read = steps.ReadLineView(files.area_file_in, line);
     if (names_division_begin(read)) {
       UpdateGroupPrefix(read, input.settings, input.names, pass);
@@ -216,8 +222,7 @@ void RunDescriptionPass(const DescriptionPassInput& input, PassState& pass,
     if (!mode.read_words) {
       RewriteTagLine(steps, rewrite, line, tables.by_columns, pass.GroupPrefix);
     } else if (const std::optional<std::string_view> tag = TagOfTagLineWords(line)) {
-      RewriteTagLineByWords(steps, rewrite, line, *tag, tables.by_words, pass.GroupPrefix,
-                            found_line);
+      RewriteTagLineByWords(steps, rewrite, line, *tag, tables.by_words, pass.GroupPrefix);
     } else {
       steps.WriteLine(files.definition_file, line);
     }

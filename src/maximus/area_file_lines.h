@@ -22,9 +22,19 @@ class DivisionBeginTest {
   bool operator()(std::string_view line) const { return needle_.In(line); }
   // The index of the first place in `bytes` that names it, or npos.
   std::size_t Find(std::string_view bytes) const { return needle_.Find(bytes); }
+  // Whether `bytes` name it at `start`.
+  static bool NamedAt(std::string_view bytes, std::size_t start) {
+    return StartsWithInCapitals(bytes.substr(start), kName);
+  }
+
+  static constexpr std::string_view kName = "MSGDIVISIONBEGIN";
+  // Every place that names it holds IV, in any case, this many bytes on: a mark that the lines
+  // the pass copies seldom hold, where every letter of the name stands in many of them.
+  static constexpr std::size_t kMarkAt = kName.find("IV");
+  static_assert(kMarkAt != std::string_view::npos);
 
  private:
-  CapitalsNeedle needle_{"MSGDIVISIONBEGIN"};
+  CapitalsNeedle needle_{kName};
 };
 
 // The index of the first line start in `bytes` (their first byte, or one after an LF) where a
@@ -38,13 +48,9 @@ class RewrittenLineFinder {
   bool Holds(std::string_view line) const { return StartsAsTagLine(line) || division_begin_(line); }
   // In bytes that start a line: the index of a byte of the first such line, or their size. A
   // line start after an LF in the middle of a line read by the DOS rules may be taken for one,
-  // which then costs only that line read one by one.
-  std::size_t FirstIn(std::string_view bytes) const {
-    const std::size_t tag = FindTagLineStart(bytes);
-    // Only the bytes before the Tag line are searched: they are the ones copied.
-    const std::size_t division = division_begin_.Find(bytes.substr(0, tag));
-    return division < tag ? division : tag;
-  }
+  // which then costs only that line read one by one. The first Tag line start or the first
+  // place that names MsgDivisionBegin, whichever comes first, found in one walk of the bytes.
+  std::size_t FirstIn(std::string_view bytes) const;
 
  private:
   DivisionBeginTest division_begin_;

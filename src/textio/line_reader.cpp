@@ -1,5 +1,7 @@
 #include "textio/line_reader.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "base/failure.h"
@@ -68,8 +70,10 @@ void TextLineReader::MarkClean(std::size_t from) {
   std::size_t clean = end_ - from;
   if (const void* nul = std::memchr(start, 0, clean))
     clean = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-  if (const void* eof = std::memchr(start, kCtrlZ, clean))
-    clean = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
+  if (ends_ == LineEnds::kDos) {
+    if (const void* eof = std::memchr(start, kCtrlZ, clean))
+      clean = static_cast<std::size_t>(static_cast<const char*>(eof) - start);
+  }
   clean_from_ = from;
   clean_until_ = from + clean;
 }
@@ -104,6 +108,56 @@ std::size_t TextLineReader::UnixLinesBefore(std::size_t limit) const {
     const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - data);
     if (data[cr + 1] == kLf) return LineStartOf(bytes, cr);
     found = std::memchr(data + cr + 1, kCr, end - cr - 1);
+  }
+  return end;
+}
+
+std::size_t TextLineReader::DosLinesBefore(std::size_t limit) const {
+  const char* const data = buffer_.get();
+  const std::size_t first = begin_;
+  const std::size_t bound = limit < clean_until_ ? limit : clean_until_;
+  // The end of the last CR LF at or before the bound, looked for a short way back: the bound is
+  // most often the start of a line or a place in a short one.
+  constexpr std::size_t kWayBack = 256;
+  std::size_t end = bound;
+  while (end >= first + 2 && !(data[end - 1] == kLf && data[end - 2] == kCr)) {
+    if (bound - end >= kWayBack) return kLookAtEachLine;
+    --end;
+  }
+  if (end < first + 2) return first;
+  // ReadLineView copies into `line` a line after which no line is held.
+  if (!LineHeldAt(end)) return kLookAtEachLine;
+  // Every line is one to take when every CR has an LF after it and every LF before a CR ends a
+  // line (a CR before it): a line that ends in LF CR LF holds that LF as an ordinary byte, and
+  // its CR goes with it. The byte at `end` - 1, the last LF, belongs to the lines taken and the
+  // line after it to none of them: it is looked at as the byte before a CR no more.
+  const auto bad = [data](std::size_t at, bool first_of_all) {
+    if (data[at] == kCr) return data[at + 1] != kLf;
+    return data[at] == kLf && data[at + 1] == kCr && (first_of_all || data[at - 1] != kCr);
+  };
+  if (bad(first, true)) return kLookAtEachLine;
+  std::size_t at = first + 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    using Block = unsigned char __attribute__((vector_size(16)));
+    constexpr unsigned char kCrByte = kCr;
+    constexpr unsigned char kLfByte = kLf;
+    for (; end - at >= 17; at += 16) {
+      Block before;
+      Block here;
+      Block next;
+      std::memcpy(&before, data + at - 1, sizeof before);
+      std::memcpy(&here, data + at, sizeof here);
+      std::memcpy(&next, data + at + 1, sizeof next);
+      const auto flagged = ((here == kCrByte) & (next != kLfByte)) |
+                           ((here == kLfByte) & (next == kCrByte) & (before != kCrByte));
+      std::uint64_t halves[2];
+      static_assert(sizeof flagged == sizeof halves);
+      std::memcpy(halves, &flagged, sizeof halves);
+      if ((halves[0] | halves[1]) != 0) return kLookAtEachLine;
+    }
+  }
+  for (; at + 1 < end; ++at) {
+    if (bad(at, false)) return kLookAtEachLine;
   }
   return end;
 }

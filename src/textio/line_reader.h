@@ -63,10 +63,10 @@ class TextLineReader {
   void ReadTextLine(std::string& line) { KeepLine(ReadLineView(line), line); }
 
   // Reads the next line as ReadTextLine(line) does, and hands it back. A line wholly held with
-  // its line end and free of NUL and Ctrl-Z is not copied: the view is of the reader's bytes,
-  // and `line` stays as it was. Any other line is read into `line`, and the view is of it. A
-  // view of the reader's bytes lasts until the next read or test of lines left, which may move
-  // them.
+  // its line end and free of NUL and (by the DOS rules) Ctrl-Z is not copied: the view is of the
+  // reader's bytes, and `line` stays as it was. Any other line is read into `line`, and the view is
+  // of it. A view of the reader's bytes lasts until the next read or test of lines left, which may
+  // move them.
   //
   // A line after which no byte is held, or after which the file ends, is read into `line` too:
   // the next read (of this file, or of another file into the same string) may then fail before
@@ -110,13 +110,12 @@ class TextLineReader {
   // the reader's bytes, leaving `line` as it is, and that a file of the same line ends writes
   // back as these very bytes: by the DOS rules a line ended by CR LF, by the Unix rules one
   // ended by an LF without a CR before it. Stops before the first other line and before the
-  // first line the caller wants read one by one, which `stop` tells in one of two ways:
-  // `stop.Holds(line)` for a line (its end not included), as the DOS rules walk the lines one by
-  // one, and `stop.FirstIn(bytes)` for the bytes held from here on, which start a line, as the
-  // Unix rules take them: the index of a byte in the first such line, or their size when there
-  // is none (an earlier index only costs lines read one by one). Hands the lines taken back
-  // whole, their ends included: a view of the reader's bytes, good until the next read or test
-  // of lines left. Empty when the next line is not such a line; never reads the source.
+  // first line the caller wants read one by one, which `stop.FirstIn(bytes)` tells for the bytes
+  // held from here on, which start a line: the index of a byte in the first such line (a line
+  // as the Unix rules take them, or one of the DOS lines it is part of), or their size when
+  // there is none (an earlier index only costs lines read one by one). Hands the lines taken
+  // back whole, their ends included: a view of the reader's bytes, good until the next read or
+  // test of lines left. Empty when the next line is not such a line; never reads the source.
   template <class Stop>
   std::string_view TakeLinesAsTheyStand(const Stop& stop) {
     // By the DOS rules the first line end of the file is read by ReadLineView, which notes it.
@@ -124,28 +123,42 @@ class TextLineReader {
     if (begin_ >= clean_until_ || begin_ < clean_from_) MarkClean(begin_);
     if (begin_ >= clean_until_) return {};
     const std::size_t first = begin_;
+    const auto first_stop = [&] {
+      return first + stop.FirstIn(std::string_view(buffer_.get() + first, clean_until_ - first));
+    };
     if (ends_ == LineEnds::kUnix) {
       // Whole lines between two LFs, found in one search of them all: no line is looked at
       // one by one.
-      begin_ += UnixLinesBefore(
-          stop.FirstIn(std::string_view(buffer_.get() + begin_, clean_until_ - begin_)));
+      begin_ += UnixLinesBefore(first_stop() - first);
       return {buffer_.get() + first, begin_ - first};
     }
-    std::size_t at = begin_;
-    while (at < clean_until_) {
+    // The end of the line at `at`, its CR LF included, when it is one to take; else 0.
+    const auto end_of_line_to_take = [this](std::size_t at) -> std::size_t {
       const char* start = buffer_.get() + at;
       const void* found = std::memchr(start, kCarriageReturn, clean_until_ - at);
-      if (found == nullptr) break;
+      if (found == nullptr) return 0;
       const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
-      std::size_t next = at + length + 1;
+      const std::size_t next = at + length + 1;
       // A CR alone is written back as CR LF, and one right after an LF is an ordinary byte.
-      if (next >= end_ || buffer_[next] != kLineFeed) break;
-      if (length != 0 && start[length - 1] == kLineFeed) break;
-      ++next;
-      // ReadLineView copies into `line` a line after which no line is held.
-      if (!LineHeldAt(next)) break;
-      if (stop.Holds(std::string_view(start, length))) break;
+      if (next >= end_ || buffer_[next] != kLineFeed) return 0;
+      if (length != 0 && start[length - 1] == kLineFeed) return 0;
+      return next + 1;
+    };
+    std::size_t next = end_of_line_to_take(first);
+    // The stop is sought only past a first line to take: in a file whose lines go one by one
+    // for their line ends the search would go far for each of them.
+    if (next == 0) return {};
+    const std::size_t limit = first_stop();
+    if (const std::size_t end = DosLinesBefore(limit); end != kLookAtEachLine) {
+      begin_ = end;
+      return {buffer_.get() + first, end - first};
+    }
+    std::size_t at = first;
+    // A line that holds the byte the stop points at stays; ReadLineView copies into `line` a
+    // line after which no line is held.
+    while (next != 0 && next <= limit && LineHeldAt(next)) {
       at = next;
+      next = at < clean_until_ ? end_of_line_to_take(at) : 0;
     }
     begin_ = at;
     return {buffer_.get() + first, at - first};
@@ -167,8 +180,14 @@ class TextLineReader {
   // The index of the first CR, NUL or Ctrl-Z at or after `from` among the bytes held, or the
   // end of them.
   std::size_t NextDecision(std::size_t from);
-  // Finds how far the bytes from `from` on hold no NUL and no Ctrl-Z, unless that is known.
+  // Finds how far the bytes from `from` on hold no NUL and, by the DOS rules, no Ctrl-Z, unless
+  // that is known.
   void MarkClean(std::size_t from);
+  // By the DOS rules, where the lines from begin_ on that end before `limit` and among the clean
+  // bytes end when every one of them is a line to take, found in one search of them all (the
+  // common case); kLookAtEachLine when some line may not be one.
+  std::size_t DosLinesBefore(std::size_t limit) const;
+  static constexpr std::size_t kLookAtEachLine = static_cast<std::size_t>(-1);
   // How many bytes from begin_ on, by the Unix rules, up to the clean end and never past the
   // line that holds the byte `limit` bytes on, are whole lines to take as they stand.
   std::size_t UnixLinesBefore(std::size_t limit) const;
@@ -198,8 +217,9 @@ class TextLineReader {
   std::size_t end_ = 0;
   bool at_end_ = false;
   bool saw_cr_ = false;
-  // Bytes clean_from_ to clean_until_ (not included) hold no NUL and no Ctrl-Z; the byte at
-  // clean_until_ is one of them, or the end of the bytes held.
+  // Bytes clean_from_ to clean_until_ (not included) hold no NUL and, by the DOS rules, no
+  // Ctrl-Z (by the Unix rules an ordinary byte); the byte at clean_until_ is one of them, or the
+  // end of the bytes held.
   std::size_t clean_from_ = 1;
   std::size_t clean_until_ = 0;
   bool saw_line_feed_ = false;

@@ -110,6 +110,47 @@ TEST(AreaFileLines, TheFinderPointsIntoTheFirstLineThePassReadsOneByOne) {
   }
 }
 
+// The finder goes through the bytes a block at a time: at every place of a Tag line, a division
+// line and the marks it looks for first (an LF before T, IV), around the ends of its blocks, it
+// finds exactly the first Tag line start or, before it, the first place naming MsgDivisionBegin.
+TEST(AreaFileLines, TheFinderFindsTheFirstTagLineOrDivisionNameAtEveryPlace) {
+  const std::string_view pieces[] = {"Tag X\n",
+                                     "tAG\n",
+                                     "\nta",
+                                     "MsgDivisionBegin",
+                                     "msgdIVISIONbegin",
+                                     "MsgDivisionBegi",
+                                     "iv iV Iv\n",
+                                     "Privileged\n",
+                                     "\n\n",
+                                     "T",
+                                     "DivisionBegin",
+                                     "\nTa\ng\n",
+                                     "\xA4\nTAG",
+                                     "msgdivision\nbegin"};
+  const DivisionBeginTest division;
+  const RewrittenLineFinder finder;
+  for (const std::string_view first : pieces) {
+    for (const std::string_view second : pieces) {
+      for (std::size_t pad = 0; pad < 40; ++pad) {
+        const std::string bytes = std::string(pad, 'p') + std::string(first) +
+                                  std::string(pad % 7, 'q') + std::string(second) +
+                                  std::string(pad % 5, 'r');
+        const std::size_t tag = FindTagLineStart(bytes);
+        std::size_t expected_tag = StartsAsTagLine(bytes) ? 0 : bytes.size();
+        for (std::size_t at = bytes.find('\n'); expected_tag == bytes.size() && at != bytes.npos;
+             at = bytes.find('\n', at + 1)) {
+          if (StartsAsTagLine(std::string_view(bytes).substr(at + 1))) expected_tag = at + 1;
+        }
+        ASSERT_EQ(tag, expected_tag) << bytes;
+        const std::size_t named = ToCapitals(bytes).find("MSGDIVISIONBEGIN");
+        ASSERT_EQ(division.Find(bytes), named) << bytes;
+        ASSERT_EQ(finder.FirstIn(bytes), named < tag ? named : tag) << bytes;
+      }
+    }
+  }
+}
+
 TEST(AreaFileLinesByWords, ADescLineIsItsFirstWordInColumnOneInAnyCase) {
   struct Case {
     std::string_view line;
@@ -148,6 +189,13 @@ TEST(AreaFileLinesByWords, TheTagOfATagLineIsItsSecondWord) {
       {"Tags R34.GENERAL", std::nullopt},
       {"Desc R34.GENERAL", std::nullopt},
       {"", std::nullopt},
+      // Control characters are separators, bytes above 127 are not.
+      {"tAg\x01\x1fR34.UNA.ETIQUETA.LARGA\x02resto", "R34.UNA.ETIQUETA.LARGA"},
+      {std::string_view("Tag\0x", 5), "x"},
+      {"Tag\x7fX Y", std::nullopt},
+      {"Tag \xA0X", "\xA0X"},
+      {"Tag x", "x"},
+      {"Tag  ", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

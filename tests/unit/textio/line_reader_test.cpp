@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/failure.h"
@@ -323,8 +325,18 @@ TEST(TextLineReader, LinesTakenAsTheyStandAreCopiedAsLinesReadOneByOne) {
       tagged,
       tagged + "\x1a" + tagged,
   };
+  // Each line end that stops the lines taken by the DOS rules, at every place among runs of
+  // lines that are taken, near and far from where the run starts.
+  std::vector<std::string> odd_ends(std::begin(texts), std::end(texts));
+  for (const std::string_view odd : {"\n\r\n", "x\n\r\n", "\r\r\n", "a\rb\r\n", "\r\n\r\n\n\r\n"}) {
+    for (std::size_t place = 0; place < 40; ++place) {
+      std::string text = "uno\r\n" + std::string(place, 'x') + "\r\n";
+      text.append(odd).append("dos\r\n").append(place % 9, '\n').append("tres\r\ncuatro\r\n");
+      odd_ends.push_back(text + text);
+    }
+  }
   for (const LineEnds ends : {LineEnds::kDos, LineEnds::kUnix}) {
-    for (const std::string& text : texts) {
+    for (const std::string& text : odd_ends) {
       for (const std::size_t piece : {1UL, 2UL, 3UL, 7UL, 100UL, 4095UL, 4097UL, 1UL << 20}) {
         SCOPED_TRACE(::testing::Message() << "Unix " << (ends == LineEnds::kUnix) << ", pieces of "
                                           << piece << ", " << text.size() << " bytes");
