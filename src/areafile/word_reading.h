@@ -86,9 +86,8 @@ std::vector<std::size_t> RenamedDivisions(const HeldAreas& areas,
                                           const PlacedDivisions& placed, const NamedAreas& previous,
                                           const DivisionList& list);
 
-// What the run before left of the names: the areas of the MSGAREA.PRO in place and the numbers
-// its MSGAREA.NUM remembers.
-// Keeping the names, also those areas made ready for the naming.
+// What the run before left of the names: the areas of the MSGAREA.PRO in place, the numbers
+// its MSGAREA.NUM remembers and, keeping the names, those areas made ready for the naming.
 struct NamesBefore {
   NamedAreas previous;
   RememberedNumbers remembered;

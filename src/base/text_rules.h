@@ -26,11 +26,26 @@ std::size_t FindByteBelow(std::string_view text, std::size_t from) {
     // top bit; bytes of 128 and above are masked out (they are never below it). A borrow can
     // only flag a byte after a true one, so the lowest flagged byte is the first.
     constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+    const auto flags = [](std::uint64_t word) {
+      return (word - kLimit * kEachByte) & ~word & (0x80 * kEachByte);
+    };
     for (; i < size && size - i >= 8; i += 8) {
       std::uint64_t word;
       std::memcpy(&word, data + i, sizeof word);
-      const std::uint64_t flagged = (word - kLimit * kEachByte) & ~word & (0x80 * kEachByte);
-      if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged) / 8);
+      if (const std::uint64_t flagged = flags(word); flagged != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(flagged) / 8);
+      }
+    }
+    if (i < size && size >= 8) {
+      // The fewer than eight bytes left, without a loop over them: the text's last eight, those
+      // before `i` (looked at already) made 0xFF, never below the limit. A word most often ends
+      // a few bytes past a multiple of eight.
+      std::uint64_t word;
+      std::memcpy(&word, data + size - 8, sizeof word);
+      word |= (std::uint64_t{1} << (8 * (8 - (size - i)))) - 1;
+      const std::uint64_t flagged = flags(word);
+      return flagged == 0 ? std::string_view::npos
+                          : size - 8 + static_cast<std::size_t>(std::countr_zero(flagged) / 8);
     }
   }
   for (; i < size; ++i) {
@@ -58,14 +73,21 @@ inline std::uint64_t LowerCaseFlags(std::uint64_t bytes) {
 }
 
 // Makes the letters a to z of the bytes capitals in place, eight bytes at a time: tags are made
-// capitals by the hundred thousand.
+// capitals by the hundred thousand. A text of eight bytes or more ends with its last eight made
+// capitals again, instead of a byte at a time: a capital made again stays as it is.
 inline void MakeCapitals(char* text, std::size_t size) {
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
+  const auto eight_at = [text](std::size_t at) {
     std::uint64_t bytes;
-    std::memcpy(&bytes, text + i, sizeof bytes);
+    std::memcpy(&bytes, text + at, sizeof bytes);
     bytes -= LowerCaseFlags(bytes) >> 2;  // a flagged byte loses 32
-    std::memcpy(text + i, &bytes, sizeof bytes);
+    std::memcpy(text + at, &bytes, sizeof bytes);
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) eight_at(i);
+  if (i == size) return;
+  if (size >= 8) {
+    eight_at(size - 8);
+    return;
   }
   for (; i < size; ++i) text[i] = ToCapital(text[i]);
 }
@@ -145,43 +167,23 @@ bool ContainsInCapitals(std::string_view text, std::string_view capital_needle);
 // The index of the first place where `text`, in capitals, holds `capital_needle`, or npos.
 std::size_t FindInCapitals(std::string_view text, std::string_view capital_needle);
 
-// ContainsInCapitals for one needle of 1 to 64 characters, prepared once for texts tested by
-// the million (every line of an area file).
+// FindInCapitals for one needle of 1 to 64 characters, prepared once for texts searched by the
+// million (the bytes of an area file the description pass copies).
 class CapitalsNeedle {
  public:
   explicit CapitalsNeedle(std::string_view capital_needle);
-  bool In(std::string_view text) const {
-    const std::size_t length = needle_.size();
-    if (length == 0 || length > 64) return ContainsInCapitals(text, needle_);
-    if (text.size() < length) return false;
-    // As ContainsInCapitals: an occurrence covers exactly one of the positions length - 1,
-    // 2 * length - 1, ..., and begins `j` before it when the character there is character j.
-    for (std::size_t probe = length - 1; probe < text.size(); probe += length) {
-      std::uint64_t places = places_[static_cast<unsigned char>(text[probe])];
-      while (places != 0) {
-        const std::size_t start = probe - static_cast<std::size_t>(std::countr_zero(places));
-        places &= places - 1;
-        if (Starts(text, start)) return true;
-      }
-    }
-    return false;
-  }
+  bool In(std::string_view text) const { return Find(text) != std::string_view::npos; }
   // The index of the first occurrence in `text`, or npos.
   std::size_t Find(std::string_view text) const {
     const std::size_t length = needle_.size();
-    if (length == 0) return 0;
-    if (length > 64) return FindInCapitals(text, needle_);
+    if (length == 0 || length > 64) return FindInCapitals(text, needle_);
     if (text.size() < length) return std::string_view::npos;
-    // As In. Any occurrence before the first probe that finds one would have been found at an
-    // earlier probe: the first occurrence is the earliest of those found there. In the long
-    // texts searched here the character after the probe is character j + 1 of the same
-    // occurrence, unless j is the needle's last: the two leave few places to compare.
-    const std::uint64_t last = std::uint64_t{1} << (length - 1);
+    // As FindInCapitals: an occurrence covers exactly one of the positions length - 1,
+    // 2 * length - 1, ..., and begins `j` before it when the character there is character j.
+    // Any occurrence before the first probe that finds one would have been found at an earlier
+    // probe: the first occurrence is the earliest of those found there.
     for (std::size_t probe = length - 1; probe < text.size(); probe += length) {
       std::uint64_t places = places_[static_cast<unsigned char>(text[probe])];
-      if (probe + 1 < text.size()) {
-        places &= (places_[static_cast<unsigned char>(text[probe + 1])] >> 1) | last;
-      }
       std::size_t first = std::string_view::npos;
       while (places != 0) {
         const std::size_t start = probe - static_cast<std::size_t>(std::countr_zero(places));

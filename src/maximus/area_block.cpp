@@ -173,14 +173,7 @@ std::string_view DescTextOf(const AreaBlock& block) {
 }
 
 std::string DescLineWith(std::string_view group_prefix, std::string_view description) {
-  std::string line;
-  SetDescLine(line, group_prefix, description);
-  return line;
-}
-
-void SetDescLine(std::string& line, std::string_view group_prefix, std::string_view description) {
-  line.resize(kDescHead.size() + group_prefix.size() + description.size());
-  CopyBytes(CopyBytes(CopyBytes(line.data(), kDescHead), group_prefix), description);
+  return Joined({kDescHead, group_prefix, description});
 }
 
 std::string DescLine(const AreaBlock& block, std::string_view group_prefix) {

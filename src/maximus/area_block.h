@@ -108,8 +108,6 @@ std::string_view DescTextOf(const AreaBlock& block);
 inline constexpr std::string_view kDescHead = "Desc ";
 // A Desc line: "Desc ", the group prefix and the description.
 std::string DescLineWith(std::string_view group_prefix, std::string_view description);
-// Makes `line` that Desc line, in the room it has: the description pass makes one per area.
-void SetDescLine(std::string& line, std::string_view group_prefix, std::string_view description);
 // The block's Desc line: "Desc ", the group prefix and the block's description.
 std::string DescLine(const AreaBlock& block, std::string_view group_prefix);
 // The characters before the description on a Desc line with this group prefix.

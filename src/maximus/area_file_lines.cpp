@@ -36,7 +36,7 @@ SearchKey SearchKeyOf(std::string_view tag_line) {
 
 namespace {
 
-// The bytes of an area file go through the two searches below sixteen at a time, in the
+// The bytes of an area file go through the finder's search sixteen at a time, in the
 // compiler's vectors (SSE2, NEON), where the library's search for one byte (memchr) would go
 // from one short line to the next at a cost of its own for every line.
 constexpr std::size_t kBlock = 16;
@@ -68,13 +68,6 @@ Block BlockAt(const char* at) {
 }
 
 constexpr unsigned char kLowerCase = 0x20;  // OR 0x20 makes the small letter of either case
-
-// Byte k flagged: an LF that T or t follows, the first letter of a Tag line that starts there.
-BlockFlags TagStartFlags(Block here, Block next) {
-  constexpr unsigned char kLf = '\n';
-  constexpr unsigned char kT = 't';
-  return FlagsOf((here == kLf) & ((next | kLowerCase) == kT));
-}
 
 // The first Tag line start among the places after the LFs flagged in the block at `at`, or npos.
 std::size_t TagStartInBlock(std::string_view bytes, std::size_t at, BlockFlags flagged) {
@@ -113,21 +106,6 @@ bool BlockHeld(std::size_t size, std::size_t at, std::size_t after) {
 }
 
 }  // namespace
-
-std::size_t FindTagLineStart(std::string_view bytes) {
-  if (StartsAsTagLine(bytes)) return 0;
-  std::size_t at = 0;
-  for (; BlockHeld(bytes.size(), at, 1); at += kBlock) {
-    const BlockFlags flags =
-        TagStartFlags(BlockAt(bytes.data() + at), BlockAt(bytes.data() + at + 1));
-    if (!flags.Any()) continue;
-    if (const std::size_t start = TagStartInBlock(bytes, at, flags);
-        start != std::string_view::npos) {
-      return start;
-    }
-  }
-  return TagStartAfterLineFeeds(bytes, at);
-}
 
 std::size_t RewrittenLineFinder::FirstIn(std::string_view bytes) const {
   if (StartsAsTagLine(bytes)) return 0;

@@ -37,15 +37,10 @@ class DivisionBeginTest {
   CapitalsNeedle needle_{kName};
 };
 
-// The index of the first line start in `bytes` (their first byte, or one after an LF) where a
-// Tag line starts, or their size when there is none.
-std::size_t FindTagLineStart(std::string_view bytes);
-
 // The lines the description pass reads one by one, Tag lines and lines naming MsgDivisionBegin,
 // as TextLineReader::TakeLinesAsTheyStand asks for them.
 class RewrittenLineFinder {
  public:
-  bool Holds(std::string_view line) const { return StartsAsTagLine(line) || division_begin_(line); }
   // In bytes that start a line: the index of a byte of the first such line, or their size. A
   // line start after an LF in the middle of a line read by the DOS rules may be taken for one,
   // which then costs only that line read one by one. The first Tag line start or the first

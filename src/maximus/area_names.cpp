@@ -91,63 +91,13 @@ inline bool IsKeyLine(std::string_view line, const LineKey& key) {
   return StartsWithInCapitals(line, key.text) && (line.size() == size || IsSeparator(line[size]));
 }
 
-// The index of the first separator at or after `start`, or the size of the line. Eight bytes
-// at a time as FindByteBelow, the last bytes too: they are read as the last eight of the line,
-// those before `start` among them made 0xFF, never a separator, instead of one at a time. A
-// tag most often ends its line a few bytes past a multiple of eight.
-std::size_t WordEnd(std::string_view line, std::size_t start) {
-  const char* const data = line.data();
-  const std::size_t size = line.size();
-  std::size_t i = start;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kEachByte = 0x0101010101010101u;
-    const auto separators = [](std::uint64_t bytes) {
-      return (bytes - 33 * kEachByte) & ~bytes & (0x80 * kEachByte);
-    };
-    for (; size - i >= 8; i += 8) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, data + i, sizeof bytes);
-      if (const std::uint64_t found = separators(bytes); found != 0) {
-        return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
-      }
-    }
-    if (i < size && size >= 8) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, data + size - 8, sizeof bytes);
-      const std::size_t before = 8 - (size - i);  // 1 to 7 bytes, the lowest
-      bytes |= (std::uint64_t{1} << (8 * before)) - 1;
-      const std::uint64_t found = separators(bytes);
-      return found == 0 ? size : size - 8 + static_cast<std::size_t>(std::countr_zero(found) / 8);
-    }
-  }
-  while (i < size && !IsSeparator(data[i])) ++i;
-  return i;
-}
-
 // The second word of a line that starts at its first word, of `first_size` bytes; empty when
 // there is none.
 std::string_view SecondWord(std::string_view line, std::size_t first_size) {
   std::size_t start = first_size;
   while (start < line.size() && IsSeparator(line[start])) ++start;
-  return line.substr(start, WordEnd(line, start) - start);
-}
-
-// MakeCapitals for a text of eight bytes or more, its last bytes made capitals as the last
-// eight of the text instead of one at a time: a capital made again stays as it is.
-void MakeCapitalsByEights(char* text, std::size_t size) {
-  if (size < 8) {
-    MakeCapitals(text, size);
-    return;
-  }
-  const auto eight_at = [text](std::size_t at) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, text + at, sizeof bytes);
-    bytes -= LowerCaseFlags(bytes) >> 2;  // a flagged byte loses 32
-    std::memcpy(text + at, &bytes, sizeof bytes);
-  };
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) eight_at(i);
-  if (i < size) eight_at(size - 8);
+  const std::size_t end = FindSeparator(line, start);
+  return line.substr(start, (end == std::string_view::npos ? line.size() : end) - start);
 }
 
 constexpr std::string_view kOutsideName = "-";
@@ -229,7 +179,7 @@ void NamedAreasReader::ReadLine(std::string_view line) {
     std::string& texts = areas_.texts_;
     const std::size_t start = texts.size();
     texts.append(tag);
-    MakeCapitalsByEights(texts.data() + start, tag.size());
+    MakeCapitals(texts.data() + start, tag.size());
     areas_.areas_.push_back(
         {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(tag.size()),
          open_divisions_.empty() ? 0 : open_divisions_.back(), static_cast<std::int32_t>(number_),
@@ -296,33 +246,6 @@ std::uint32_t NameHash(std::uint64_t division_hash, std::string_view tag) {
   return SlotTable::Fold(CapitalsHash(WithoutTrailingBlanks(tag), division_hash));
 }
 
-// Whether the tag (without trailing blanks, in any case) is the TagKey, as IsWordInCapitals
-// tells, but inline: every area of a run is compared with the area in place it is expected to
-// be. Eight bytes at a time made capitals, a tail as the last eight again; a tag shorter than
-// eight bytes one byte at a time.
-inline bool IsTagOfKey(std::string_view tag, std::string_view tag_key) {
-  const std::size_t size = tag_key.size();
-  if (tag.size() != size) return false;
-  if (size < 8) {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (ToCapital(tag[i]) != tag_key[i]) return false;
-    }
-    return true;
-  }
-  const auto same_eight = [&](std::size_t at) {
-    std::uint64_t bytes;
-    std::uint64_t key_bytes;
-    std::memcpy(&bytes, tag.data() + at, sizeof bytes);
-    std::memcpy(&key_bytes, tag_key.data() + at, sizeof key_bytes);
-    return bytes - (LowerCaseFlags(bytes) >> 2) == key_bytes;
-  };
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    if (!same_eight(i)) return false;
-  }
-  return i == size || same_eight(size - 8);
-}
-
 // How many lookups ahead a slot of the table is fetched: the slots of a large table lie far
 // apart in memory, and each lookup would otherwise wait for its own.
 constexpr std::size_t kFetchAhead = 8;
@@ -344,7 +267,7 @@ struct IsNameInPlace {
   std::uint32_t division;
   std::string_view tag;
   bool operator()(std::uint32_t area) const {
-    return previous.DivisionOf(area) == division && IsTagOfKey(tag, previous[area].tag_key);
+    return previous.DivisionOf(area) == division && IsWordInCapitals(tag, previous[area].tag_key);
   }
 };
 
@@ -429,14 +352,9 @@ AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& pre
   by_index.tag_of = [](const void* holder, std::size_t area) {
     return static_cast<const Given*>(holder)->areas[area].tag;
   };
-  return NameAreasInDivisions(by_index, previous, remembered, numbering);
-}
-
-AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& previous,
-                                const RememberedNumbers& remembered, Numbering numbering) {
   const NamedAreas none;
   const bool keep_names = numbering == Numbering::kKeepNames;
-  return NameAreasInDivisions(areas, previous, NamesInPlace(keep_names ? previous : none),
+  return NameAreasInDivisions(by_index, previous, NamesInPlace(keep_names ? previous : none),
                               remembered, numbering);
 }
 

@@ -162,11 +162,6 @@ struct AreaNaming {
 // area file in place. By position, the areas of each division are numbered from 1 in order.
 AreaNaming NameAreas(const std::vector<AreaToName>& areas, const NamedAreas& previous,
                      const RememberedNumbers& remembered, Numbering numbering);
-// The same, for a caller that has the divisions of the areas once each (as the placing of a
-// run's areas has them): no division is then sought by its name for each area.
-AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& previous,
-                                const RememberedNumbers& remembered, Numbering numbering);
-
 // The names of an area file in place by division and tag, for the naming of a run's areas: a
 // table of indices of its areas, sought from the hash of the two onwards and never more than
 // half full, holding the first of a tag in file order. Made apart from the naming, so that it
@@ -196,7 +191,9 @@ class NamesInPlace {
   std::vector<bool> first_;  // the area in place is the first of its tag in its division
 };
 
-// NameAreasInDivisions with the names in place made ready (of `previous`).
+// The same, for a caller that has the divisions of the areas once each (as the placing of a
+// run's areas has them; no division is then sought by its name for each area) and the names in
+// place made ready (of `previous`; keeping names, NamesInPlace(previous)).
 AreaNaming NameAreasInDivisions(const AreasToName& areas, const NamedAreas& previous,
                                 const NamesInPlace& in_place, const RememberedNumbers& remembered,
                                 Numbering numbering);

@@ -33,22 +33,42 @@ void WriteBigConfiguration(const ScratchDir& dir) {
   }
 }
 
+// A run in `dir` on a terminal, sent the signal once the first pass shows, and waited for.
+struct Interrupted {
+  bool ended = false;  // false: the first pass never showed, or the run never ended
+  std::string screen;  // what the terminal showed when the first pass did not
+  int status = 0;      // its exit status
+  tcflag_t local_modes = 0;
+};
+Interrupted InterruptWhileGenerating(const ScratchDir& dir, int signal_number) {
+  SessionOptions options;
+  options.program = KaldraBinary();
+  options.cwd = dir.Path();
+  TerminalSession session(options);
+  Interrupted run;
+  if (!session.WaitForText(2, 4, "GENERANDO", 20s)) {
+    run.screen = session.ScreenDump();
+    return run;
+  }
+  ::kill(session.Pid(), signal_number);
+  run.ended = session.WaitForExit(60s);
+  if (run.ended) {
+    run.status = session.ExitStatus();
+    run.local_modes = session.MasterTermios().c_lflag;
+  }
+  return run;
+}
+
 TEST(Interruption, ASignalWhileWritingLeavesThePreviousFileAndRestoresTheTerminal) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     ScratchDir dir;
     WriteBigConfiguration(dir);
     dir.Write("MSGAREA.PRO", "anterior\r\n");
-    SessionOptions options;
-    options.program = KaldraBinary();
-    options.cwd = dir.Path();
-    TerminalSession session(options);
-    ASSERT_TRUE(session.WaitForText(2, 4, "GENERANDO", 20s)) << session.ScreenDump();
-    ::kill(session.Pid(), signal_number);
-    ASSERT_TRUE(session.WaitForExit(60s));
-    ASSERT_TRUE(WIFSIGNALED(session.ExitStatus())) << "the run ended before the signal";
-    EXPECT_EQ(WTERMSIG(session.ExitStatus()), signal_number);
-    EXPECT_EQ(session.MasterTermios().c_lflag & (ECHO | ICANON),
-              static_cast<tcflag_t>(ECHO | ICANON));
+    const Interrupted run = InterruptWhileGenerating(dir, signal_number);
+    ASSERT_TRUE(run.ended) << run.screen;
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "the run ended before the signal";
+    EXPECT_EQ(WTERMSIG(run.status), signal_number);
+    EXPECT_EQ(run.local_modes & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
     // The new file was being written beside the old one, which stays whole; the new one goes.
     EXPECT_EQ(dir.Read("MSGAREA.PRO"), "anterior\r\n");
     EXPECT_EQ(LeftoverNewFiles(dir.Path()), std::vector<std::string>{});
@@ -78,15 +98,10 @@ TEST(Interruption, ASignalWhileAUnixBoardIsReadEndsTheRunInOrder) {
   dir.Write("squish.cfg", configuration);
   dir.Write("MSGAREA.PRO", previous);
   for (const int signal_number : {SIGINT, SIGTERM}) {
-    SessionOptions options;
-    options.program = KaldraBinary();
-    options.cwd = dir.Path();
-    TerminalSession session(options);
-    ASSERT_TRUE(session.WaitForText(2, 4, "GENERANDO", 20s)) << session.ScreenDump();
-    ::kill(session.Pid(), signal_number);
-    ASSERT_TRUE(session.WaitForExit(60s));
-    ASSERT_TRUE(WIFSIGNALED(session.ExitStatus())) << "the run ended before the signal";
-    EXPECT_EQ(WTERMSIG(session.ExitStatus()), signal_number);
+    const Interrupted run = InterruptWhileGenerating(dir, signal_number);
+    ASSERT_TRUE(run.ended) << run.screen;
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "the run ended before the signal";
+    EXPECT_EQ(WTERMSIG(run.status), signal_number);
     EXPECT_EQ(dir.Read("MSGAREA.PRO"), previous);
     EXPECT_FALSE(std::filesystem::exists(dir.PathOf("MSGAREA.NUM")));
     EXPECT_EQ(LeftoverNewFiles(dir.Path()), std::vector<std::string>{});

@@ -83,22 +83,19 @@ TEST(AreaFileLines, TheFinderPointsIntoTheFirstLineThePassReadsOneByOne) {
       const std::string bytes = std::string(pad, 'p') + "\n" + std::string(block);
       // Line by line: the index of the first line read one by one, and where it ends.
       std::size_t start = 0;
-      std::size_t expected_tag = bytes.size();
       std::size_t line_start = bytes.size();
       std::size_t line_end = bytes.size();
       while (start < bytes.size()) {
         const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
         const std::string_view line = std::string_view(bytes).substr(start, end - start);
-        if (StartsAsTagLine(line) && expected_tag == bytes.size()) expected_tag = start;
-        EXPECT_EQ(finder.Holds(line), StartsAsTagLine(line) || DivisionBeginTest()(line));
-        if (finder.Holds(line) && line_start == bytes.size()) {
+        const bool one_by_one = StartsAsTagLine(line) || DivisionBeginTest()(line);
+        if (one_by_one && line_start == bytes.size()) {
           line_start = start;
           line_end = end;
         }
         start = end + 1;
       }
       SCOPED_TRACE(bytes);
-      EXPECT_EQ(FindTagLineStart(bytes), expected_tag);
       const std::size_t found = finder.FirstIn(bytes);
       if (line_start == bytes.size()) {
         EXPECT_EQ(found, bytes.size());
@@ -136,13 +133,11 @@ TEST(AreaFileLines, TheFinderFindsTheFirstTagLineOrDivisionNameAtEveryPlace) {
         const std::string bytes = std::string(pad, 'p') + std::string(first) +
                                   std::string(pad % 7, 'q') + std::string(second) +
                                   std::string(pad % 5, 'r');
-        const std::size_t tag = FindTagLineStart(bytes);
-        std::size_t expected_tag = StartsAsTagLine(bytes) ? 0 : bytes.size();
-        for (std::size_t at = bytes.find('\n'); expected_tag == bytes.size() && at != bytes.npos;
+        std::size_t tag = StartsAsTagLine(bytes) ? 0 : bytes.size();
+        for (std::size_t at = bytes.find('\n'); tag == bytes.size() && at != bytes.npos;
              at = bytes.find('\n', at + 1)) {
-          if (StartsAsTagLine(std::string_view(bytes).substr(at + 1))) expected_tag = at + 1;
+          if (StartsAsTagLine(std::string_view(bytes).substr(at + 1))) tag = at + 1;
         }
-        ASSERT_EQ(tag, expected_tag) << bytes;
         const std::size_t named = ToCapitals(bytes).find("MSGDIVISIONBEGIN");
         ASSERT_EQ(division.Find(bytes), named) << bytes;
         ASSERT_EQ(finder.FirstIn(bytes), named < tag ? named : tag) << bytes;

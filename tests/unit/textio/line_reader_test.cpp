@@ -274,11 +274,9 @@ CopiedFile CopyFile(ByteSource& source, LineEnds ends, bool as_they_stand) {
   std::string line = "left by an earlier read";
   const std::string_view end = ends == LineEnds::kDos ? "\r\n" : "\n";
   const auto one_by_one = [](std::string_view text) { return text.starts_with('T'); };
-  // The lines that start with T, one by one, or where the first may stand in bytes: at the start,
-  // or after an LF (by the DOS rules also one in the middle of a line, which then goes one by
-  // one for nothing).
+  // Where the first line that starts with T may stand in bytes: at the start, or after an LF (by
+  // the DOS rules also one in the middle of a line, which then goes one by one for nothing).
   struct {
-    bool Holds(std::string_view text) const { return text.starts_with('T'); }
     std::size_t FirstIn(std::string_view bytes) const {
       if (bytes.starts_with('T')) return 0;
       const std::size_t found = bytes.find("\nT");

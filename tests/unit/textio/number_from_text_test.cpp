@@ -89,6 +89,24 @@ TEST(TextRules, FindSeparatorFindsTheFirstByteUpTo32) {
   }
 }
 
+TEST(TextRules, MakeCapitalsFoldsEveryByteOfEveryLengthOnce) {
+  // Texts around the eight-byte steps, whose last bytes are folded as the last eight again:
+  // every byte value at every place, each folded as ToCapital folds it alone.
+  for (std::size_t length = 0; length <= 19; ++length) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (std::size_t place = 0; place < length; ++place) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += "aZ`{z\xE1m@"[i % 8];
+        text[place] = static_cast<char>(byte);
+        std::string expected = text;
+        for (char& c : expected) c = ToCapital(c);
+        MakeCapitals(text.data(), text.size());
+        ASSERT_EQ(text, expected) << "byte " << byte << " at " << place << " of " << length;
+      }
+    }
+  }
+}
+
 TEST(TextRules, StartsWithInCapitalsFoldsOnlyAToZInEveryPlace) {
   // Every byte value in every place of a prefix longer than eight, against the byte rule.
   const std::string prefix = "ECHOAREA=ECHOAREAZ";
